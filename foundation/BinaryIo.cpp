@@ -1,0 +1,204 @@
+#include "foundation/BinaryIo.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace tf {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> ReadWholeFile(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes;
+    in.seekg(0, std::ios::end);
+    auto size = in.tellg();
+    if (size < 0) return std::nullopt;
+    bytes.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    if (in.gcount() != size) return std::nullopt;
+    return bytes;
+}
+
+std::optional<BinFile> BinFile::open(const fs::path& path) {
+    auto bytes = ReadWholeFile(path);
+    if (!bytes) return std::nullopt;
+    return BinFile(std::move(*bytes));
+}
+
+void BinFile::need(size_t n) const {
+    if (n > remaining()) throw IoError("read past the end of the file");
+}
+
+void BinFile::seek(size_t pos) {
+    if (pos > m_bytes.size()) throw IoError("seek past the end of the file");
+    m_pos = pos;
+}
+
+uint8_t BinFile::byte() {
+    need(1);
+    return static_cast<uint8_t>(m_bytes[m_pos++]);
+}
+
+int16_t BinFile::int16() {
+    need(2);
+    auto b = reinterpret_cast<const unsigned char*>(m_bytes.data() + m_pos);
+    m_pos += 2;
+    return static_cast<int16_t>(b[0] | (b[1] << 8));
+}
+
+int32_t BinFile::int32() {
+    need(4);
+    auto b = reinterpret_cast<const unsigned char*>(m_bytes.data() + m_pos);
+    m_pos += 4;
+    return static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+}
+
+float BinFile::single() {
+    uint32_t bits = static_cast<uint32_t>(int32());
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+std::string BinFile::fixed(size_t n) {
+    need(n);
+    std::string s = m_bytes.substr(m_pos, n);
+    m_pos += n;
+    return s;
+}
+
+void BinFile::skip(size_t n) {
+    need(n);
+    m_pos += n;
+}
+
+namespace {
+
+size_t readLength(int lenCode, BinFile& f) {
+    int64_t n;
+    switch (lenCode) {
+    case LenStr8: n = f.byte(); break;
+    case LenStr16: n = f.int16(); break;
+    case LenStr32: n = f.int32(); break;
+    default: n = lenCode; break;
+    }
+    if (n < 0) throw IoError("negative text length");
+    return static_cast<size_t>(n);
+}
+
+} // namespace
+
+std::string GetBinStr(int lenCode, BinFile& f) { return f.fixed(readLength(lenCode, f)); }
+
+void SkipBinStr(int lenCode, BinFile& f) { f.skip(readLength(lenCode, f)); }
+
+std::string GetBinLine(BinFile& f) {
+    std::string s;
+    while (!f.eof() && s.size() < 256) {
+        char c = static_cast<char>(f.byte());
+        s.push_back(c);
+        if (c == '\n') break;
+    }
+    if (s.size() >= 2 && s.compare(s.size() - 2, 2, "\r\n") == 0) return s.substr(0, s.size() - 2);
+    if (!s.empty() && s.back() == '\n') return s.substr(0, s.size() - 1);
+    return {};
+}
+
+bool GetLongLine(BinFile& f, std::string& line) {
+    line.clear();
+    if (f.eof()) return false;
+    const std::string& b = f.bytes();
+    size_t start = f.pos();
+    size_t lf = b.find('\n', start);
+    size_t end = lf == std::string::npos ? b.size() : lf;
+    line.assign(b, start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    f.seek(lf == std::string::npos ? b.size() : lf + 1);
+    return true;
+}
+
+void BinOut::int16(int16_t v) {
+    auto u = static_cast<uint16_t>(v);
+    byte(static_cast<uint8_t>(u));
+    byte(static_cast<uint8_t>(u >> 8));
+}
+
+void BinOut::int32(int32_t v) {
+    auto u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) byte(static_cast<uint8_t>(u >> (8 * i)));
+}
+
+void BinOut::single(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    int32(static_cast<int32_t>(bits));
+}
+
+bool BinOut::save(const fs::path& path) const { return WriteFileAtomic(path, m_bytes); }
+
+void PutBinStr(BinOut& out, int lenCode, std::string_view s) {
+    switch (lenCode) {
+    case LenStr8:
+        if (s.size() > 255) throw IoError("text too long for a one-byte length");
+        out.byte(static_cast<uint8_t>(s.size()));
+        break;
+    case LenStr16:
+        if (s.size() > 32767) throw IoError("text too long for a two-byte length");
+        out.int16(static_cast<int16_t>(s.size()));
+        break;
+    case LenStr32:
+        if (s.size() > INT32_MAX) throw IoError("text too long");
+        out.int32(static_cast<int32_t>(s.size()));
+        break;
+    default:
+        if (lenCode < 0 || s.size() != static_cast<size_t>(lenCode)) throw IoError("fixed text of the wrong length");
+        break;
+    }
+    out.chars(s);
+}
+
+void PutChrs(BinOut& out, int count, int code) {
+    for (int i = 0; i < count; ++i) out.byte(static_cast<uint8_t>(code));
+}
+
+void PutInts(BinOut& out, int count, int16_t value) {
+    for (int i = 0; i < count; ++i) out.int16(value);
+}
+
+void PutLngs(BinOut& out, int count, int32_t value) {
+    for (int i = 0; i < count; ++i) out.int32(value);
+}
+
+bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+    fs::path tmp = path;
+    tmp += ".tmp~";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    bool ok = true;
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(tmp.c_str());
+    return ok;
+}
+
+} // namespace tf

@@ -1,0 +1,91 @@
+#pragma once
+// Bounds-checked reading and writing of the program's little-endian binary files.
+//
+// A BinFile holds the whole file in memory and every read checks that its bytes are present: a
+// short read or a negative length throws IoError, which the calling reader turns into its own
+// failure (usually "the file is refused"). A BinOut collects the bytes of a file being written and
+// replaces the file atomically, so a failed write never leaves a partial file.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tf {
+
+struct IoError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Length codes of counted texts.
+inline constexpr int LenStr8 = -3;
+inline constexpr int LenStr16 = -1;
+inline constexpr int LenStr32 = -2;
+
+class BinFile {
+public:
+    BinFile() = default;
+    explicit BinFile(std::string bytes) : m_bytes(std::move(bytes)) {}
+    // The file's bytes, or nothing when it cannot be read as a file.
+    static std::optional<BinFile> open(const std::filesystem::path& path);
+
+    size_t size() const { return m_bytes.size(); }
+    size_t pos() const { return m_pos; }
+    size_t remaining() const { return m_bytes.size() - m_pos; }
+    bool eof() const { return m_pos >= m_bytes.size(); }
+    void seek(size_t pos);
+    const std::string& bytes() const { return m_bytes; }
+
+    uint8_t byte();
+    int16_t int16();
+    int32_t int32();
+    float single();
+    std::string fixed(size_t n);
+    void skip(size_t n);
+
+private:
+    void need(size_t n) const;
+    std::string m_bytes;
+    size_t m_pos = 0;
+};
+
+// A counted text by its length code (LenStr8, LenStr16, LenStr32, or n >= 0 for n fixed bytes).
+std::string GetBinStr(int lenCode, BinFile& f);
+void SkipBinStr(int lenCode, BinFile& f);
+// One line of at most 254 characters ended by CR LF (255 by LF); a longer line yields "" for its
+// first 256 bytes, and a last line without a line feed yields "".
+std::string GetBinLine(BinFile& f);
+// A line of any length, CR LF or LF ended; the last line is read without a line end too. For files
+// of other programs. Returns false at the end of the file.
+bool GetLongLine(BinFile& f, std::string& line);
+
+class BinOut {
+public:
+    void byte(uint8_t v) { m_bytes.push_back(static_cast<char>(v)); }
+    void int16(int16_t v);
+    void int32(int32_t v);
+    void single(float v);
+    void chars(std::string_view s) { m_bytes.append(s); }
+    const std::string& bytes() const { return m_bytes; }
+    // Writes the collected bytes beside the target and renames them over it.
+    bool save(const std::filesystem::path& path) const;
+
+private:
+    std::string m_bytes;
+};
+
+// A counted text; throws IoError when it is too long for its length code.
+void PutBinStr(BinOut& out, int lenCode, std::string_view s);
+void PutChrs(BinOut& out, int count, int code);
+void PutInts(BinOut& out, int count, int16_t value);
+void PutLngs(BinOut& out, int count, int32_t value);
+
+// Writes beside the target, flushes, then renames over it; false (and the old file untouched) on
+// any failure.
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+
+} // namespace tf

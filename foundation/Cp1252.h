@@ -1,0 +1,25 @@
+#pragma once
+// Texts of the program are byte strings in the Windows-1252 code page, as its files hold them.
+// Case mapping is one byte to one byte, so lengths never change.
+
+#include <string>
+#include <string_view>
+
+namespace tf {
+
+char UCaseChr(char c);
+char LCaseChr(char c);
+std::string UCase(std::string_view s);
+std::string LCase(std::string_view s);
+
+// Unicode code unit of one cp1252 byte. The five bytes without a character (0x81, 0x8D, 0x8F,
+// 0x90, 0x9D) map to the control characters of the same number, so every byte round-trips.
+char16_t Cp1252ToUnicode(unsigned char b);
+// The cp1252 byte of a Unicode code unit; false when the character has none.
+bool UnicodeToCp1252(char16_t u, char& out);
+
+std::u16string Cp1252ToUtf16(std::string_view s);
+// Characters without a cp1252 byte become '?'; `lossless` tells whether that happened.
+std::string Utf16ToCp1252(std::u16string_view s, bool* lossless = nullptr);
+
+} // namespace tf

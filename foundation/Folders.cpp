@@ -1,0 +1,209 @@
+#include "foundation/Folders.h"
+
+#include "foundation/Cp1252.h"
+#include "foundation/TextUtil.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tf {
+
+namespace {
+
+fs::path envPath(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? fs::path(v) : fs::path();
+}
+
+fs::path homeDir() {
+    fs::path h = envPath("HOME");
+    return h.empty() ? fs::path("/") : h;
+}
+
+// XDG_DOCUMENTS_DIR from the user-dirs file, "$HOME" expanded.
+fs::path xdgDocuments() {
+    fs::path cfg = envPath("XDG_CONFIG_HOME");
+    if (cfg.empty()) cfg = homeDir() / ".config";
+    std::ifstream in(cfg / "user-dirs.dirs");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::string_view v = line;
+        constexpr std::string_view key = "XDG_DOCUMENTS_DIR=";
+        if (v.substr(0, key.size()) != key) continue;
+        v.remove_prefix(key.size());
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+        std::string s(v);
+        if (s.rfind("$HOME", 0) == 0) s = homeDir().string() + s.substr(5);
+        if (!s.empty() && s[0] == '/') return s;
+    }
+    return homeDir() / "Documents";
+}
+
+} // namespace
+
+fs::path GetSysDir(int id, bool) {
+    switch (id) {
+    case SysTemp: {
+        fs::path t = envPath("TMPDIR");
+        return t.empty() ? fs::path("/tmp") : t;
+    }
+    case SysAppData: {
+        fs::path d = envPath("XDG_DATA_HOME");
+        return d.empty() ? homeDir() / ".local/share" : d;
+    }
+    case SysCommonAppData: {
+        fs::path w = envPath("WINEPREFIX");
+        if (w.empty()) w = homeDir() / ".wine";
+        return w / "drive_c/ProgramData";
+    }
+    case SysDocuments: return xdgDocuments();
+    default: return {};
+    }
+}
+
+fs::path ResolveCi(const fs::path& dir, std::string_view name) {
+    std::error_code ec;
+    fs::path exact = dir / std::string(name);
+    if (fs::exists(fs::symlink_status(exact, ec))) return exact;
+    std::string want = UCase(name);
+    fs::path found;
+    std::string foundName;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string n = it->path().filename().string();
+        if (UCase(n) != want) continue;
+        // Several spellings of one name: take the first in byte order, so the choice is stable.
+        if (found.empty() || n < foundName) {
+            found = it->path();
+            foundName = n;
+        }
+    }
+    return found;
+}
+
+bool IsFile(const fs::path& path) {
+    LastFile = path;
+    std::error_code ec;
+    fs::path p = path;
+    if (!fs::is_regular_file(p, ec)) {
+        if (!path.has_filename()) return false;
+        p = ResolveCi(path.parent_path().empty() ? fs::path(".") : path.parent_path(), path.filename().string());
+        if (p.empty() || !fs::is_regular_file(p, ec)) return false;
+        if (path.parent_path().empty()) p = p.filename();
+        LastFile = p;
+    }
+    std::ifstream in(p, std::ios::binary);
+    return static_cast<bool>(in);
+}
+
+void MkFolder(const fs::path& path) {
+    std::error_code ec;
+    fs::create_directory(path, ec);
+}
+
+std::string AddBkSlash(std::string_view path) {
+    std::string s(path);
+    if (s.empty() || s.back() != '/') s.push_back('/');
+    return s;
+}
+
+std::string GetPathPart(int flags, std::string_view path) {
+    std::string s(path);
+    if (flags & 16) {
+        std::error_code ec;
+        if (!fs::exists(fs::path(s), ec)) s.clear();
+    }
+    size_t slash = s.rfind('/');
+    if (flags & 1) {
+        if (slash != std::string::npos) s = s.substr(slash + 1);
+    } else if (flags & 2) {
+        s = slash == std::string::npos ? std::string() : s.substr(0, slash);
+    }
+    if (flags & (4 | 8)) {
+        size_t dot = s.rfind('.');
+        if (flags & 8) {
+            if (dot != std::string::npos) s = s.substr(dot + 1);
+        } else if (dot != std::string::npos) {
+            s = s.substr(0, dot);
+        }
+    }
+    return s;
+}
+
+std::vector<std::string> ListDir(const fs::path& dir) {
+    std::vector<std::pair<std::string, std::string>> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fe;
+        if (!it->is_regular_file(fe)) continue;
+        std::string n = it->path().filename().string();
+        names.emplace_back(UCase(n), n);
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> r;
+    r.reserve(names.size());
+    for (auto& n : names) r.push_back(std::move(n.second));
+    return r;
+}
+
+fs::path FindPrgDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return fs::current_path(ec) / "data";
+    fs::path bin = exe.parent_path();
+    fs::path build = bin.parent_path() / "data";
+    if (fs::is_directory(build / "Languages", ec)) return build;
+    return bin.parent_path() / "share/tessoraine-floss";
+}
+
+void SetFolders(const fs::path& prg, const fs::path& dat, const fs::path& tmp) {
+    PrgDir = prg;
+    DatDir = dat;
+    TmpDir = tmp;
+    LngDir = prg / "Languages";
+    TexDir = prg / "Textures";
+    PalDir = prg / "Palettes";
+    MapDir = prg / "Maps";
+    SndDir = prg / "Sounds";
+    HlpDir = prg / "Help";
+    WebDir = prg / "Web";
+    WebDbDir = dat / "WebDB";
+    CfgFile = dat / "TessoraineFloss.cfg";
+    ThreadBmp = tmp / "_Thread.bmp";
+}
+
+void MkFolders() {
+    for (const fs::path* p : {&PrgDir, &DatDir, &HlpDir, &LngDir, &TmpDir, &MapDir, &PalDir, &SndDir, &TexDir, &WebDir,
+                              &WebDbDir})
+        if (!p->empty()) MkFolder(*p);
+}
+
+fs::path PrivateTmpDir() {
+    fs::path base = envPath("XDG_RUNTIME_DIR");
+    fs::path dir = base.empty() ? GetSysDir(SysTemp) / ("TessoraineFloss-" + std::to_string(::getuid()))
+                                : base / "TessoraineFloss";
+    ::mkdir(dir.c_str(), 0700);
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return {};
+    if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) return {};
+    return dir;
+}
+
+void EmptyTmpDir() {
+    if (TmpDir.empty()) return;
+    std::error_code ec;
+    for (fs::directory_iterator it(TmpDir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fe;
+        if (fs::is_regular_file(it->symlink_status(fe))) fs::remove(it->path(), fe);
+    }
+}
+
+void ResetFolders() {
+    for (fs::path* p : {&PrgDir, &DatDir, &TmpDir, &LngDir, &TexDir, &PalDir, &MapDir, &SndDir, &HlpDir, &WebDir,
+                        &WebDbDir, &CfgFile, &ThreadBmp, &LastFile})
+        p->clear();
+}
+
+} // namespace tf

@@ -1,0 +1,63 @@
+#pragma once
+// The program's folders and the path operations every file-handling module uses.
+//
+// Paths use "/" as separator. Names inside the shipped and user folders are resolved without
+// regard to case (ResolveCi), so a file written as "dmc-anc.MPX" is found as "DMC-ANC.mpx".
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tf {
+
+namespace fs = std::filesystem;
+
+// Set once at start-up (SetFolders).
+inline fs::path PrgDir, DatDir, TmpDir, LngDir, TexDir, PalDir, MapDir, SndDir, HlpDir, WebDir, WebDbDir;
+inline fs::path CfgFile, ThreadBmp;
+// The path most recently given to IsFile (its real name when it was found in another case).
+inline fs::path LastFile;
+
+inline constexpr int SysTemp = -1;
+inline constexpr int SysAppData = 26;
+inline constexpr int SysCommonAppData = 35;
+inline constexpr int SysDocuments = 5;
+
+// The system folder of an id: SysTemp ($TMPDIR or /tmp), SysAppData (the XDG data home),
+// SysCommonAppData (the Wine prefix's drive_c/ProgramData), SysDocuments (the XDG documents
+// folder); empty for any other id. There are no short forms here: the flag is accepted and ignored.
+fs::path GetSysDir(int id, bool shortForm = false);
+
+// True when the path names a regular file that can be opened for reading; a missing name is looked
+// for in its folder without regard to case. Sets LastFile in every case.
+bool IsFile(const fs::path& path);
+// Creates one folder level, ignoring every failure.
+void MkFolder(const fs::path& path);
+// The path followed by "/" unless it already ends with one.
+std::string AddBkSlash(std::string_view path);
+// Flag 16: the path itself when it exists, else ""; flag 1: after the last "/", else flag 2: before
+// it; flag 4: without the last "." and what follows; flag 8: only what follows the last ".".
+std::string GetPathPart(int flags, std::string_view path);
+
+// The entry of `dir` named `name` without regard to case (an exact match first); empty when none.
+fs::path ResolveCi(const fs::path& dir, std::string_view name);
+// The names of the regular files in a folder, sorted by their upper-cased names.
+std::vector<std::string> ListDir(const fs::path& dir);
+
+// The folder that holds the shipped data: the build tree's data folder when run from the build,
+// else the installed share folder.
+fs::path FindPrgDir();
+// Sets PrgDir, DatDir, TmpDir and every folder and file derived from them.
+void SetFolders(const fs::path& prg, const fs::path& dat, const fs::path& tmp);
+// Creates the eleven folders, in the program's order, ignoring failures.
+void MkFolders();
+// A temporary folder only this user can use: $XDG_RUNTIME_DIR/TessoraineFloss, else one under the
+// system temp folder named with the user id, mode 0700. Empty when it belongs to someone else.
+fs::path PrivateTmpDir();
+// Removes the regular files directly inside TmpDir; links and folders are left alone.
+void EmptyTmpDir();
+// Back to the state before SetFolders, for tests.
+void ResetFolders();
+
+} // namespace tf

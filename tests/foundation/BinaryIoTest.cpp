@@ -1,0 +1,105 @@
+#include "foundation/BinaryIo.h"
+
+#include "tests/TempDir.h"
+
+#include <gtest/gtest.h>
+
+using namespace tf;
+using namespace std::string_literals;
+
+TEST(BinaryIo, GetBinLineBoundaries) {
+    BinFile f("abc\r\ndef\nghi"s);
+    EXPECT_EQ(GetBinLine(f), "abc");
+    EXPECT_EQ(GetBinLine(f), "def");
+    EXPECT_EQ(GetBinLine(f), ""); // a last line without a line feed
+    EXPECT_TRUE(f.eof());
+
+    BinFile longLine(std::string(300, 'x') + "\r\n");
+    EXPECT_EQ(GetBinLine(longLine), "");
+    EXPECT_EQ(GetBinLine(longLine), std::string(44, 'x'));
+
+    BinFile exact255(std::string(255, 'y') + "\r\n");
+    EXPECT_EQ(GetBinLine(exact255), "");
+    EXPECT_EQ(GetBinLine(exact255), "");
+
+    BinFile max254(std::string(254, 'z') + "\r\n" + std::string(255, 'w') + "\n");
+    EXPECT_EQ(GetBinLine(max254), std::string(254, 'z'));
+    EXPECT_EQ(GetBinLine(max254), std::string(255, 'w'));
+}
+
+TEST(BinaryIo, LongLinesOfForeignFilesKeepTheirLastLine) {
+    BinFile f(std::string(600, 'a') + "\r\nb\nlast"s);
+    std::string line;
+    ASSERT_TRUE(GetLongLine(f, line));
+    EXPECT_EQ(line.size(), 600u);
+    ASSERT_TRUE(GetLongLine(f, line));
+    EXPECT_EQ(line, "b");
+    ASSERT_TRUE(GetLongLine(f, line));
+    EXPECT_EQ(line, "last");
+    EXPECT_FALSE(GetLongLine(f, line));
+}
+
+TEST(BinaryIo, CountedTexts) {
+    BinOut out;
+    PutBinStr(out, LenStr8, "");
+    PutBinStr(out, LenStr8, "ab");
+    PutBinStr(out, LenStr16, "cde");
+    PutBinStr(out, LenStr32, "f");
+    PutBinStr(out, 2, "gh");
+    EXPECT_EQ(out.bytes(), "\0\2ab\3\0cde\1\0\0\0fgh"s);
+    BinFile f(out.bytes());
+    EXPECT_EQ(GetBinStr(LenStr8, f), "");
+    EXPECT_EQ(f.pos(), 1u); // the next field starts right after the length byte
+    EXPECT_EQ(GetBinStr(LenStr8, f), "ab");
+    SkipBinStr(LenStr16, f);
+    EXPECT_EQ(GetBinStr(LenStr32, f), "f");
+    EXPECT_EQ(GetBinStr(2, f), "gh");
+    EXPECT_THROW(PutBinStr(out, LenStr8, std::string(256, 'x')), IoError);
+}
+
+TEST(BinaryIo, BadLengthsFailInsteadOfReadingPastTheEnd) {
+    struct Case {
+        std::string bytes;
+        int code;
+    } cases[] = {
+        {"\xFF\xFF"s, LenStr16},             // negative
+        {"\x00\x00\x00\x80"s, LenStr32},     // negative
+        {"\x10\x00" "abc"s, LenStr16},       // longer than the file
+        {"\xFF\xFF\xFF\x7F"s, LenStr32},     // two gigabytes announced
+        {"\x05" "ab"s, LenStr8},
+        {""s, LenStr8},
+    };
+    for (const Case& c : cases) {
+        BinFile f(c.bytes);
+        EXPECT_THROW(GetBinStr(c.code, f), IoError);
+        BinFile g(c.bytes);
+        EXPECT_THROW(SkipBinStr(c.code, g), IoError);
+    }
+    BinFile shortInt("\x01"s);
+    EXPECT_THROW(shortInt.int16(), IoError);
+}
+
+TEST(BinaryIo, FillersAndNumbersAreLittleEndian) {
+    BinOut out;
+    PutChrs(out, 2, 'A');
+    PutInts(out, 1, -2);
+    PutLngs(out, 1, 0x01020304);
+    PutChrs(out, 0, 'Z');
+    EXPECT_EQ(out.bytes(), "AA\xFE\xFF\x04\x03\x02\x01"s);
+    BinFile f(out.bytes());
+    f.skip(2);
+    EXPECT_EQ(f.int16(), -2);
+    EXPECT_EQ(f.int32(), 0x01020304);
+}
+
+TEST(BinaryIo, AtomicWriteReplacesTheWholeFileOrNothing) {
+    test::TempDir dir;
+    auto p = dir / "file.bin";
+    ASSERT_TRUE(WriteFileAtomic(p, "long old contents"));
+    ASSERT_TRUE(WriteFileAtomic(p, "new"));
+    EXPECT_EQ(test::ReadAll(p), "new");
+    EXPECT_FALSE(WriteFileAtomic(dir / "missing" / "file.bin", "x"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+    auto names = std::distance(std::filesystem::directory_iterator(dir.path()), {});
+    EXPECT_EQ(names, 1); // no scratch file left beside it
+}

@@ -1,0 +1,109 @@
+#include "foundation/Folders.h"
+
+#include "tests/TempDir.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace tf;
+
+TEST(Folders, GetPathPart) {
+    struct Case {
+        int flags;
+        const char *path, *part;
+    } cases[] = {
+        {5, "/a.b/file.name.plx", "file.name"}, {8, "noext", "noext"}, {4, "/dir.x/file", "/dir"},
+        {1, "plain", "plain"},                  {1, "/x/y.plx", "y.plx"}, {2, "/x/y.plx", "/x"},
+        {8, "/x/y.PLX", "PLX"},                 {4, "y", "y"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GetPathPart(c.flags, c.path), c.part) << c.flags << " " << c.path;
+    EXPECT_EQ(GetPathPart(16, "/surely/not/here"), "");
+    EXPECT_EQ(GetPathPart(16 | 1, "/"), "");
+    EXPECT_EQ(AddBkSlash("/a"), "/a/");
+    EXPECT_EQ(AddBkSlash("/a/"), "/a/");
+    EXPECT_EQ(AddBkSlash(""), "/");
+}
+
+TEST(Folders, IsFileResolvesCaseAndRefusesFolders) {
+    test::TempDir dir;
+    dir.write("DMC-ANC.mpx", "M13");
+    std::filesystem::create_directory(dir / "sub");
+
+    EXPECT_FALSE(IsFile(dir / "sub"));
+    EXPECT_EQ(LastFile, dir / "sub");
+    EXPECT_TRUE(IsFile(dir / "dmc-anc.MPX"));
+    EXPECT_EQ(LastFile, dir / "DMC-ANC.mpx");
+    EXPECT_FALSE(IsFile(dir / "missing.plx"));
+    EXPECT_EQ(LastFile, dir / "missing.plx");
+    EXPECT_FALSE(IsFile(dir / "nofolder" / "x"));
+}
+
+TEST(Folders, ListingsAreSortedByUpperCasedName) {
+    test::TempDir dir;
+    for (const char* n : {"b.plx", "A.plx", "c.plx", "_x.plx", "a2.plx"}) dir.write(n, "");
+    std::filesystem::create_directory(dir / "B-folder");
+    EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"A.plx", "a2.plx", "b.plx", "c.plx", "_x.plx"}));
+    EXPECT_TRUE(ListDir(dir / "missing").empty());
+}
+
+TEST(Folders, SystemFoldersFollowTheDesktopSettings) {
+    test::TempDir home;
+    home.write(".config/user-dirs.dirs", "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    setenv("HOME", home.path().c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("WINEPREFIX");
+    setenv("TMPDIR", "/var/tmp", 1);
+    EXPECT_EQ(GetSysDir(SysDocuments), home / "Dokumente");
+    EXPECT_EQ(GetSysDir(SysAppData), home / ".local/share");
+    EXPECT_EQ(GetSysDir(SysCommonAppData), home / ".wine/drive_c/ProgramData");
+    EXPECT_EQ(GetSysDir(SysTemp), "/var/tmp");
+    EXPECT_EQ(GetSysDir(99), "");
+    std::filesystem::remove(home / ".config/user-dirs.dirs");
+    EXPECT_EQ(GetSysDir(SysDocuments), home / "Documents");
+    setenv("XDG_DATA_HOME", "/data/home", 1);
+    EXPECT_EQ(GetSysDir(SysAppData), "/data/home");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("TMPDIR");
+}
+
+TEST(Folders, TheTemporaryFolderIsPrivateAndEmptiedSafely) {
+    test::TempDir runtime;
+    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    fs::path tmp = PrivateTmpDir();
+    unsetenv("XDG_RUNTIME_DIR");
+    ASSERT_EQ(tmp, runtime / "TessoraineFloss");
+    struct stat st {};
+    ASSERT_EQ(stat(tmp.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    test::TempDir outside;
+    auto keep = outside.write("keep.txt", "precious");
+    SetFolders("/prg", "/dat", tmp);
+    std::filesystem::create_directory(tmp / "sub");
+    std::ofstream(tmp / "Report.dat") << "x";
+    std::ofstream(tmp / "sub" / "inner") << "x";
+    std::filesystem::create_symlink(keep, tmp / "link");
+    EmptyTmpDir();
+    EXPECT_FALSE(std::filesystem::exists(tmp / "Report.dat"));
+    EXPECT_TRUE(std::filesystem::exists(tmp / "sub" / "inner"));
+    EXPECT_TRUE(std::filesystem::is_symlink(tmp / "link"));
+    EXPECT_EQ(test::ReadAll(keep), "precious");
+    ResetFolders();
+}
+
+TEST(Folders, DerivedFoldersAndCreation) {
+    test::TempDir dir;
+    SetFolders(dir / "prg", dir / "dat", dir / "tmp");
+    EXPECT_EQ(PalDir, dir / "prg/Palettes");
+    EXPECT_EQ(WebDbDir, dir / "dat/WebDB");
+    EXPECT_EQ(CfgFile, dir / "dat/TessoraineFloss.cfg");
+    EXPECT_EQ(ThreadBmp, dir / "tmp/_Thread.bmp");
+    MkFolders();
+    for (const char* sub : {"prg/Languages", "prg/Textures", "prg/Maps", "prg/Sounds", "prg/Help", "prg/Web", "dat/WebDB",
+                            "tmp"})
+        EXPECT_TRUE(std::filesystem::is_directory(dir / sub)) << sub;
+    MkFolders(); // existing folders are no failure
+    ResetFolders();
+}
