@@ -59,9 +59,16 @@ fs::path GetSysDir(int id, bool) {
         if (w.empty()) w = homeDir() / ".wine";
         return w / "drive_c/ProgramData";
     }
-    case SysDocuments: return xdgDocuments();
-    default: return {};
+    case SysDocuments:
+        return xdgDocuments();
+    default:
+        return {};
     }
+}
+
+bool IsBareName(std::string_view name) {
+    return !name.empty() && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
+           name.find("..") == std::string_view::npos;
 }
 
 fs::path ResolveCi(const fs::path& dir, std::string_view name) {
@@ -175,8 +182,8 @@ void SetFolders(const fs::path& prg, const fs::path& dat, const fs::path& tmp) {
 }
 
 void MkFolders() {
-    for (const fs::path* p : {&PrgDir, &DatDir, &HlpDir, &LngDir, &TmpDir, &MapDir, &PalDir, &SndDir, &TexDir, &WebDir,
-                              &WebDbDir})
+    for (const fs::path* p :
+         {&PrgDir, &DatDir, &HlpDir, &LngDir, &TmpDir, &MapDir, &PalDir, &SndDir, &TexDir, &WebDir, &WebDbDir})
         if (!p->empty()) MkFolder(*p);
 }
 
