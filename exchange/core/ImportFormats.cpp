@@ -343,7 +343,7 @@ void rdWilcom(BinFile& f, const Source& src, ImpResult& r) {
         splitFields(line, 6, fields);
         PalEntry e;
         e.Ref = std::move(ref);
-        e.Desc = commasToBlanks(fields[2]);
+        e.Desc = fields[2];
         e.Colour = lineRgb(fields[4], fields[5], fields[6]);
         r.Entries.push_back(std::move(e));
     }
