@@ -143,6 +143,7 @@ void MD5Init() {
 }
 
 void MD5Update(const uint8_t* data, size_t len) {
+    if (len == 0) return;
     size_t used = MD5Count % 64;
     MD5Count += len;
     if (used) {
