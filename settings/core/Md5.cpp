@@ -1,5 +1,6 @@
 #include "settings/core/Md5.h"
 
+#include "foundation/Language.h"
 #include "foundation/TextUtil.h"
 
 #include <algorithm>
@@ -199,7 +200,7 @@ std::string GetFileMD5(const std::filesystem::path& path) {
         if (HashLabel && now() - noted > milliseconds(500)) {
             // A file that grew since it was opened still shows at most 100.
             uint64_t percent = size ? std::min<uint64_t>(100, MD5Count * 100 / size) : 0;
-            HashLabel(HashTextId, Str(int64_t(percent)));
+            HashLabel(GetText(HashTextId, Str(int64_t(percent))));
             noted = now();
         }
     }

@@ -22,10 +22,9 @@ inline uint64_t MD5Count = 0;
 // The input bytes that do not yet fill a 64-byte block (MD5Count % 64 of them).
 inline uint8_t MD5Buf[64];
 
-// Receives the progress of a digest: the text id (HashTextId) and its %1, the percentage of the
-// file read so far as a whole number rounded down ("0" to "100"). The receiver turns them into the
-// text of that id and shows it at once. Empty: no progress is reported.
-using HashProgressFn = std::function<void(int textId, const std::string& percent)>;
+// Receives the progress text of a digest, GetText(HashTextId, %1 = the percentage of the file read
+// so far, a whole number rounded down), and shows it at once. Empty: no progress is shown.
+using HashProgressFn = std::function<void(const std::string& text)>;
 inline HashProgressFn HashLabel;
 // The text id of the progress; its %1 is the percentage. The main window sets it at start-up.
 inline int HashTextId = 0;

@@ -1,5 +1,9 @@
 #include "settings/core/Md5.h"
 
+#include "foundation/Folders.h"
+#include "foundation/Language.h"
+#include "foundation/Options.h"
+#include "foundation/TextUtil.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +21,12 @@ namespace {
 struct Md5 : ::testing::Test {
     test::TempDir dir;
     void SetUp() override { ResetMD5(); }
-    void TearDown() override { ResetMD5(); }
+    void TearDown() override {
+        ResetMD5();
+        ResetLanguage();
+        ResetOptions();
+        ResetFolders();
+    }
 };
 
 // Bytes of every value, in an order that is not a simple count.
@@ -110,6 +119,11 @@ TEST_F(Md5, ProgressAtMostEveryHalfSecondOfTheClock) {
     auto p = dir.write("big.bin", Pattern(size));
     const std::string expected = Md5sum(p);
     ASSERT_EQ(expected.size(), 32u);
+    // The shipped texts, so that the progress text is known to exist with its percentage.
+    LngDir = std::filesystem::path(TF_SOURCE_DIR) / "data" / "Languages";
+    optLanguage = "English";
+    LdLang();
+    ASSERT_NE(GetText(0x1007, "37").find("37"), std::string::npos) << GetText(0x1007, "37");
 
     struct Case {
         double step;
@@ -126,10 +140,9 @@ TEST_F(Md5, ProgressAtMostEveryHalfSecondOfTheClock) {
         std::vector<double> calls;
         int lastPercent = -1;
         HashTextId = 0x1007;
-        HashLabel = [&](int id, const std::string& percent) {
-            EXPECT_EQ(id, 0x1007);
-            int value = std::stoi(percent);
-            EXPECT_EQ(uint64_t(value), MD5Count * 100 / size);
+        HashLabel = [&](const std::string& text) {
+            int value = int(MD5Count * 100 / size);
+            EXPECT_EQ(text, GetText(0x1007, Str(value)));
             EXPECT_GE(value, lastPercent);
             lastPercent = value;
             calls.push_back(last);
@@ -147,7 +160,7 @@ TEST_F(Md5, ProgressAtMostEveryHalfSecondOfTheClock) {
 
 TEST_F(Md5, QuickDigestLeavesTheLabelAlone) {
     int calls = 0;
-    HashLabel = [&](int, const std::string&) { ++calls; };
+    HashLabel = [&](const std::string&) { ++calls; };
     auto p = dir.write("small.bin", Pattern(3 * HashChunkSize));
     EXPECT_EQ(GetFileMD5(p), Md5sum(p));
     EXPECT_EQ(calls, 0);
