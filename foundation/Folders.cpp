@@ -64,6 +64,11 @@ fs::path GetSysDir(int id, bool) {
     }
 }
 
+bool IsBareName(std::string_view name) {
+    return !name.empty() && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
+           name.find("..") == std::string_view::npos;
+}
+
 fs::path ResolveCi(const fs::path& dir, std::string_view name) {
     std::error_code ec;
     fs::path exact = dir / std::string(name);

@@ -40,6 +40,11 @@ std::string AddBkSlash(std::string_view path);
 // it; flag 4: without the last "." and what follows; flag 8: only what follows the last ".".
 std::string GetPathPart(int flags, std::string_view path);
 
+// True when the name can only name an entry directly inside a folder: not empty, and no "/", "\",
+// ".." or NUL. Names that come from files the user can edit go through it before they are joined to
+// a folder.
+bool IsBareName(std::string_view name);
+
 // The entry of `dir` named `name` without regard to case (an exact match first); empty when none.
 fs::path ResolveCi(const fs::path& dir, std::string_view name);
 // The names of the regular files in a folder, sorted by their upper-cased names.

@@ -1,0 +1,13 @@
+#pragma once
+// The program's name and version, the few texts that never come from a language file.
+
+#include <cstdint>
+#include <string_view>
+
+namespace tf {
+
+inline constexpr std::string_view PrgName = "Tessoraine Floss";
+// Written with FmtVer: 11400 is "1.14.00".
+inline constexpr int32_t PrgVersion = 11400;
+
+} // namespace tf
