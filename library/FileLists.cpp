@@ -146,7 +146,7 @@ void LdMapList(RowList& list, std::vector<FileRec>& arr, int16_t& count, bool fu
     const std::string cur = optCPalette;
     std::string t;
     if (fullTitles)
-        t = " " + GetText(0x5004) + " ";
+        t = GetText(0x5004, {}, {}, {}, {}, false, true);
     else
         count = 0;
     arr.resize(size_t(count));
@@ -204,7 +204,7 @@ void LdMapList(RowList& list, std::vector<FileRec>& arr, int16_t& count, bool fu
 
 std::string GetFreeUsrPal() {
     for (int n = 0; n < 256; ++n) {
-        std::string code = "U" + PadNum(n, -2);
+        std::string code = std::string(1, 'U').append(PadNum(n, -2));
         if (!IsFile(DatDir / (code + ".plx"))) return code;
     }
     return {};
