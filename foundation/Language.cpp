@@ -1,0 +1,198 @@
+#include "foundation/Language.h"
+
+#include "foundation/BinaryIo.h"
+#include "foundation/Cp1252.h"
+#include "foundation/Folders.h"
+#include "foundation/Numbers.h"
+#include "foundation/Options.h"
+#include "foundation/RowList.h"
+#include "foundation/TextUtil.h"
+
+#include <algorithm>
+
+namespace tf {
+namespace {
+
+// Nested texts deeper than this are left as "@XXXX", and a text that has grown past the size limit
+// inserts no more: a text that nests itself, once or many times, still ends.
+constexpr int MaxNesting = 4;
+constexpr size_t MaxNestedSize = 32 * 1024;
+
+bool isHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+bool isUpperHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+bool isIdLine(std::string_view s) {
+    return s.size() == 4 && std::all_of(s.begin(), s.end(), isHex);
+}
+
+int hexValue(std::string_view digits) {
+    return static_cast<int>(Val("&H" + std::string(digits) + "&"));
+}
+
+fs::path languageFile(std::string_view name) {
+    return LngDir / (std::string(name) + ".lng");
+}
+
+bool canOpen(std::string_view name) {
+    return IsBareName(name) && IsFile(languageFile(name));
+}
+
+void setEmptyTable() {
+    TextTab.assign(2, IdxRec{});
+    TextTab[1].Order = 1;
+    TextCount = 1;
+}
+
+// Chooses the words of every well-formed group @n(singular,plural): the singular holds no "(", ","
+// or ")", the plural reaches the first ")" after its ",". Anything else starting with @n( is left
+// as it stands, so "@1(open @1(a,b)" resolves only its inner group.
+std::string resolvePlurals(std::string_view text, char n, bool plural) {
+    const std::string open = {'@', n, '('};
+    std::string out;
+    size_t from = 0;
+    while (true) {
+        size_t at = text.find(open, from);
+        if (at == std::string_view::npos) break;
+        size_t comma = text.find_first_of("(,)", at + 3);
+        size_t close =
+            comma != std::string_view::npos && text[comma] == ',' ? text.find(')', comma + 1) : std::string_view::npos;
+        if (close == std::string_view::npos) {
+            out.append(text.substr(from, at + 3 - from));
+            from = at + 3;
+            continue;
+        }
+        out.append(text.substr(from, at - from));
+        out.append(plural ? text.substr(comma + 1, close - comma - 1) : text.substr(at + 3, comma - at - 3));
+        from = close + 1;
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
+std::string expand(int id, const std::string_view (&args)[4], int depth);
+
+// Every "@" followed by four upper-case hex digits becomes the text of that id. The nested text
+// goes in before the hot keys are dealt with, so that they are dealt with once: done twice, a
+// nested "&&" would lose its ampersand.
+std::string insertNested(std::string_view text, int depth) {
+    static const std::string_view noArgs[4];
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        bool nested = text[i] == '@' && i + 4 < text.size() && std::all_of(&text[i + 1], &text[i + 5], isUpperHex);
+        if (nested && depth < MaxNesting && out.size() < MaxNestedSize) {
+            out += expand(hexValue(text.substr(i + 1, 4)), noArgs, depth + 1);
+            i += 4;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The text of an id with its placeholders, groups and nested texts; a missing id gives "XXXX?".
+std::string expand(int id, const std::string_view (&args)[4], int depth) {
+    int found = TextCount > 0 ? BinSearchNum(TextTab, id, 1, TextCount) : 0;
+    if (found == 0) return PadNum(id, -4) + "?";
+    std::string text = TextTab[size_t(found)].Key;
+    for (int n = 1; n <= 4; ++n) {
+        std::string arg = TrimStr(args[n - 1]);
+        if (arg.empty()) continue;
+        // An argument's own "@" (an e-mail address) must neither open a group nor nest a text.
+        std::replace(arg.begin(), arg.end(), '@', ChrNul);
+        char digit = static_cast<char>('0' + n);
+        text = ReplStr(std::string{'%', digit}, arg, text);
+        text = resolvePlurals(text, digit, Val(arg) > 1);
+    }
+    text = insertNested(text, depth);
+    std::replace(text.begin(), text.end(), ChrNul, '@');
+    return text;
+}
+
+} // namespace
+
+void LdLang() {
+    if (!canOpen(optLanguage)) optLanguage = "English";
+    LngMissing = !canOpen(optLanguage);
+    std::optional<BinFile> file;
+    if (!LngMissing) file = BinFile::open(LastFile);
+    if (!file) {
+        setEmptyTable();
+        return;
+    }
+
+    // Rows are the upper-cased id followed by the text, so that one sort orders them by id and
+    // the texts of a repeated id without regard to case.
+    std::vector<std::string> rows;
+    std::string row;
+    auto addRow = [&] {
+        // Ids above 7FFF are no text ids; kept, they would break the order of the table.
+        if (!row.empty() && hexValue(std::string_view(row).substr(0, 4)) <= 0x7FFF) rows.push_back(row);
+    };
+    while (!file->eof()) {
+        std::string line = TrimStr(GetBinLine(*file));
+        if (isIdLine(line)) {
+            addRow();
+            row = UCase(line);
+        } else if (row.empty() || line.empty() || line[0] == ';') {
+            continue;
+        } else if (line == "\\N" || line == "\\n") {
+            row += ChrLf;
+        } else {
+            if (row.size() > 4) row += ChrLf;
+            row += line;
+        }
+    }
+    addRow();
+    if (rows.empty()) {
+        setEmptyTable();
+        return;
+    }
+
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const std::string& a, const std::string& b) { return UpperLess(a, b); });
+    TextCount = static_cast<int>(rows.size());
+    TextTab.assign(size_t(TextCount) + 1, IdxRec{});
+    for (int i = 1; i <= TextCount; ++i) {
+        const std::string& r = rows[size_t(i - 1)];
+        TextTab[size_t(i)] = {static_cast<int16_t>(hexValue(std::string_view(r).substr(0, 4))), static_cast<int16_t>(i),
+                              r.substr(4)};
+    }
+}
+
+std::string GetText(int id, std::string_view s1, std::string_view s2, std::string_view s3, std::string_view s4,
+                    bool ampEscape, bool padSpaces) {
+    const std::string_view args[4] = {s1, s2, s3, s4};
+    std::string text = expand(id, args, 0);
+    // "&&" is a literal "&"; a single "&" is a hot-key mark. With ampEscape both are shown as they
+    // read, so "&Open" gives "&&Open" and "Tom && Jerry" gives "Tom && Jerry".
+    text = ReplStr("&&", std::string(1, ChrNul), text);
+    if (!optShwHKeys && !ampEscape) text = ReplStr("&", "", text);
+    std::replace(text.begin(), text.end(), ChrNul, '&');
+    if (ampEscape) text = ReplStr("&", "&&", text);
+    if (padSpaces) text = " " + text + " ";
+    return text;
+}
+
+void LstLangs(RowList& list, std::string_view prefix) {
+    std::vector<std::string> names;
+    for (const std::string& file : ListDir(LngDir)) {
+        if (file.size() <= 4 || UCase(std::string_view(file).substr(file.size() - 4)) != ".LNG") continue;
+        std::string base = file.substr(0, file.size() - 4);
+        if (canOpen(base)) names.push_back(std::move(base));
+    }
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return UpperLess(a, b); });
+    list.Clear();
+    for (const std::string& n : names) list.AddItem(std::string(prefix) + n);
+}
+
+void ResetLanguage() {
+    setEmptyTable();
+    LngMissing = false;
+}
+
+} // namespace tf
