@@ -44,6 +44,7 @@ std::string GetPathPart(int flags, std::string_view path);
 // ".." or NUL. Names that come from files the user can edit go through it before they are joined to
 // a folder.
 bool IsBareName(std::string_view name);
+
 // The entry of `dir` named `name` without regard to case (an exact match first); empty when none.
 fs::path ResolveCi(const fs::path& dir, std::string_view name);
 // The names of the regular files in a folder, sorted by their upper-cased names.

@@ -73,16 +73,18 @@ std::string resolvePlurals(std::string_view text, char n, bool plural) {
     return out;
 }
 
-std::string lookup(int id, const std::string_view (&args)[4], bool ampEscape, bool padSpaces, int depth);
+std::string expand(int id, const std::string_view (&args)[4], int depth);
 
-// Every "@" followed by four upper-case hex digits becomes the text of that id.
-std::string insertNested(std::string_view text, bool ampEscape, int depth) {
+// Every "@" followed by four upper-case hex digits becomes the text of that id. The nested text
+// goes in before the hot keys are dealt with, so that they are dealt with once: done twice, a
+// nested "&&" would lose its ampersand.
+std::string insertNested(std::string_view text, int depth) {
     static const std::string_view noArgs[4];
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         bool nested = text[i] == '@' && i + 4 < text.size() && std::all_of(&text[i + 1], &text[i + 5], isUpperHex);
         if (nested && depth < MaxNesting && out.size() < MaxNestedSize) {
-            out += lookup(hexValue(text.substr(i + 1, 4)), noArgs, ampEscape, false, depth + 1);
+            out += expand(hexValue(text.substr(i + 1, 4)), noArgs, depth + 1);
             i += 4;
         } else {
             out += text[i];
@@ -91,33 +93,22 @@ std::string insertNested(std::string_view text, bool ampEscape, int depth) {
     return out;
 }
 
-std::string lookup(int id, const std::string_view (&args)[4], bool ampEscape, bool padSpaces, int depth) {
+// The text of an id with its placeholders, groups and nested texts; a missing id gives "XXXX?".
+std::string expand(int id, const std::string_view (&args)[4], int depth) {
     int found = TextCount > 0 ? BinSearchNum(TextTab, id, 1, TextCount) : 0;
-    std::string text;
-    if (found == 0) {
-        text = PadNum(id, -4) + "?";
-    } else {
-        text = TextTab[size_t(found)].Key;
-        for (int n = 1; n <= 4; ++n) {
-            std::string arg = TrimStr(args[n - 1]);
-            if (arg.empty()) continue;
-            // An argument's own "@" (an e-mail address) must neither open a group nor nest a text.
-            std::replace(arg.begin(), arg.end(), '@', ChrNul);
-            char digit = static_cast<char>('0' + n);
-            text = ReplStr(std::string{'%', digit}, arg, text);
-            text = resolvePlurals(text, digit, Val(arg) > 1);
-        }
-        text = insertNested(text, ampEscape, depth);
-        std::replace(text.begin(), text.end(), ChrNul, '@');
+    if (found == 0) return PadNum(id, -4) + "?";
+    std::string text = TextTab[size_t(found)].Key;
+    for (int n = 1; n <= 4; ++n) {
+        std::string arg = TrimStr(args[n - 1]);
+        if (arg.empty()) continue;
+        // An argument's own "@" (an e-mail address) must neither open a group nor nest a text.
+        std::replace(arg.begin(), arg.end(), '@', ChrNul);
+        char digit = static_cast<char>('0' + n);
+        text = ReplStr(std::string{'%', digit}, arg, text);
+        text = resolvePlurals(text, digit, Val(arg) > 1);
     }
-
-    // "&&" is a literal "&"; a single "&" is a hot-key mark. With ampEscape both are shown as they
-    // read, so "&Open" gives "&&Open" and "Tom && Jerry" gives "Tom && Jerry".
-    text = ReplStr("&&", std::string(1, ChrNul), text);
-    if (!optShwHKeys && !ampEscape) text = ReplStr("&", "", text);
-    std::replace(text.begin(), text.end(), ChrNul, '&');
-    if (ampEscape) text = ReplStr("&", "&&", text);
-    if (padSpaces) text = " " + text + " ";
+    text = insertNested(text, depth);
+    std::replace(text.begin(), text.end(), ChrNul, '@');
     return text;
 }
 
@@ -175,7 +166,15 @@ void LdLang() {
 std::string GetText(int id, std::string_view s1, std::string_view s2, std::string_view s3, std::string_view s4,
                     bool ampEscape, bool padSpaces) {
     const std::string_view args[4] = {s1, s2, s3, s4};
-    return lookup(id, args, ampEscape, padSpaces, 0);
+    std::string text = expand(id, args, 0);
+    // "&&" is a literal "&"; a single "&" is a hot-key mark. With ampEscape both are shown as they
+    // read, so "&Open" gives "&&Open" and "Tom && Jerry" gives "Tom && Jerry".
+    text = ReplStr("&&", std::string(1, ChrNul), text);
+    if (!optShwHKeys && !ampEscape) text = ReplStr("&", "", text);
+    std::replace(text.begin(), text.end(), ChrNul, '&');
+    if (ampEscape) text = ReplStr("&", "&&", text);
+    if (padSpaces) text = " " + text + " ";
+    return text;
 }
 
 void LstLangs(RowList& list, std::string_view prefix) {

@@ -140,9 +140,17 @@ TEST_F(Language, HotKeyMarksAndAmpersands) {
         int id;
         const char* expected;
     } cases[] = {
-        {false, false, 1, "Open"},       {false, false, 2, "Tom & Jerry"}, {true, false, 1, "&Open"},
-        {true, false, 2, "Tom & Jerry"}, {false, true, 1, "&&Open"},       {false, true, 2, "Tom && Jerry"},
-        {true, true, 1, "&&Open"},       {true, true, 2, "Tom && Jerry"},  {true, false, 3, "&Open or Tom & Jerry"},
+        {false, false, 1, "Open"},
+        {false, false, 2, "Tom & Jerry"},
+        {true, false, 1, "&Open"},
+        {true, false, 2, "Tom & Jerry"},
+        {false, true, 1, "&&Open"},
+        {false, true, 2, "Tom && Jerry"},
+        {true, true, 1, "&&Open"},
+        {true, true, 2, "Tom && Jerry"},
+        {true, false, 3, "&Open or Tom & Jerry"},
+        {false, false, 3, "Open or Tom & Jerry"},
+        {false, true, 3, "&&Open or Tom && Jerry"},
         {false, false, 0x1234, "1234?"},
     };
     for (const Case& c : cases) {
