@@ -81,6 +81,36 @@ double Val(std::string_view s) {
     return negative ? -value : value;
 }
 
+bool IsNumeric(std::string_view s) {
+    size_t i = 0, n = s.size();
+    while (i < n && s[i] == ' ') ++i;
+    while (n > i && s[n - 1] == ' ') --n;
+    s = s.substr(i, n - i);
+    auto digitsAt = [&](size_t& k, bool hex) {
+        size_t start = k;
+        while (k < s.size() && (hex ? hexDigit(s[k]) >= 0 : (s[k] >= '0' && s[k] <= '9'))) ++k;
+        return k - start;
+    };
+    size_t k = 0;
+    if (s.size() > 2 && s[0] == '&' && (s[1] == 'H' || s[1] == 'h')) {
+        k = 2;
+        return digitsAt(k, true) > 0 && k == s.size();
+    }
+    if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+    size_t digits = digitsAt(k, false);
+    if (k < s.size() && s[k] == '.') {
+        ++k;
+        digits += digitsAt(k, false);
+    }
+    if (digits == 0) return false;
+    if (k < s.size() && (s[k] == 'e' || s[k] == 'E' || s[k] == 'd' || s[k] == 'D')) {
+        ++k;
+        if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+        if (digitsAt(k, false) == 0) return false;
+    }
+    return k == s.size();
+}
+
 double RoundHalfEven(double v) {
     double r = std::round(v);
     if (std::fabs(v - std::trunc(v)) == 0.5) r = 2.0 * std::round(v / 2.0);

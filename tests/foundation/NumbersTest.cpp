@@ -38,3 +38,15 @@ TEST(Numbers, WholeNumbersRoundHalfToEven) {
     EXPECT_EQ(CInt(40000), 32767);
     EXPECT_EQ(CLng(1e20), INT32_MAX);
 }
+
+TEST(Numbers, IsNumericTakesWholeNumbersOnly) {
+    struct Case {
+        const char* text;
+        bool numeric;
+    } cases[] = {
+        {"31", true},   {" 31 ", true}, {"-3", true},  {"3.5", true}, {".5", true},    {"1E3", true},
+        {"&H1F", true}, {"", false},    {" ", false},  {"3a", false}, {"E130", false}, {"B5200", false},
+        {"1E", false},  {".", false},   {"3 1", false}, {"&H", false}, {"0310", true},  {"3.1.2", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsNumeric(c.text), c.numeric) << c.text;
+}
