@@ -1,0 +1,62 @@
+#include "platform/ui/ThreadPic.h"
+
+#include "foundation/BinaryIo.h"
+#include "foundation/Folders.h"
+#include "foundation/Options.h"
+#include "foundation/ThreadImage.h"
+#include "platform/Desktop.h"
+#include "platform/QtConvert.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/FormUtil.h"
+
+#include <QBuffer>
+#include <QPainter>
+
+#include <cstring>
+
+namespace tf {
+
+QImage RenderThreadImg(int32_t colour) {
+    const ThreadTemplate* tpl = ReadyThreadTpl();
+    if (!tpl) return {};
+    const std::vector<uint32_t> px = ThreadPixels(*tpl, colour);
+    QImage img(tpl->Width, tpl->Height, QImage::Format_RGB32);
+    for (int y = 0; y < tpl->Height; ++y)
+        std::memcpy(img.scanLine(y), px.data() + size_t(y) * size_t(tpl->Width), size_t(tpl->Width) * 4);
+    return img;
+}
+
+void MkThreadPic(int32_t colour, const std::filesystem::path& savePath) {
+    QImage img = RenderThreadImg(colour);
+    if (img.isNull() || !ThreadPic) {
+        optRealView = false;
+        return;
+    }
+    PictureBox& pic = *ThreadPic;
+    pic.SetAutoSize(true);
+    if (savePath.empty()) {
+        pic.SetPicture(img);
+        return;
+    }
+    // The working copy of the recoloured template, for whoever reads it from the file.
+    if (!WriteFileAtomic(ThreadBmp, PatchThreadBmp(*ReadyThreadTpl(), colour))) {
+        optRealView = false;
+        return;
+    }
+    QImage framed(ThreadPicW, ThreadPicH, QImage::Format_RGB32);
+    framed.fill(ToQColor(pic.BackColor() >= 0 ? pic.BackColor() : GetSysColor(COLOR_BTNFACE)));
+    {
+        QPainter p(&framed);
+        p.drawImage(0, 0, img);
+    }
+    pic.SetPicture(framed);
+    DrawBevel(pic, RECT{0, 0, ThreadPicW - 1, ThreadPicH - 1}, DrawBevelRaised | DrawBevelFixed);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!pic.Image().copy(0, 0, ThreadPicW, ThreadPicH).save(&buffer, "BMP") ||
+        !WriteFileAtomic(savePath, std::string_view(bytes.constData(), size_t(bytes.size()))))
+        optRealView = false;
+}
+
+} // namespace tf
