@@ -191,19 +191,6 @@ void PaintPair(int pair, PictureBox& pic, ListBox& list, int rows, const QImage&
     const int16_t asked = last;
     const int d = asked - top;
 
-    QPointer<PictureBox> picAlive(&pic);
-    QPointer<ListBox> listAlive(&list);
-    // Whatever an owner did while events ran (a refill, a new request, a closed dialog) is for the
-    // next tick to paint.
-    const auto unchanged = [&] {
-        return picAlive && listAlive && LastTop[pair] == asked && list.ListCount() == count && list.TopIndex() == top;
-    };
-    SetRedraw(pic, false);
-    if (!unchanged()) {
-        if (picAlive) SetRedraw(pic, true);
-        return;
-    }
-
     RowPainter painter(pair, pic, flags);
     const int lastRow = MinV(count - top - 1, rows - 1);
     if (asked >= 0 && pair != 1 && (d == 1 || d == -1)) {
@@ -245,8 +232,7 @@ void PaintPair(int pair, PictureBox& pic, ListBox& list, int rows, const QImage&
         TwkTicks[1] = 0;
     }
     pic.ImageToPicture();
-    SetRedraw(pic, true);
-    if (LastTop[pair] == asked) last = static_cast<int16_t>(top);
+    last = static_cast<int16_t>(top);
 }
 
 void DrawTwinkle(PictureBox& pic, int ball) {
