@@ -8,6 +8,7 @@
 #include "foundation/Options.h"
 #include "foundation/TextUtil.h"
 #include "foundation/Wait.h"
+#include "library/FileCache.h"
 #include "library/FileFormats.h"
 #include "library/ListMeasures.h"
 
@@ -83,7 +84,7 @@ void ldPalRef(RowList& list, const fs::path& path, std::string_view ref, std::st
               bool reverse) {
     AddCount = 0;
     if (!IsFile(path)) return;
-    std::optional<PaletteData> pal = ReadPalette(LastFile);
+    std::shared_ptr<const PaletteData> pal = CachedPalette(LastFile);
     if (!pal) return;
     SetListRedraw(list, false);
 
