@@ -20,8 +20,10 @@ namespace {
 
 ConverterLists g;
 EquivView noView;
-// A conversion was asked for while one was running.
+// A conversion was asked for while one was running, and whether that request was a click on a
+// palette entry (whose report flag is set once its result is written).
 bool EquivAgain = false;
+bool AgainByClick = false;
 
 EquivView& view() {
     return g.view ? *g.view : noView;
@@ -157,7 +159,7 @@ std::vector<const RptRec*> resultRecords() {
 
 // One conversion of the palette list's row. Returns false when the result is stale: a new request
 // came or the palette changed while it ran, so it must be done again for the current selection.
-bool convertOnce(int row, bool rerun) {
+bool convertOnce(int row, bool rerun, bool byClick) {
     RowList& list = *g.equivList;
     if (row < 0 || row >= g.palList->ListCount() || g.palList->ListIndex() < 0) {
         // A late request for no entry: what the running conversion left belongs to nothing.
@@ -215,7 +217,8 @@ bool convertOnce(int row, bool rerun) {
     if (!stale && job.writeLog == 1 && !job.skipLog && size_t(row) < SeenRows.size() && SeenRows[size_t(row)] == 0) {
         if (AppendReport(resultRecords())) {
             ReportDirty = true;
-            SeenRows[size_t(row)] = -1;
+            // A map choice leaves the flag alone, so that each further map choice writes again.
+            if (byClick) SeenRows[size_t(row)] = -1;
         } else {
             view().reportFailed();
         }
@@ -226,6 +229,25 @@ bool convertOnce(int row, bool rerun) {
     return !stale;
 }
 
+void convert(int row, bool byClick) {
+    if (!g.palList || !g.equivList) return;
+    // A conversion is running (this request arrived while it let events run): leave its list alone
+    // and convert the selection of the moment once it ends.
+    if (EquivBusy) {
+        EquivAgain = true;
+        AgainByClick = AgainByClick || byClick;
+        return;
+    }
+    bool rerun = false;
+    for (;;) {
+        EquivAgain = AgainByClick = false;
+        if (convertOnce(row, rerun, byClick)) break;
+        row = g.palList->ListIndex();
+        byClick = AgainByClick;
+        rerun = true;
+    }
+}
+
 } // namespace
 
 void SetConverterLists(const ConverterLists& lists) {
@@ -233,20 +255,7 @@ void SetConverterLists(const ConverterLists& lists) {
 }
 
 void ShwEquivs(int row) {
-    if (!g.palList || !g.equivList) return;
-    // A conversion is running (this request arrived while it let events run): leave its list alone
-    // and convert the selection of the moment once it ends.
-    if (EquivBusy) {
-        EquivAgain = true;
-        return;
-    }
-    bool rerun = false;
-    for (;;) {
-        EquivAgain = false;
-        if (convertOnce(row, rerun)) break;
-        row = g.palList->ListIndex();
-        rerun = true;
-    }
+    convert(row, false);
 }
 
 void convListClick(int index) {
@@ -256,7 +265,7 @@ void convListClick(int index) {
         const int row = g.palList->ListIndex();
         view().playClick();
         view().resetEquivHover();
-        ShwEquivs(row);
+        convert(row, true);
         // In report mode 1 the conversion marks the entry once its result is written.
         if (optWriteLog != 1 && row >= 0 && size_t(row) < SeenRows.size()) SeenRows[size_t(row)] = 0;
         return;
@@ -325,7 +334,7 @@ bool AppendReport(const std::vector<const RptRec*>& records) {
 
 void ResetConverter() {
     g = {};
-    EquivAgain = false;
+    EquivAgain = AgainByClick = false;
     CurPalName.clear();
     EquivBusy = SkipLog = ReportDirty = false;
     LastLogKey.clear();

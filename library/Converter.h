@@ -67,9 +67,13 @@ inline bool ReportDirty = false;      // Report.dat got records during this run
 inline std::string LastLogKey;        // Group & Ref of the source record last written in report mode 2
 inline std::vector<int16_t> SeenRows; // per palette-list row: -1 once its result went to the report
 
-// Converts row `row` of the palette list (callers pass the selected row).
+// Converts row `row` of the palette list (callers pass the selected row). In report mode 1 the
+// result is appended to Report.dat unless SkipLog is set or the entry's SeenRows flag is set.
 void ShwEquivs(int row);
-// The logic of the click handler of the palette list (index 0) and the equivalents list (index 1).
+// The logic of the click handler of the palette list (index 0) and the equivalents list (index 1);
+// the form's handler returns at once while EvtBusy is set. A click on an entry converts it and, in
+// report mode 1, sets its SeenRows flag once its result is really written; a click on an equivalent
+// appends it in report mode 2 (after its source record, when that was not the last one written).
 void convListClick(int index);
 
 // Appends records to Report.dat, all of them or none; false when it cannot be written.

@@ -298,13 +298,23 @@ TEST_F(ConverterTest, ReportModeOneBytes) {
     ShwEquivs(pal.ListIndex());
     EXPECT_EQ(src + eq, report());
 
-    // An entry shown through a re-display only is written when it is clicked.
+    // An entry not clicked yet: each map choice writes its new result, a re-display nothing, and
+    // the click writes it once more and sets its flag.
     selectRef("310");
     SkipLog = true;
     ShwEquivs(pal.ListIndex());
     EXPECT_EQ(src + eq, report());
+    const std::string r310 = record(0, "DMC Stranded Cotton", "310", "Black", 0);
+    const std::string mad = record(1, "Madeira", "2400", "Black", 0x010101);
+    const std::string anc = record(1, "Anchor", "403", "Black", 0);
+    ShwEquivs(pal.ListIndex());
+    selectMap("Anchor");
+    ShwEquivs(pal.ListIndex());
+    EXPECT_EQ(src + eq + r310 + mad + r310 + anc, report());
+    EXPECT_EQ(0, SeenRows[size_t(pal.ListIndex())]);
     convListClick(0);
-    EXPECT_GT(report().size(), (src + eq).size());
+    convListClick(0);
+    EXPECT_EQ(src + eq + r310 + mad + r310 + anc + r310 + anc, report());
     EXPECT_EQ(-1, SeenRows[size_t(pal.ListIndex())]);
 }
 
