@@ -3,6 +3,7 @@
 #include "foundation/BinaryIo.h"
 #include "foundation/Folders.h"
 #include "foundation/Options.h"
+#include "foundation/Wait.h"
 #include "library/FileLists.h"
 #include "library/ListMeasures.h"
 #include "library/MapFiles.h"
@@ -27,6 +28,12 @@ bool AgainByClick = false;
 
 EquivView& view() {
     return g.view ? *g.view : noView;
+}
+
+// Switching the list's redraw lets pending events run, as the interface does.
+void switchRedraw(RowList& list, bool on) {
+    list.SetListRedraw(on);
+    DoEvents();
 }
 
 // What a conversion works on, taken before it first lets events run.
@@ -182,7 +189,7 @@ bool convertOnce(int row, bool rerun, bool byClick) {
     SkipLog = false;
     EquivBusy = true;
     view().setHourglass(true);
-    SetListRedraw(list, false);
+    switchRedraw(list, false);
 
     RptRows.Reset();
     RptRows[-1].Kind = 0;
@@ -207,9 +214,9 @@ bool convertOnce(int row, bool rerun, bool byClick) {
             if (p.title == job.palName || inHdrNames(p.title)) continue;
             AddNearCol(list, GetPalPath(p.code), suggColour);
         }
-    SetTabs(list, ColW[1][std::clamp(Measures().FontState(), 1, 3)]);
+    SetTabs(list, ColW[1][std::clamp(Measures().fontState(), 1, 3)]);
 
-    SetListRedraw(list, true);
+    switchRedraw(list, true);
     const int total = threadRows(list);
     const bool stale = EquivAgain || optCPalette != job.palCode || CurPalName != job.palName;
     view().setEquivCount(total);

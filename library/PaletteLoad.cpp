@@ -46,11 +46,11 @@ std::string naturalKey(std::string_view r) {
 }
 
 int fontState() {
-    return Clamp(Measures().FontState(), 1, 3);
+    return Clamp(Measures().fontState(), 1, 3);
 }
 
 int32_t spaceW() {
-    return MaxV<int32_t>(Measures().SpaceW(), 1);
+    return MaxV<int32_t>(Measures().spaceWidth(), 1);
 }
 
 // The literal pieces of the route text around its placeholder: text 0x1003 asked for with a marker
@@ -64,6 +64,12 @@ std::vector<std::string> routePieces() {
         pieces.push_back(v.substr(start, m - start));
     pieces.push_back(v.substr(start));
     return pieces;
+}
+
+// Switches the list's redraw, then lets pending events run.
+void switchRedraw(RowList& list, bool on) {
+    list.SetListRedraw(on);
+    DoEvents();
 }
 
 bool hasRow(const RowList& list, std::string_view text, int32_t item) {
@@ -86,7 +92,7 @@ void ldPalRef(RowList& list, const fs::path& path, std::string_view ref, std::st
     if (!IsFile(path)) return;
     std::shared_ptr<const PaletteData> pal = CachedPalette(LastFile);
     if (!pal) return;
-    SetListRedraw(list, false);
+    switchRedraw(list, false);
 
     int32_t code = reverse ? RowRevHdr : IsRouteLabel(label) ? RowRouteHdr : RowMapHdr;
     auto hit = std::find_if(pal->Entries.begin(), pal->Entries.end(), [&](const PalEntry& e) { return e.Ref == ref; });
@@ -122,7 +128,7 @@ void ldPalRef(RowList& list, const fs::path& path, std::string_view ref, std::st
         SetTabs(list, w);
         Col1W = w;
     }
-    SetListRedraw(list, true);
+    switchRedraw(list, true);
 }
 
 } // namespace
@@ -147,7 +153,7 @@ std::optional<StagedPalette> StagePalette(const fs::path& path, bool useDefName)
     if (optSortRefs != 0) sortAt.reserve(n);
     for (PalEntry& e : pal->Entries) {
         if (e.Desc.empty() && useDefName) e.Desc = NoNameTxt;
-        for (int s = 1; s <= 3; ++s) st.ColW0[s] = MaxV(st.ColW0[s], m.ListTextWidth(s, e.Ref));
+        for (int s = 1; s <= 3; ++s) st.ColW0[s] = MaxV(st.ColW0[s], m.listTextWidth(s, e.Ref));
         std::string text = e.Ref;
         text.append(1, ChrTab).append(XpdAbbrv(e.Desc));
         if (optSortRefs != 0) {
@@ -213,9 +219,9 @@ void LdPal(RowList& list, const fs::path& path, std::string_view ref, std::strin
         return;
     }
     // The old rows and their index stay together until the new ones replace both at once.
-    SetListRedraw(list, false);
+    switchRedraw(list, false);
     FillPalette(list, *st);
-    SetListRedraw(list, true);
+    switchRedraw(list, true);
 }
 
 std::string MkSortKey(std::string_view r, std::string_view d, int32_t c) {
@@ -306,8 +312,8 @@ std::string RmVia(std::string_view label) {
 
 std::string AlnRight(const RowList& list, std::string_view text) {
     const ListMeasures& m = Measures();
-    double available = RoundHalfEven(list.Width() - 180 - m.TwpX() * m.ScrollBarPx());
-    double n = std::floor((available - m.TextWidth(text)) / spaceW() + 0.5);
+    double available = RoundHalfEven(list.ListWidth() - 180 - m.twipsPerPixel() * m.scrollBarPixels());
+    double n = std::floor((available - m.textWidth(text)) / spaceW() + 0.5);
     if (n < 0) n = 0;
     return std::string(static_cast<size_t>(n), ' ') + std::string(text);
 }
@@ -315,7 +321,7 @@ std::string AlnRight(const RowList& list, std::string_view text) {
 void SetColW(int k, std::string_view text) {
     if (k < 0 || k > 2) return;
     const ListMeasures& m = Measures();
-    for (int s = 1; s <= 3; ++s) ColW[k][s] = MaxV(ColW[k][s], m.ListTextWidth(s, text));
+    for (int s = 1; s <= 3; ++s) ColW[k][s] = MaxV(ColW[k][s], m.listTextWidth(s, text));
 }
 
 void SetTabs(RowList& list, int32_t w) {
@@ -324,11 +330,11 @@ void SetTabs(RowList& list, int32_t w) {
     const int fs = fontState() - 1;
     double n = std::floor(w * f1[fs] / spaceW() + 0.5);
     int first = static_cast<int>(8 * std::floor(n / 4 + 1.5));
-    int32_t px = MaxV<int32_t>(CLng(Measures().TwpX()), 1);
-    int second = -(CLng(list.Width() * f2[fs]) / px);
+    int32_t px = MaxV<int32_t>(CLng(Measures().twipsPerPixel()), 1);
+    int second = -(CLng(list.ListWidth() * f2[fs]) / px);
     TabPos[0] = first;
     TabPos[1] = second;
-    list.SetTabStops(first, second);
+    list.SetListTabs(first, second);
 }
 
 std::string GetRef(std::string_view row) {
@@ -339,11 +345,6 @@ void AddHdrName(std::string_view name) {
     if (HdrCount < 0) HdrCount = 0;
     if (HdrNames.size() <= static_cast<size_t>(HdrCount)) HdrNames.resize(static_cast<size_t>(HdrCount) + 1);
     HdrNames[static_cast<size_t>(HdrCount++)] = name;
-}
-
-void SetListRedraw(RowList& list, bool on) {
-    list.SetRedraw(on);
-    DoEvents();
 }
 
 void ResetPaletteLoad() {

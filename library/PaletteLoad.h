@@ -142,9 +142,6 @@ std::string GetRef(std::string_view row);
 
 // Appends a header's palette name to HdrNames (HdrCount += 1).
 void AddHdrName(std::string_view name);
-// Switches the list's redraw, then lets pending events run.
-void SetListRedraw(RowList& list, bool on);
-
 // Back to the start-up state, for tests.
 void ResetPaletteLoad();
 
