@@ -38,10 +38,10 @@ void switchRedraw(RowList& list, bool on) {
 
 // What a conversion works on, taken before it first lets events run.
 struct Job {
-    int row = -1;
     std::string ref, desc;
     int32_t colour = -1;
     std::string palCode, palName;
+    std::string optPal; // optCPalette at the start: a palette change meanwhile makes the result stale
     struct Target {
         std::string key, label;
     };
@@ -61,7 +61,6 @@ const FileRec* record(const std::vector<FileRec>& arr, int16_t count, int32_t in
 
 Job takeJob(int row) {
     Job job;
-    job.row = row;
     const std::string text = g.palList->List(row);
     size_t tab = text.find('\t');
     job.ref = text.substr(0, tab);
@@ -70,9 +69,10 @@ Job takeJob(int row) {
         job.desc = text.substr(tab + 1, mark == std::string::npos ? std::string::npos : mark - tab - 1);
     }
     job.colour = g.palList->ItemData(row);
-    job.palCode = optCPalette;
+    job.palCode = job.optPal = optCPalette;
     if (g.frmList) {
-        if (const FileRec* r = record(FrmPals, FrmPalCount, g.frmList->ItemData(g.frmList->ListIndex())))
+        const int sel = g.frmList->ListIndex();
+        if (const FileRec* r = sel >= 0 ? record(FrmPals, FrmPalCount, g.frmList->ItemData(sel)) : nullptr)
             job.palCode = r->Name;
         for (int i = 0, n = g.frmList->ListCount(); i < n; ++i)
             if (const FileRec* r = record(FrmPals, FrmPalCount, g.frmList->ItemData(i)))
@@ -218,7 +218,7 @@ bool convertOnce(int row, bool rerun, bool byClick) {
 
     switchRedraw(list, true);
     const int total = threadRows(list);
-    const bool stale = EquivAgain || optCPalette != job.palCode || CurPalName != job.palName;
+    const bool stale = EquivAgain || optCPalette != job.optPal || CurPalName != job.palName;
     view().setEquivCount(total);
 
     if (!stale && job.writeLog == 1 && !job.skipLog && size_t(row) < SeenRows.size() && SeenRows[size_t(row)] == 0) {
@@ -317,10 +317,14 @@ bool AppendReport(const std::vector<const RptRec*>& records) {
         return false;
     }
     const fs::path path = TmpDir / "Report.dat";
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return false;
+    }
+    bool ok = true;
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (ok && left > 0) {
@@ -334,7 +338,7 @@ bool AppendReport(const std::vector<const RptRec*>& records) {
         left -= size_t(n);
     }
     // A record cut short would garble every record after it: take the partial bytes back.
-    if (!ok && st.st_size >= 0 && ::ftruncate(fd, st.st_size) != 0) ok = false;
+    if (!ok && ::ftruncate(fd, st.st_size) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     return ok;
 }

@@ -271,6 +271,9 @@ TEST_F(ConverterTest, ReportModeOneBytes) {
     choose("DMC");
     selectMap("Anchor");
     selectRef("321");
+    // A report left by a run that did not quit normally is appended to.
+    const std::string old = "OLD";
+    dir.write("tmp/Report.dat", old);
     convListClick(0);
     const std::string src = record(0, "DMC Stranded Cotton", "321", "Red", 0xFF);
     const std::string eq = record(1, "Anchor", "46", "Red", 0xFE);
@@ -282,7 +285,7 @@ TEST_F(ConverterTest, ReportModeOneBytes) {
               "Red"
               "\xFF\x00\x00\x00",
               src);
-    EXPECT_EQ(src + eq, report());
+    EXPECT_EQ(old + src + eq, report());
     EXPECT_TRUE(ReportDirty);
     EXPECT_EQ(-1, SeenRows[size_t(pal.ListIndex())]);
     EXPECT_EQ(1, ui.clicks);
@@ -291,30 +294,30 @@ TEST_F(ConverterTest, ReportModeOneBytes) {
     SkipLog = true;   // an option change re-displays it
     ShwEquivs(pal.ListIndex());
     EXPECT_FALSE(SkipLog);
-    EXPECT_EQ(src + eq, report());
+    EXPECT_EQ(old + src + eq, report());
 
     // Another map re-converts the entry; its flag is set, so nothing more is written.
     selectMap("Madeira");
     ShwEquivs(pal.ListIndex());
-    EXPECT_EQ(src + eq, report());
+    EXPECT_EQ(old + src + eq, report());
 
     // An entry not clicked yet: each map choice writes its new result, a re-display nothing, and
     // the click writes it once more and sets its flag.
     selectRef("310");
     SkipLog = true;
     ShwEquivs(pal.ListIndex());
-    EXPECT_EQ(src + eq, report());
+    EXPECT_EQ(old + src + eq, report());
     const std::string r310 = record(0, "DMC Stranded Cotton", "310", "Black", 0);
     const std::string mad = record(1, "Madeira", "2400", "Black", 0x010101);
     const std::string anc = record(1, "Anchor", "403", "Black", 0);
     ShwEquivs(pal.ListIndex());
     selectMap("Anchor");
     ShwEquivs(pal.ListIndex());
-    EXPECT_EQ(src + eq + r310 + mad + r310 + anc, report());
+    EXPECT_EQ(old + src + eq + r310 + mad + r310 + anc, report());
     EXPECT_EQ(0, SeenRows[size_t(pal.ListIndex())]);
     convListClick(0);
     convListClick(0);
-    EXPECT_EQ(src + eq + r310 + mad + r310 + anc + r310 + anc, report());
+    EXPECT_EQ(old + src + eq + r310 + mad + r310 + anc + r310 + anc, report());
     EXPECT_EQ(-1, SeenRows[size_t(pal.ListIndex())]);
 }
 
