@@ -140,42 +140,37 @@ std::optional<StagedPalette> StagePalette(const fs::path& path, bool useDefName)
 
     SortSeq = 0;
     const ListMeasures& m = Measures();
-    const size_t n = pal->Entries.size();
     StagedPalette st;
+    st.Entries = std::move(pal->Entries);
     st.Type = pal->Type;
     st.Use = pal->Usage;
-    std::vector<StagedPalette::Row> rows;
-    rows.reserve(n);
-    // The upper-cased sort texts, back to back in one buffer: one allocation, and a sort that reads
-    // memory in order.
+    const size_t n = st.Entries.size();
+    st.Order.resize(n);
+    std::iota(st.Order.begin(), st.Order.end(), 0u);
+    // The sort texts (key, TAB, description), back to back in one buffer: few allocations, and a
+    // sort that reads memory in order.
+    const bool sorted = optSortRefs != 0;
     std::string sortBuf;
-    std::vector<std::pair<size_t, size_t>> sortAt;
-    if (optSortRefs != 0) sortAt.reserve(n);
-    for (PalEntry& e : pal->Entries) {
+    std::vector<std::pair<uint32_t, uint32_t>> sortAt;
+    if (sorted) sortAt.reserve(n);
+    for (PalEntry& e : st.Entries) {
         if (e.Desc.empty() && useDefName) e.Desc = NoNameTxt;
         for (int s = 1; s <= 3; ++s) st.ColW0[s] = MaxV(st.ColW0[s], m.listTextWidth(s, e.Ref));
-        std::string text = e.Ref;
-        text.append(1, ChrTab).append(XpdAbbrv(e.Desc));
-        if (optSortRefs != 0) {
+        std::string shown = XpdAbbrv(e.Desc);
+        if (sorted) {
             size_t at = sortBuf.size();
-            sortBuf.append(MkSortKey(e.Ref, e.Desc, e.Colour)).append(text, e.Ref.size());
-            sortAt.emplace_back(at, sortBuf.size() - at);
+            sortBuf.append(MkSortKey(e.Ref, e.Desc, e.Colour)).append(1, ChrTab).append(shown);
+            sortAt.emplace_back(static_cast<uint32_t>(at), static_cast<uint32_t>(sortBuf.size() - at));
         }
-        rows.push_back({std::move(text), std::move(e.Ref), e.Colour});
+        e.Desc = std::move(shown);
     }
-    if (optSortRefs == 0) {
-        st.Rows = std::move(rows);
-        return st;
-    }
+    if (!sorted) return st;
     for (char& ch : sortBuf) ch = UCaseChr(ch);
-    auto sortText = [&](size_t i) { return std::string_view(sortBuf).substr(sortAt[i].first, sortAt[i].second); };
+    const std::string_view all = sortBuf;
+    auto sortText = [&](uint32_t i) { return all.substr(sortAt[i].first, sortAt[i].second); };
     // Rows whose sort texts are equal keep their file order.
-    std::vector<size_t> order(n);
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return CompareBytes(sortText(a), sortText(b)) < 0; });
-    st.Rows.reserve(n);
-    for (size_t i : order) st.Rows.push_back(std::move(rows[i]));
+    std::stable_sort(st.Order.begin(), st.Order.end(),
+                     [&](uint32_t a, uint32_t b) { return CompareBytes(sortText(a), sortText(b)) < 0; });
     return st;
 }
 
@@ -183,21 +178,26 @@ void FillPalette(RowList& list, const StagedPalette& st) {
     list.Clear();
     for (int s = 1; s <= 3; ++s) ColW[0][s] = st.ColW0[s];
     SetTabs(list, ColW[0][fontState()]);
-    const size_t n = st.Rows.size();
-    for (const StagedPalette::Row& r : st.Rows) list.AddItem(r.Text, r.Colour);
+    std::string row;
+    for (uint32_t i : st.Order) {
+        const PalEntry& e = st.Entries[i];
+        row.assign(e.Ref).append(1, ChrTab).append(e.Desc);
+        list.AddItem(row, e.Colour);
+    }
 
-    // References that differ only in case keep their row order, so lookups are stable.
-    std::vector<std::string> upper(n);
-    for (size_t i = 0; i < n; ++i) upper[i] = UCase(st.Rows[i].Ref);
-    std::vector<size_t> order(n);
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return CompareBytes(upper[a], upper[b]) < 0; });
+    // Rows by upper-cased reference; references that differ only in case keep their row order, so
+    // lookups are stable.
+    const size_t n = st.Order.size();
+    auto refOfRow = [&](uint32_t row0) -> const std::string& { return st.Entries[st.Order[row0]].Ref; };
+    std::vector<uint32_t> byRef(n);
+    std::iota(byRef.begin(), byRef.end(), 0u);
+    std::stable_sort(byRef.begin(), byRef.end(),
+                     [&](uint32_t a, uint32_t b) { return CompareUpper(refOfRow(a), refOfRow(b)) < 0; });
     RefIdx.assign(n + 1, IdxRec{});
     for (size_t k = 1; k <= n; ++k) {
         IdxRec& e = RefIdx[k];
-        e.Key = st.Rows[order[k - 1]].Ref;
-        e.Num = static_cast<int16_t>(order[k - 1] + 1);
+        e.Key = refOfRow(byRef[k - 1]);
+        e.Num = static_cast<int16_t>(byRef[k - 1] + 1);
         e.Order = static_cast<int16_t>(k);
     }
     RefIdxCount = static_cast<int16_t>(n);
