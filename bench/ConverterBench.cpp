@@ -11,9 +11,12 @@
 #include "foundation/Language.h"
 #include "foundation/Options.h"
 #include "foundation/TextUtil.h"
+#include "library/Converter.h"
+#include "library/FileCache.h"
 #include "library/FileFormats.h"
 #include "library/FileLists.h"
 #include "library/MapFiles.h"
+#include "library/PaletteLoad.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +47,7 @@ struct Folder {
         LngDir = fs::path(TF_SOURCE_DIR) / "data/Languages";
         optLanguage = "English";
         LdLang();
+        NoNameTxt = GetText(0x1001);
     }
 };
 
@@ -113,12 +117,21 @@ void LdMapListHub(benchmark::State& state) {
     listPalettes();
     optCPalette = code(1);
     const bool full = state.range(0) != 0, cold = state.range(1) != 0;
-    GetMapPath("HUB-A01");
+    ClearFileCache();
+    {
+        MemRowList warm;
+        std::vector<FileRec> arr;
+        int16_t count = 0;
+        LdMapList(warm, arr, count, full);
+    }
     uint64_t opens = 0;
     int rows = 0;
     for (auto _ : state) {
-        // Cold: the map-file index is built again, as after the map chooser's "Actualize".
-        if (cold) ResetMapLookup();
+        // Cold: the map-file index is built again and no file is parsed yet, as at start-up.
+        if (cold) {
+            ResetMapLookup();
+            ClearFileCache();
+        }
         MemRowList list;
         std::vector<FileRec> arr;
         int16_t count = 0;
@@ -132,10 +145,77 @@ void LdMapListHub(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 BENCHMARK(LdMapListHub)
-    ->ArgNames({"fullTitles", "coldIndex"})
+    ->ArgNames({"fullTitles", "cold"})
     ->Args({0, 0})
     ->Args({1, 0})
     ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond);
+
+const Folder& conversionLibrary() {
+    static Folder f("convert");
+    static bool made = false;
+    if (!made) {
+        f.use();
+        std::mt19937 rng(11);
+        const int pals = 150, entries = 500;
+        for (int i = 0; i < pals; ++i) WritePalette(PalDir / (code(i) + ".plx"), palette(i, entries, rng));
+        for (int i = 1; i < pals; ++i) {
+            WriteMap(MapDir / ("HUB-" + code(i) + ".mpx"), map(0, i, entries, rng));
+            WriteMap(MapDir / (code(i) + "-HUB.mpx"), map(i, 0, entries, rng));
+        }
+        WriteMap(MapDir / "A01-A02.mpx", map(1, 2, entries, rng));
+        WriteMap(MapDir / "A02-A01.mpx", map(2, 1, entries, rng));
+        made = true;
+    }
+    return f;
+}
+
+// One conversion of an entry of the hub palette through its 149 maps, with suggestions from the
+// palettes whose map has no row for it.
+void ConvertSearchAllSuggest(benchmark::State& state) {
+    conversionLibrary().use();
+    ResetOptions();
+    ResetMapLookup();
+    ResetPaletteLoad();
+    ResetConverter();
+    optAllBrand = true;
+    optSugEquiv = true;
+    optCPalette = "HUB";
+    MemRowList pal, equiv, to, frm;
+    LstFiles(frm, PalDir, "*.plx", FrmPals, FrmPalCount, 40);
+    for (int i = 0; i < frm.ListCount(); ++i)
+        if (FrmPals[size_t(frm.ItemData(i))].Name == "HUB") frm.SetListIndex(i);
+    CurPalName = frm.List(frm.ListIndex());
+    LstFiles(to, DatDir, "HUB-*.mpx", ToMaps, ToMapCount, 28);
+    LstFiles(to, MapDir, "HUB-*.mpx", ToMaps, ToMapCount, 22);
+    to.SetListIndex(0);
+    LdPal(pal, GetPalPath("HUB"), "", "", true, false);
+    SeenRows.assign(size_t(pal.ListCount()), 0);
+    pal.SetListIndex(int(state.range(0)));
+    SetConverterLists({&pal, &equiv, &to, &frm, nullptr});
+    ShwEquivs(pal.ListIndex());
+    const bool cold = state.range(1) != 0;
+    uint64_t opens = 0;
+    for (auto _ : state) {
+        // Cold: the first conversion after start-up, with no file parsed yet.
+        if (cold) {
+            state.PauseTiming();
+            ClearFileCache();
+            state.ResumeTiming();
+        }
+        uint64_t before = FileOpens();
+        ShwEquivs(pal.ListIndex());
+        opens += FileOpens() - before;
+    }
+    state.counters["opens"] = benchmark::Counter(double(opens), benchmark::Counter::kAvgIterations);
+    state.counters["rows"] = equiv.ListCount();
+    ResetConverter();
+}
+BENCHMARK(ConvertSearchAllSuggest)
+    ->ArgNames({"row", "cold"})
+    ->Args({0, 0})
+    ->Args({250, 0})
+    ->Args({250, 1})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -33,12 +33,9 @@ public:
     // tab stops in dialog units (a negative stop right-aligns the text after it at its absolute
     // value), and whether the list redraws. Switching the redraw processes no events itself: the
     // filler lets them run. A list that is never shown keeps the defaults.
-    virtual int32_t Width() const { return 0; }
-    virtual void SetTabStops(int first, int second) {
-        (void)first;
-        (void)second;
-    }
-    virtual void SetRedraw(bool on) { (void)on; }
+    virtual int32_t ListWidth() const { return 0; }
+    virtual void SetListTabs(int /*first*/, int /*second*/) {}
+    virtual void SetListRedraw(bool /*on*/) {}
 
     // The first row whose text equals `text` exactly, -1 when none.
     int Find(std::string_view text) const {
@@ -81,12 +78,12 @@ public:
     int ListIndex() const override { return m_index; }
     void SetListIndex(int index) override { m_index = valid(index) ? index : -1; }
 
-    int32_t Width() const override { return m_width; }
-    void SetWidth(int32_t twips) { m_width = twips; }
-    void SetTabStops(int first, int second) override { m_tabs = {first, second}; }
-    std::pair<int, int> TabStops() const { return m_tabs; }
-    void SetRedraw(bool on) override { m_redraw = on; }
-    bool Redraw() const { return m_redraw; }
+    int32_t ListWidth() const override { return m_width; }
+    void SetListWidth(int32_t twips) { m_width = twips; }
+    void SetListTabs(int first, int second) override { m_tabs = {first, second}; }
+    std::pair<int, int> ListTabs() const { return m_tabs; }
+    void SetListRedraw(bool on) override { m_redraw = on; }
+    bool ListRedraw() const { return m_redraw; }
 
 private:
     bool valid(int index) const { return index >= 0 && index < ListCount(); }

@@ -7,6 +7,7 @@
 #include "foundation/Options.h"
 #include "foundation/TextUtil.h"
 #include "foundation/Wait.h"
+#include "library/FileCache.h"
 #include "library/FileFormats.h"
 #include "library/MapFiles.h"
 
@@ -160,7 +161,10 @@ void LdMapList(RowList& list, std::vector<FileRec>& arr, int16_t& count, bool fu
     std::unordered_map<std::string, std::string> titles;
     auto titleOf = [&](const std::string& path) -> const std::string& {
         auto it = titles.find(path);
-        if (it == titles.end()) it = titles.emplace(path, RdHdr(path, false, false, false)).first;
+        if (it == titles.end()) {
+            std::shared_ptr<const MapData> map = CachedMapRows(path);
+            it = titles.emplace(path, map ? map->Title : std::string()).first;
+        }
         return it->second;
     };
 

@@ -4,6 +4,7 @@
 #include "foundation/Cp1252.h"
 #include "foundation/Folders.h"
 #include "foundation/Options.h"
+#include "library/FileCache.h"
 #include "library/FileFormats.h"
 
 #include <algorithm>
@@ -95,31 +96,19 @@ void LdMapRow(const fs::path& path, std::string_view ref, bool copy) {
     if (path.empty() || !IsFile(path)) return;
     st.MapRow.fill(std::string());
     if (copy) st.MapRow2.fill(std::string());
-    std::optional<BinFile> f = BinFile::open(LastFile);
-    if (!f) return;
-    try {
-        if (IsBadSig(LastFile, *f)) return;
-        SkipBinStr(LenStr8, *f);
-        f->skip(4);
-        int rows = f->int16();
-        for (int i = 0; i < rows; ++i) {
-            int n = f->byte();
-            // Every target is read to stay in step; a row may keep four.
-            for (int k = 0; k <= n; ++k) {
-                std::string r = RdRef(*f);
-                if (k > 4) continue;
-                if (copy) st.MapRow2[static_cast<size_t>(k)] = r;
-                st.MapRow[static_cast<size_t>(k)] = std::move(r);
-            }
-            if (st.MapRow[0] == ref) {
-                st.MapRowN = static_cast<int16_t>(std::min(n, 4));
-                return;
-            }
+    std::shared_ptr<const MapData> map = CachedMapRows(LastFile);
+    if (!map) return;
+    for (const MapRow& row : map->Rows) {
+        // Every row read leaves its references; a row may keep four targets.
+        st.MapRow.fill(std::string());
+        st.MapRow[0] = row.Src;
+        for (size_t k = 0; k < row.Targets.size() && k < 4; ++k) st.MapRow[k + 1] = row.Targets[k];
+        if (copy) st.MapRow2 = st.MapRow;
+        if (row.Src == ref) {
+            st.MapRowN = static_cast<int16_t>(std::min<size_t>(row.Targets.size(), 4));
+            return;
         }
-    } catch (const IoError&) {
-        // A damaged file has no row.
     }
-    st.MapRowN = 0;
 }
 
 fs::path GetPalPath(std::string_view code) {

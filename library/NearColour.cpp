@@ -6,6 +6,7 @@
 #include "foundation/Language.h"
 #include "foundation/LookupTable.h"
 #include "foundation/TextUtil.h"
+#include "library/FileCache.h"
 #include "library/FileFormats.h"
 #include "library/MapFiles.h"
 #include "library/PaletteLoad.h"
@@ -95,7 +96,7 @@ void AddNearCol(RowList& list, const fs::path& path, int32_t colour) {
     AddCount = 0;
     if (!ChkNotIgn(path.stem().string(), 2) || !IsFile(path)) return;
     const Ycc target = toYcc(colour);
-    std::optional<PaletteData> pal = ReadPalette(LastFile);
+    std::shared_ptr<const PaletteData> pal = CachedPalette(LastFile);
     if (!pal) return;
 
     const PalEntry* best = nullptr;

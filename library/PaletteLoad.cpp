@@ -8,6 +8,7 @@
 #include "foundation/Options.h"
 #include "foundation/TextUtil.h"
 #include "foundation/Wait.h"
+#include "library/FileCache.h"
 #include "library/FileFormats.h"
 #include "library/ListMeasures.h"
 
@@ -45,11 +46,11 @@ std::string naturalKey(std::string_view r) {
 }
 
 int fontState() {
-    return Clamp(Measures().FontState(), 1, 3);
+    return Clamp(Measures().fontState(), 1, 3);
 }
 
 int32_t spaceW() {
-    return MaxV<int32_t>(Measures().SpaceW(), 1);
+    return MaxV<int32_t>(Measures().spaceWidth(), 1);
 }
 
 // The literal pieces of the route text around its placeholder: text 0x1003 asked for with a marker
@@ -63,6 +64,12 @@ std::vector<std::string> routePieces() {
         pieces.push_back(v.substr(start, m - start));
     pieces.push_back(v.substr(start));
     return pieces;
+}
+
+// Switches the list's redraw, then lets pending events run.
+void switchRedraw(RowList& list, bool on) {
+    list.SetListRedraw(on);
+    DoEvents();
 }
 
 bool hasRow(const RowList& list, std::string_view text, int32_t item) {
@@ -83,9 +90,9 @@ void ldPalRef(RowList& list, const fs::path& path, std::string_view ref, std::st
               bool reverse) {
     AddCount = 0;
     if (!IsFile(path)) return;
-    std::optional<PaletteData> pal = ReadPalette(LastFile);
+    std::shared_ptr<const PaletteData> pal = CachedPalette(LastFile);
     if (!pal) return;
-    SetListRedraw(list, false);
+    switchRedraw(list, false);
 
     int32_t code = reverse ? RowRevHdr : IsRouteLabel(label) ? RowRouteHdr : RowMapHdr;
     auto hit = std::find_if(pal->Entries.begin(), pal->Entries.end(), [&](const PalEntry& e) { return e.Ref == ref; });
@@ -121,7 +128,7 @@ void ldPalRef(RowList& list, const fs::path& path, std::string_view ref, std::st
         SetTabs(list, w);
         Col1W = w;
     }
-    SetListRedraw(list, true);
+    switchRedraw(list, true);
 }
 
 } // namespace
@@ -133,42 +140,37 @@ std::optional<StagedPalette> StagePalette(const fs::path& path, bool useDefName)
 
     SortSeq = 0;
     const ListMeasures& m = Measures();
-    const size_t n = pal->Entries.size();
     StagedPalette st;
+    st.Entries = std::move(pal->Entries);
     st.Type = pal->Type;
     st.Use = pal->Usage;
-    std::vector<StagedPalette::Row> rows;
-    rows.reserve(n);
-    // The upper-cased sort texts, back to back in one buffer: one allocation, and a sort that reads
-    // memory in order.
+    const size_t n = st.Entries.size();
+    st.Order.resize(n);
+    std::iota(st.Order.begin(), st.Order.end(), 0u);
+    // The sort texts (key, TAB, description), back to back in one buffer: few allocations, and a
+    // sort that reads memory in order.
+    const bool sorted = optSortRefs != 0;
     std::string sortBuf;
-    std::vector<std::pair<size_t, size_t>> sortAt;
-    if (optSortRefs != 0) sortAt.reserve(n);
-    for (PalEntry& e : pal->Entries) {
+    std::vector<std::pair<uint32_t, uint32_t>> sortAt;
+    if (sorted) sortAt.reserve(n);
+    for (PalEntry& e : st.Entries) {
         if (e.Desc.empty() && useDefName) e.Desc = NoNameTxt;
-        for (int s = 1; s <= 3; ++s) st.ColW0[s] = MaxV(st.ColW0[s], m.ListTextWidth(s, e.Ref));
-        std::string text = e.Ref;
-        text.append(1, ChrTab).append(XpdAbbrv(e.Desc));
-        if (optSortRefs != 0) {
+        for (int s = 1; s <= 3; ++s) st.ColW0[s] = MaxV(st.ColW0[s], m.listTextWidth(s, e.Ref));
+        std::string shown = XpdAbbrv(e.Desc);
+        if (sorted) {
             size_t at = sortBuf.size();
-            sortBuf.append(MkSortKey(e.Ref, e.Desc, e.Colour)).append(text, e.Ref.size());
-            sortAt.emplace_back(at, sortBuf.size() - at);
+            sortBuf.append(MkSortKey(e.Ref, e.Desc, e.Colour)).append(1, ChrTab).append(shown);
+            sortAt.emplace_back(static_cast<uint32_t>(at), static_cast<uint32_t>(sortBuf.size() - at));
         }
-        rows.push_back({std::move(text), std::move(e.Ref), e.Colour});
+        e.Desc = std::move(shown);
     }
-    if (optSortRefs == 0) {
-        st.Rows = std::move(rows);
-        return st;
-    }
+    if (!sorted) return st;
     for (char& ch : sortBuf) ch = UCaseChr(ch);
-    auto sortText = [&](size_t i) { return std::string_view(sortBuf).substr(sortAt[i].first, sortAt[i].second); };
+    const std::string_view all = sortBuf;
+    auto sortText = [&](uint32_t i) { return all.substr(sortAt[i].first, sortAt[i].second); };
     // Rows whose sort texts are equal keep their file order.
-    std::vector<size_t> order(n);
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return CompareBytes(sortText(a), sortText(b)) < 0; });
-    st.Rows.reserve(n);
-    for (size_t i : order) st.Rows.push_back(std::move(rows[i]));
+    std::stable_sort(st.Order.begin(), st.Order.end(),
+                     [&](uint32_t a, uint32_t b) { return CompareBytes(sortText(a), sortText(b)) < 0; });
     return st;
 }
 
@@ -176,21 +178,26 @@ void FillPalette(RowList& list, const StagedPalette& st) {
     list.Clear();
     for (int s = 1; s <= 3; ++s) ColW[0][s] = st.ColW0[s];
     SetTabs(list, ColW[0][fontState()]);
-    const size_t n = st.Rows.size();
-    for (const StagedPalette::Row& r : st.Rows) list.AddItem(r.Text, r.Colour);
+    std::string row;
+    for (uint32_t i : st.Order) {
+        const PalEntry& e = st.Entries[i];
+        row.assign(e.Ref).append(1, ChrTab).append(e.Desc);
+        list.AddItem(row, e.Colour);
+    }
 
-    // References that differ only in case keep their row order, so lookups are stable.
-    std::vector<std::string> upper(n);
-    for (size_t i = 0; i < n; ++i) upper[i] = UCase(st.Rows[i].Ref);
-    std::vector<size_t> order(n);
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return CompareBytes(upper[a], upper[b]) < 0; });
+    // Rows by upper-cased reference; references that differ only in case keep their row order, so
+    // lookups are stable.
+    const size_t n = st.Order.size();
+    auto refOfRow = [&](uint32_t row0) -> const std::string& { return st.Entries[st.Order[row0]].Ref; };
+    std::vector<uint32_t> byRef(n);
+    std::iota(byRef.begin(), byRef.end(), 0u);
+    std::stable_sort(byRef.begin(), byRef.end(),
+                     [&](uint32_t a, uint32_t b) { return CompareUpper(refOfRow(a), refOfRow(b)) < 0; });
     RefIdx.assign(n + 1, IdxRec{});
     for (size_t k = 1; k <= n; ++k) {
         IdxRec& e = RefIdx[k];
-        e.Key = st.Rows[order[k - 1]].Ref;
-        e.Num = static_cast<int16_t>(order[k - 1] + 1);
+        e.Key = refOfRow(byRef[k - 1]);
+        e.Num = static_cast<int16_t>(byRef[k - 1] + 1);
         e.Order = static_cast<int16_t>(k);
     }
     RefIdxCount = static_cast<int16_t>(n);
@@ -212,9 +219,9 @@ void LdPal(RowList& list, const fs::path& path, std::string_view ref, std::strin
         return;
     }
     // The old rows and their index stay together until the new ones replace both at once.
-    SetListRedraw(list, false);
+    switchRedraw(list, false);
     FillPalette(list, *st);
-    SetListRedraw(list, true);
+    switchRedraw(list, true);
 }
 
 std::string MkSortKey(std::string_view r, std::string_view d, int32_t c) {
@@ -305,8 +312,8 @@ std::string RmVia(std::string_view label) {
 
 std::string AlnRight(const RowList& list, std::string_view text) {
     const ListMeasures& m = Measures();
-    double available = RoundHalfEven(list.Width() - 180 - m.TwpX() * m.ScrollBarPx());
-    double n = std::floor((available - m.TextWidth(text)) / spaceW() + 0.5);
+    double available = RoundHalfEven(list.ListWidth() - 180 - m.twipsPerPixel() * m.scrollBarPixels());
+    double n = std::floor((available - m.textWidth(text)) / spaceW() + 0.5);
     if (n < 0) n = 0;
     return std::string(static_cast<size_t>(n), ' ') + std::string(text);
 }
@@ -314,7 +321,7 @@ std::string AlnRight(const RowList& list, std::string_view text) {
 void SetColW(int k, std::string_view text) {
     if (k < 0 || k > 2) return;
     const ListMeasures& m = Measures();
-    for (int s = 1; s <= 3; ++s) ColW[k][s] = MaxV(ColW[k][s], m.ListTextWidth(s, text));
+    for (int s = 1; s <= 3; ++s) ColW[k][s] = MaxV(ColW[k][s], m.listTextWidth(s, text));
 }
 
 void SetTabs(RowList& list, int32_t w) {
@@ -323,11 +330,11 @@ void SetTabs(RowList& list, int32_t w) {
     const int fs = fontState() - 1;
     double n = std::floor(w * f1[fs] / spaceW() + 0.5);
     int first = static_cast<int>(8 * std::floor(n / 4 + 1.5));
-    int32_t px = MaxV<int32_t>(CLng(Measures().TwpX()), 1);
-    int second = -(CLng(list.Width() * f2[fs]) / px);
+    int32_t px = MaxV<int32_t>(CLng(Measures().twipsPerPixel()), 1);
+    int second = -(CLng(list.ListWidth() * f2[fs]) / px);
     TabPos[0] = first;
     TabPos[1] = second;
-    list.SetTabStops(first, second);
+    list.SetListTabs(first, second);
 }
 
 std::string GetRef(std::string_view row) {
@@ -338,11 +345,6 @@ void AddHdrName(std::string_view name) {
     if (HdrCount < 0) HdrCount = 0;
     if (HdrNames.size() <= static_cast<size_t>(HdrCount)) HdrNames.resize(static_cast<size_t>(HdrCount) + 1);
     HdrNames[static_cast<size_t>(HdrCount++)] = name;
-}
-
-void SetListRedraw(RowList& list, bool on) {
-    list.SetRedraw(on);
-    DoEvents();
 }
 
 void ResetPaletteLoad() {

@@ -15,6 +15,7 @@
 
 #include "foundation/LookupTable.h"
 #include "foundation/RowList.h"
+#include "library/FileFormats.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -107,12 +108,8 @@ void LdPal(RowList& list, const std::filesystem::path& path, std::string_view re
 
 // The two halves of a full load, apart so that each can be measured.
 struct StagedPalette {
-    struct Row {
-        std::string Text; // reference, TAB, description as shown
-        std::string Ref;
-        int32_t Colour;
-    };
-    std::vector<Row> Rows; // in list order
+    std::vector<PalEntry> Entries; // in file order, each description as the list shows it
+    std::vector<uint32_t> Order;   // the entries in list order
     int32_t ColW0[4] = {};
     int16_t Type = 0, Use = 0;
 };
@@ -142,9 +139,6 @@ std::string GetRef(std::string_view row);
 
 // Appends a header's palette name to HdrNames (HdrCount += 1).
 void AddHdrName(std::string_view name);
-// Switches the list's redraw, then lets pending events run.
-void SetListRedraw(RowList& list, bool on);
-
 // Back to the start-up state, for tests.
 void ResetPaletteLoad();
 

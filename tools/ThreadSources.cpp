@@ -341,7 +341,6 @@ std::string DmcRef(std::string_view code) {
     std::string up = UCase(code);
     if (up == "BLANC" || up == "WHITE") return "Blanc";
     if (up == "ECRU") return "Ecru";
-    if (code.size() == 1 && code[0] >= '1' && code[0] <= '9') return "0" + std::string(code);
     return std::string(code);
 }
 

@@ -109,8 +109,8 @@ TEST_F(ShippedData, ReferencesStayAsTheBrandsWriteThem) {
     EXPECT_EQ(dmc.Entries[1].Ref, "Blanc");
     EXPECT_EQ(dmc.Entries[2].Ref, "Ecru");
     auto pos = positions(dmc);
-    for (const char* ref : {"01", "09", "35", "150", "310", "3865"}) EXPECT_TRUE(pos.count(ref)) << ref;
-    for (const char* ref : {"1", "WHITE", "ECRU", "White"}) EXPECT_FALSE(pos.count(ref)) << ref;
+    for (const char* ref : {"1", "9", "35", "150", "310", "3865"}) EXPECT_TRUE(pos.count(ref)) << ref;
+    for (const char* ref : {"01", "WHITE", "ECRU", "White"}) EXPECT_FALSE(pos.count(ref)) << ref;
     EXPECT_EQ(dmc.Entries[pos["310"]].Desc, "Black");
     EXPECT_EQ(dmc.Entries[pos["310"]].Colour, 0);
 

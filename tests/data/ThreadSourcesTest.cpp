@@ -63,8 +63,8 @@ TEST(ThreadSources, SplitCellKeepsCodesBestFirstAndDropsTheRest) {
 
 TEST(ThreadSources, DmcReferencesAreWrittenTheWayDmcWritesThem) {
     const std::pair<const char*, const char*> cases[] = {
-        {"WHITE", "Blanc"}, {"White", "Blanc"}, {"blanc", "Blanc"}, {"ECRU", "Ecru"},   {"1", "01"},
-        {"9", "09"},        {"10", "10"},       {"0", "0"},         {"B5200", "B5200"}, {"3865", "3865"}};
+        {"WHITE", "Blanc"}, {"White", "Blanc"}, {"blanc", "Blanc"}, {"ECRU", "Ecru"},   {"1", "1"},
+        {"9", "9"},         {"10", "10"},       {"0", "0"},         {"B5200", "B5200"}, {"3865", "3865"}};
     for (const auto& [in, out] : cases) EXPECT_EQ(DmcRef(in), out) << in;
 }
 
@@ -158,14 +158,14 @@ Sources smallSources() {
         row(3, {{"dmc", "123/124"}, {"anchor", "Y271"}}),
         row(4, {{"dmc", "1"}, {"anchor", "9999"}, {"cosmo", std::nullopt}, {"kreinik", "001L"}}),
         row(5, {{"dmc", "310"}, {"anchor", "2"}}),
-        row(6, {{"dmc", "01"}, {"anchor", "5975"}}),
+        row(6, {{"dmc", "1"}, {"anchor", "5975"}}),
     };
     return s;
 }
 
 TEST(ThreadSources, BuildAppliesTheRulesOfTheSources) {
     Sources src = smallSources();
-    // Row 6 repeats DMC 01 (written 1 in row 4): dropped as a second row.
+    // Row 6 repeats DMC 1 of row 4: dropped as a second row.
     ThreadData d = BuildThreadData(src);
 
     EXPECT_EQ(d.Palettes.size(), Brands().size());
@@ -173,7 +173,7 @@ TEST(ThreadSources, BuildAppliesTheRulesOfTheSources) {
     const PaletteData& dmc = palette(d, "DMC.plx");
     EXPECT_EQ(dmc.Sig, "P13");
     EXPECT_EQ(dmc.Title, "DMC Stranded Cotton");
-    EXPECT_EQ(refs(dmc), (std::vector<std::string>{"Blanc", "01", "310"}));
+    EXPECT_EQ(refs(dmc), (std::vector<std::string>{"Blanc", "1", "310"}));
     EXPECT_EQ(dmc.Entries[0].Desc, "White");
 
     const PaletteData& pre = palette(d, "PRE.plx");
@@ -191,10 +191,10 @@ TEST(ThreadSources, BuildAppliesTheRulesOfTheSources) {
     EXPECT_EQ(dmcAnc.Rows[0].Targets, (std::vector<std::string>{"2"}));
     EXPECT_EQ(dmcAnc.Rows[1].Src, "310");
     EXPECT_EQ(dmcAnc.Rows[1].Targets, (std::vector<std::string>{"403"}));
-    EXPECT_TRUE(notesMention(d, "Anchor 9999 for DMC 01 was dropped"));
+    EXPECT_TRUE(notesMention(d, "Anchor 9999 for DMC 1 was dropped"));
     EXPECT_TRUE(notesMention(d, "'123/124' was dropped"));
     EXPECT_TRUE(notesMention(d, "a second row for DMC 310"));
-    EXPECT_TRUE(notesMention(d, "a second row for DMC 01"));
+    EXPECT_TRUE(notesMention(d, "a second row for DMC 1"));
 
     // A brand without RGB values takes the colour of the DMC thread that lists a code first.
     const PaletteData& mad = palette(d, "MAD.plx");

@@ -340,11 +340,17 @@ TEST_F(FileListsTest, RnPalInMapsKeepsMapsItCannotRewrite) {
     palette(DatDir, "U05", std::string(200, 'N'));
     map(DatDir, "U05-DMC", "Old to " + std::string(100, 'D'));
     map(DatDir, "U05-ANC", "Old to Anchor");
+    map(DatDir, "U05-MAD", "Old to Madeira");
+    // A write that fails: the file beside the map cannot be created.
+    fs::create_directory(DatDir / "U05-MAD.mpx.tmp~");
     std::string longBytes = test::ReadAll(DatDir / "U05-DMC.mpx");
+    std::string madBytes = test::ReadAll(DatDir / "U05-MAD.mpx");
     optCPalette = "U05";
-    EXPECT_EQ(1, RnPalInMaps());
+    EXPECT_EQ(2, RnPalInMaps());
     EXPECT_EQ(longBytes, test::ReadAll(DatDir / "U05-DMC.mpx"));
+    EXPECT_EQ(madBytes, test::ReadAll(DatDir / "U05-MAD.mpx"));
     EXPECT_EQ(std::string(200, 'N') + " to Anchor", ReadMap(DatDir / "U05-ANC.mpx")->Title);
+    fs::remove(DatDir / "U05-MAD.mpx.tmp~");
 
     // A palette whose title cannot be read leaves every map alone.
     dir.write("dat/U05.plx", "PLX");

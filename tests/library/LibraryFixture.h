@@ -44,7 +44,7 @@ struct ListFixture : ::testing::Test {
         useTexts(Texts);
         NoNameTxt = GetText(TxtNoName);
         SetListMeasures(&measures);
-        list.SetWidth(3000);
+        list.SetListWidth(3000);
     }
     void TearDown() override {
         ProcessEventsHook = nullptr;

@@ -51,7 +51,7 @@ TEST_F(Loading, EightSortOrders) {
     EXPECT_EQ(list.ItemData(list.Find("Ecru\t(no name)")), -1);
     EXPECT_EQ(PalType, 3);
     EXPECT_EQ(PalUse, 6);
-    EXPECT_TRUE(list.Redraw());
+    EXPECT_TRUE(list.ListRedraw());
 }
 
 TEST_F(Loading, SortKeys) {
@@ -209,7 +209,7 @@ TEST_F(Loading, TabStopsFollowTheWidestReference) {
     EXPECT_EQ(ColW[0][1], 450); // B5200
     EXPECT_EQ(ColW[0][2], 500);
     // n = 450 / 45 = 10 blanks: 8 * floor(10 / 4 + 1.5); the second right-aligned at 3000 * 0.61 / 15.
-    EXPECT_EQ(list.TabStops(), std::make_pair(32, -122));
+    EXPECT_EQ(list.ListTabs(), std::make_pair(32, -122));
     EXPECT_EQ(TabPos[0], 32);
     EXPECT_EQ(TabPos[1], -122);
 
@@ -223,16 +223,16 @@ TEST_F(Loading, TabStopsFollowTheWidestReference) {
         {3, 900, {56, -81}},  // 900 * 1.25 / 45 = 25: 8 * floor(7.75); 3000 * 0.406 = 1218
     };
     for (const Case& c : cases) {
-        measures.fontState = c.fontState;
+        measures.sizeClass = c.fontState;
         SetTabs(list, c.w);
-        EXPECT_EQ(list.TabStops(), c.tabs) << c.fontState;
+        EXPECT_EQ(list.ListTabs(), c.tabs) << c.fontState;
     }
 }
 
 TEST_F(Loading, RightAlignedHeaders) {
     // 3000 - 180 - 15 * 17 = 2565 twips; 13 characters of 90 leave 1395 = 31 blanks of 45.
     EXPECT_EQ(AlnRight(list, "DMC to Anchor"), std::string(31, ' ') + "DMC to Anchor");
-    list.SetWidth(500);
+    list.SetListWidth(500);
     EXPECT_EQ(AlnRight(list, "DMC to Anchor"), "DMC to Anchor");
     SetColW(1, "ab");
     SetColW(1, "a");
@@ -301,11 +301,11 @@ TEST_F(Loading, ReferenceModeCollectsNamesAndWidensColumnOne) {
     EXPECT_EQ(HdrNames[1], "Anchor");
     EXPECT_EQ(list.List(list.ListCount() - 1), "403\t"); // no default name without useDefName
     EXPECT_EQ(Col1W, 270);
-    EXPECT_EQ(list.TabStops().first, 24);
+    EXPECT_EQ(list.ListTabs().first, 24);
     LdPal(list, anc, "12345", "", false, false);
     EXPECT_EQ(RptRows[list.ListCount() - 1].Group, "DMC to Anchor"); // no label: the map's name
     EXPECT_EQ(Col1W, 450);
-    EXPECT_EQ(list.TabStops().first, 32);
+    EXPECT_EQ(list.ListTabs().first, 32);
 }
 
 TEST_F(Loading, AbbreviationsExpandOnlyWhenAsked) {
