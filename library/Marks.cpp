@@ -3,6 +3,7 @@
 #include "foundation/Folders.h"
 #include "foundation/LookupTable.h"
 #include "foundation/Options.h"
+#include "foundation/Wait.h"
 #include "library/FileFormats.h"
 #include "library/FileLists.h"
 #include "library/MapFiles.h"
@@ -66,7 +67,7 @@ void AddMark(RowList& pal, const RowList& to) {
             countMap(key, idx);
     }
     // The rows are rewritten before pending events may run, so they still are the rows counted.
-    pal.SetRedraw(false);
+    pal.SetListRedraw(false);
     const int n = std::min(pal.ListCount(), static_cast<int>(MarkCnt.size()));
     for (int i = 0; i < n; ++i) {
         const std::string old = pal.List(i);
@@ -77,17 +78,19 @@ void AddMark(RowList& pal, const RowList& to) {
         }
         if (text != old) pal.SetList(i, text);
     }
-    SetListRedraw(pal, true);
+    pal.SetListRedraw(true);
+    DoEvents();
 }
 
 void RmMark(RowList& pal) {
     if (!MarksOn) return;
-    pal.SetRedraw(false);
+    pal.SetListRedraw(false);
     for (int i = 0, n = pal.ListCount(); i < n; ++i) {
         const std::string old = pal.List(i);
         if (std::string text = CutMark(old); text != old) pal.SetList(i, text);
     }
-    SetListRedraw(pal, true);
+    pal.SetListRedraw(true);
+    DoEvents();
     MarksOn = false;
 }
 
