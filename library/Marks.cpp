@@ -4,14 +4,14 @@
 #include "foundation/LookupTable.h"
 #include "foundation/Options.h"
 #include "foundation/Wait.h"
-#include "library/FileFormats.h"
+#include "library/FileCache.h"
 #include "library/FileLists.h"
 #include "library/MapFiles.h"
 #include "library/PaletteLoad.h"
 #include "library/RefIndex.h"
 
 #include <algorithm>
-#include <optional>
+#include <memory>
 
 namespace tf {
 
@@ -27,7 +27,7 @@ std::string mapKey(const RowList& to, int row) {
 void countMap(const std::string& key, const std::vector<IdxRec>& idx) {
     const fs::path path = GetMapPath(key);
     if (path.empty() || !IsFile(path)) return;
-    const std::optional<MapData> map = ReadMap(LastFile);
+    const std::shared_ptr<const MapData> map = CachedMapRows(LastFile);
     if (!map) return;
     const int count = static_cast<int>(idx.size()) - 1;
     for (const MapRow& row : map->Rows) {

@@ -23,9 +23,10 @@ inline constexpr std::string_view MarkLead = "\t\xBB ";
 
 // Recounts and rewrites the marks of every row of the palette list `pal`. The maps in play are the
 // rows of the map list `to` (item value = index into ToMaps): all of them with optAllBrand, else
-// the selected one. Nothing happens when `to` has no row. A map that is missing, refused or damaged
-// counts nothing; a map row counts only when its source reference is one of the list's (the index
-// of `pal` itself is searched, whatever palette was loaded last elsewhere).
+// the selected one. Nothing happens when `to` has no row. A map that is missing or refused counts
+// nothing, a damaged one the rows before the damage (the rows a conversion finds); a map row counts only when its
+// source reference is one of the list's (the index of `pal` itself is searched, whatever palette was loaded last
+// elsewhere).
 void AddMark(RowList& pal, const RowList& to);
 // Takes every mark off; nothing when MarksOn is not set.
 void RmMark(RowList& pal);

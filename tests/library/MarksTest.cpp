@@ -1,5 +1,6 @@
 #include "library/Marks.h"
 
+#include "library/FileCache.h"
 #include "library/FileLists.h"
 #include "tests/library/LibraryFixture.h"
 
@@ -13,6 +14,7 @@ struct Marks : test::ListFixture {
     void SetUp() override {
         ListFixture::SetUp();
         ResetMarks();
+        ClearFileCache();
         ToMaps.clear();
         ToMapCount = 0;
         palette("U00",
@@ -90,8 +92,8 @@ TEST_F(Marks, RoutesAreNotCountedButFlagEveryMark) {
 }
 
 TEST_F(Marks, UnreadableMapsAndEmptyChoicesCountNothing) {
-    map("U00-DMC", {{"321", {"a"}}});
-    // Cut short: the whole file counts nothing, not the rows before the damage.
+    map("U00-DMC", {{"321", {"a"}}, {"310", {"b"}}});
+    // Cut short: the rows before the damage count, as the conversion finds them.
     std::string bytes = *ReadWholeFile(DatDir / "U00-DMC.mpx");
     ASSERT_TRUE(WriteFileAtomic(DatDir / "U00-DMC.mpx", bytes.substr(0, bytes.size() - 1)));
     map("U00-ANC", {{"310", {"a"}}});
@@ -99,8 +101,9 @@ TEST_F(Marks, UnreadableMapsAndEmptyChoicesCountNothing) {
     to.AddItem("missing", 99);                                                     // indexes no record
     optAllBrand = true;
     AddMark(list, to);
+    EXPECT_EQ(marks(), (std::vector<std::string>{"", "1", "", ""}));
+    RmMark(list);
     EXPECT_FALSE(MarksOn);
-    EXPECT_EQ(marks(), (std::vector<std::string>{"", "", "", ""}));
 
     // Without maps the marks stay as they are; taking them off when there are none changes nothing.
     list.SetList(0, "310\tBlack\t\xBB 7");
