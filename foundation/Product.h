@@ -1,5 +1,8 @@
 #pragma once
-// The program's name and version, the few texts that never come from a language file.
+// The program's name and version, the few texts that never come from a language file, and (from
+// the generated header) its web address and the e-mail address for users.
+
+#include "foundation/ProductAddresses.h"
 
 #include <cstdint>
 #include <string_view>

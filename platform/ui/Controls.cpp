@@ -1,0 +1,575 @@
+#include "platform/ui/Controls.h"
+
+#include "foundation/Cp1252.h"
+#include "platform/Desktop.h"
+#include "platform/QtConvert.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/FormUtil.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QValidator>
+
+#include <cmath>
+
+namespace tf {
+
+namespace {
+
+Qt::Alignment horizontal(int alignment) {
+    switch (alignment) {
+    case 1:
+        return Qt::AlignRight;
+    case 2:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+// Takes the mouse events it gets, so that they do not reach the form below as well.
+template <class W> class Opaque : public W {
+public:
+    using W::W;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
+};
+
+// Refuses the characters that have no cp1252 byte, wherever they come from.
+class Cp1252Validator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        QString kept;
+        kept.reserve(input.size());
+        int newPos = pos;
+        for (int i = 0; i < input.size(); ++i) {
+            char c;
+            if (UnicodeToCp1252(input.at(i).unicode(), c))
+                kept += input.at(i);
+            else if (i < pos)
+                --newPos;
+        }
+        input = kept;
+        pos = newPos;
+        return Acceptable;
+    }
+};
+
+class Button : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    // Enter presses the button that has the focus, as Space does.
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(e);
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+CommandButton::CommandButton(Form* form, const Design& d, Control* container) : Control(form) {
+    m_button = new Button();
+    m_button->setAutoDefault(false);
+    m_button->setFocusPolicy(Qt::StrongFocus);
+    attach(m_button, container, false);
+    connect(m_button, &QPushButton::clicked, this, [this] { emit Click(); });
+    design(d);
+}
+
+void CommandButton::SetCaption(std::string_view caption) {
+    Control::SetCaption(caption);
+    m_button->setText(ToQ(caption));
+}
+
+void CommandButton::SetValue(bool value) {
+    if (value) emit Click();
+}
+
+// ---------------------------------------------------------------------------------------------
+CheckBox::CheckBox(Form* form, const Design& d, Control* container) : Control(form) {
+    m_box = new QCheckBox();
+    m_box->setFocusPolicy(Qt::StrongFocus);
+    attach(m_box, container, false);
+    connect(m_box, &QCheckBox::clicked, this, &CheckBox::userToggled);
+    design(d);
+}
+
+void CheckBox::SetCaption(std::string_view caption) {
+    Control::SetCaption(caption);
+    m_box->setText(ToQ(caption));
+}
+
+void CheckBox::userToggled() {
+    const int v = m_box->checkState() == Qt::Checked ? 1 : m_box->checkState() == Qt::PartiallyChecked ? 2 : 0;
+    if (v == m_value) return;
+    m_value = v;
+    emit Click();
+}
+
+void CheckBox::SetValue(int value) {
+    value = value == 1 ? 1 : value == 2 ? 2 : 0;
+    if (value == m_value) return;
+    m_value = value;
+    const QSignalBlocker block(m_box);
+    m_box->setTristate(value == 2);
+    m_box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    emit Click();
+}
+
+// ---------------------------------------------------------------------------------------------
+Label::Label(Form* form, const Design& d, Control* container) : Control(form) {
+    m_label = new Opaque<QLabel>();
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setFocusPolicy(Qt::NoFocus);
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_label->setMargin(0);
+    m_label->setIndent(0);
+    attach(m_label, container, true);
+    setClickOnRelease(true);
+    design(d);
+}
+
+void Label::SetCaption(std::string_view caption) {
+    Control::SetCaption(caption);
+    m_label->setText(ToQ(StripHotKeys(caption)));
+    fit();
+}
+
+void Label::SetAutoSize(bool on) {
+    m_autoSize = on;
+    fit();
+}
+
+void Label::SetAlignment(int alignment) {
+    m_label->setAlignment(horizontal(alignment) | Qt::AlignTop);
+}
+
+void Label::SetWordWrap(bool on) {
+    m_label->setWordWrap(on);
+    fit();
+}
+
+void Label::SetBackStyle(int style) {
+    m_opaque = style == 1;
+    applyColours();
+}
+
+void Label::setFont(const QFont& f) {
+    Control::setFont(f);
+    fit();
+}
+
+void Label::applyColours() {
+    Control::applyColours();
+    m_label->setAutoFillBackground(m_opaque);
+}
+
+void Label::fit() {
+    if (!m_autoSize) return;
+    const QFontMetrics fm(m_label->font());
+    const QString text = m_label->text();
+    QRect r;
+    if (m_label->wordWrap())
+        r = fm.boundingRect(QRect(0, 0, m_label->width(), 100000), Qt::TextWordWrap, text);
+    else
+        r = fm.boundingRect(QRect(0, 0, 100000, 100000), 0, text);
+    const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+    m_label->resize(m_label->wordWrap() ? m_label->width() : r.width(), std::max(r.height(), lines * fm.height()));
+}
+
+// ---------------------------------------------------------------------------------------------
+TextBox::TextBox(Form* form, const Design& d, Control* container) : Control(form) {
+    m_edit = new QLineEdit();
+    m_edit->setValidator(new Cp1252Validator(m_edit));
+    m_edit->setFrame(true);
+    attach(m_edit, container, false);
+    connect(m_edit, &QLineEdit::textChanged, this, [this] { emit Change(); });
+    design(d);
+}
+
+std::string TextBox::Text() const {
+    return FromQ(m_edit->text());
+}
+
+void TextBox::SetText(std::string_view text) {
+    const QString t = ToQ(text);
+    if (t != m_edit->text()) m_edit->setText(t);
+}
+
+int TextBox::MaxLength() const {
+    return m_edit->maxLength() == 32767 ? 0 : m_edit->maxLength();
+}
+
+void TextBox::SetMaxLength(int bytes) {
+    m_edit->setMaxLength(bytes > 0 ? bytes : 32767);
+}
+
+void TextBox::SetAlignment(int alignment) {
+    m_edit->setAlignment(horizontal(alignment) | Qt::AlignVCenter);
+}
+
+void TextBox::SetLocked(bool locked) {
+    m_edit->setReadOnly(locked);
+}
+
+int TextBox::SelStart() const {
+    return m_edit->hasSelectedText() ? m_edit->selectionStart() : m_edit->cursorPosition();
+}
+
+int TextBox::SelLength() const {
+    return m_edit->hasSelectedText() ? int(m_edit->selectedText().size()) : 0;
+}
+
+std::string TextBox::SelText() const {
+    return FromQ(m_edit->selectedText());
+}
+
+void TextBox::SetSelStart(int start) {
+    m_edit->setCursorPosition(start);
+}
+
+void TextBox::SetSelLength(int length) {
+    m_edit->setSelection(SelStart(), length);
+}
+
+void TextBox::SelectAll() {
+    m_edit->selectAll();
+}
+
+void TextBox::replaceKey(int keyAscii) {
+    if (m_edit->isReadOnly()) return;
+    if (keyAscii == 8) {
+        m_edit->backspace();
+        return;
+    }
+    if (keyAscii < 32) return;
+    m_edit->insert(QString(QChar(Cp1252ToUnicode(static_cast<unsigned char>(keyAscii)))));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The client area of a picture box: shows the surface and holds the contained controls.
+class PictureClient : public QWidget {
+public:
+    explicit PictureClient(PictureBox* box) : m_box(box) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPainter p(this);
+        m_box->paintSurface(p, e->rect());
+    }
+    void resizeEvent(QResizeEvent*) override { m_box->ensureImage(); }
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
+
+private:
+    PictureBox* m_box;
+};
+
+namespace {
+
+class PictureFrame : public Opaque<QWidget> {
+public:
+    std::function<void()> onResize;
+    int border = 1;
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        if (onResize) onResize();
+    }
+    void paintEvent(QPaintEvent*) override {
+        if (border == 0) return;
+        QPainter p(this);
+        const QPalette& pal = palette();
+        const int r = width() - 1, b = height() - 1;
+        // The sunken frame of two lines: shadow and dark shadow above and left, light below and right.
+        p.setPen(pal.color(QPalette::Dark));
+        p.drawLine(0, 0, r - 1, 0);
+        p.drawLine(0, 0, 0, b - 1);
+        p.setPen(pal.color(QPalette::Shadow));
+        p.drawLine(1, 1, r - 2, 1);
+        p.drawLine(1, 1, 1, b - 2);
+        p.setPen(pal.color(QPalette::Light));
+        p.drawLine(0, b, r, b);
+        p.drawLine(r, 0, r, b);
+        p.setPen(pal.color(QPalette::Midlight));
+        p.drawLine(1, b - 1, r - 1, b - 1);
+        p.drawLine(r - 1, 1, r - 1, b - 1);
+    }
+};
+
+} // namespace
+
+PictureBox::PictureBox(Form* form, const Design& d, Control* container) : Control(form) {
+    auto* frame = new PictureFrame();
+    frame->onResize = [this] { layoutClient(); };
+    m_frame = frame;
+    m_client = new PictureClient(this);
+    m_client->setParent(m_frame);
+    m_frame->setFocusPolicy(Qt::NoFocus);
+    attach(m_frame, container, false, m_client);
+    setClickOnRelease(true);
+    layoutClient();
+    design(d);
+}
+
+QWidget* PictureBox::containerWidget() const {
+    return m_client;
+}
+QWidget* PictureBox::surfaceWidget() const {
+    return m_client;
+}
+
+int32_t PictureBox::surfaceBackColor() const {
+    return BackColor() >= 0 ? BackColor() : GetSysColor(COLOR_BTNFACE);
+}
+int32_t PictureBox::surfaceForeColor() const {
+    return ForeColor() >= 0 ? ForeColor() : GetSysColor(COLOR_BTNTEXT);
+}
+
+void PictureBox::applyColours() {
+    Control::applyColours();
+    m_client->setPalette(m_frame->palette());
+}
+
+void PictureBox::setFont(const QFont& f) {
+    Control::setFont(f);
+    m_client->setFont(f);
+}
+
+void PictureBox::layoutClient() {
+    const int b = m_border ? 2 : 0;
+    m_client->setGeometry(b, b, std::max(0, m_frame->width() - 2 * b), std::max(0, m_frame->height() - 2 * b));
+}
+
+void PictureBox::SetBorderStyle(int style) {
+    m_border = style ? 1 : 0;
+    static_cast<PictureFrame*>(m_frame)->border = m_border;
+    layoutClient();
+    m_frame->update();
+}
+
+void PictureBox::SetAutoSize(bool on) {
+    m_autoSize = on;
+    if (on && !Picture().isNull()) {
+        const int b = m_border ? 4 : 0;
+        m_frame->resize(Picture().width() + b, Picture().height() + b);
+        layoutClient();
+    }
+}
+
+void PictureBox::SetPicture(const QImage& picture) {
+    if (m_autoSize && !picture.isNull()) {
+        const int b = m_border ? 4 : 0;
+        m_frame->resize(picture.width() + b, picture.height() + b);
+        layoutClient();
+    }
+    Surface::SetPicture(picture);
+}
+
+float PictureBox::ScaleWidth() const {
+    return float(m_client->width()) * TwpX;
+}
+float PictureBox::ScaleHeight() const {
+    return float(m_client->height()) * TwpY;
+}
+
+void PictureBox::SetTabStop(bool on) {
+    m_frame->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+// ---------------------------------------------------------------------------------------------
+Image::Image(Form* form, const Design& d, Control* container) : Control(form) {
+    m_label = new Opaque<QLabel>();
+    m_label->setFocusPolicy(Qt::NoFocus);
+    attach(m_label, container, true);
+    setClickOnRelease(true);
+    design(d);
+}
+
+void Image::SetPicture(const QImage& picture) {
+    m_picture = picture;
+    if (!m_stretch && !picture.isNull()) m_label->resize(picture.size());
+    show();
+}
+
+void Image::SetStretch(bool on) {
+    m_stretch = on;
+    m_label->setScaledContents(on);
+    show();
+}
+
+void Image::show() {
+    m_label->setPixmap(m_picture.isNull() ? QPixmap() : QPixmap::fromImage(m_picture));
+}
+
+// ---------------------------------------------------------------------------------------------
+ScrollBar::ScrollBar(Form* form, const Design& d, Control* container, bool vertical) : Control(form) {
+    m_bar = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal);
+    m_bar->setFocusPolicy(Qt::StrongFocus);
+    m_bar->setRange(0, 32767);
+    attach(m_bar, container, false);
+    connect(m_bar, &QScrollBar::valueChanged, this, [this] {
+        if (m_bar->isSliderDown())
+            emit Scroll();
+        else
+            emit Change();
+    });
+    connect(m_bar, &QScrollBar::sliderPressed, this, [this] { m_dragStart = m_bar->value(); });
+    connect(m_bar, &QScrollBar::sliderReleased, this, [this] {
+        if (m_bar->value() != m_dragStart) emit Change();
+    });
+    design(d);
+}
+
+int ScrollBar::Value() const {
+    return m_bar->value();
+}
+void ScrollBar::SetValue(int value) {
+    m_bar->setValue(value);
+}
+int ScrollBar::Min() const {
+    return m_bar->minimum();
+}
+int ScrollBar::Max() const {
+    return m_bar->maximum();
+}
+void ScrollBar::SetMin(int value) {
+    m_bar->setMinimum(value);
+}
+void ScrollBar::SetMax(int value) {
+    m_bar->setMaximum(value);
+}
+void ScrollBar::SetSmallChange(int value) {
+    m_bar->setSingleStep(value);
+}
+void ScrollBar::SetLargeChange(int value) {
+    m_bar->setPageStep(value);
+}
+
+// ---------------------------------------------------------------------------------------------
+Timer::Timer(Form* form, int interval, bool enabled)
+    : Control(form), m_timer(new QTimer(this)), m_interval(interval), m_enabled(enabled) {
+    m_timer->setTimerType(Qt::PreciseTimer);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (!MouseUpPending) emit Control::Timer();
+    });
+    restart();
+}
+
+void Timer::SetInterval(int ms) {
+    m_interval = ms;
+    restart();
+}
+
+void Timer::SetEnabled(bool enabled) {
+    m_enabled = enabled;
+    restart();
+}
+
+void Timer::restart() {
+    m_timer->stop();
+    if (m_enabled && m_interval > 0) m_timer->start(m_interval);
+}
+
+// ---------------------------------------------------------------------------------------------
+MenuItem::MenuItem(Form* form, const Design& d, MenuItem* parent) : Control(form), m_parent(parent) {
+    if (m_parent) {
+        m_action = new QAction(m_parent->ensureMenu());
+        m_parent->ensureMenu()->addAction(m_action);
+        connect(m_action, &QAction::triggered, this, [this] {
+            if (!m_menu) emit Click();
+        });
+    } else {
+        ensureMenu();
+    }
+    if (!d.Caption.empty()) SetCaption(d.Caption);
+    SetTag(d.Tag);
+}
+
+MenuItem::~MenuItem() {
+    // Either may be gone with a menu destroyed before this item.
+    delete m_menu.data();
+    delete m_action.data();
+}
+
+QMenu* MenuItem::ensureMenu() {
+    if (m_menu) return m_menu;
+    m_menu = new QMenu(form());
+    // A submenu runs its item's Click as it opens.
+    connect(m_menu, &QMenu::aboutToShow, this, [this] {
+        if (m_parent) emit Click();
+    });
+    if (m_action) {
+        // The plain item becomes a submenu in its place.
+        QMenu* parentMenu = m_parent->m_menu;
+        QAction* sub = m_menu->menuAction();
+        sub->setText(m_action->text());
+        sub->setEnabled(m_action->isEnabled());
+        sub->setVisible(m_action->isVisible());
+        parentMenu->insertAction(m_action, sub);
+        parentMenu->removeAction(m_action);
+        delete m_action.data();
+        m_action = sub;
+    }
+    return m_menu;
+}
+
+void MenuItem::SetCaption(std::string_view caption) {
+    Control::SetCaption(caption);
+    if (m_action) {
+        m_action->setSeparator(caption == "-");
+        m_action->setText(ToQ(caption));
+    }
+    if (m_menu) m_menu->setTitle(ToQ(caption));
+}
+
+bool MenuItem::Enabled() const {
+    return m_action ? m_action->isEnabled() : m_menu->isEnabled();
+}
+void MenuItem::SetEnabled(bool enabled) {
+    if (m_action)
+        m_action->setEnabled(enabled);
+    else
+        m_menu->setEnabled(enabled);
+}
+
+bool MenuItem::Visible() const {
+    return m_action ? m_action->isVisible() : true;
+}
+void MenuItem::SetVisible(bool visible) {
+    if (m_action) m_action->setVisible(visible);
+}
+
+bool MenuItem::Checked() const {
+    return m_action && m_action->isChecked();
+}
+void MenuItem::SetChecked(bool checked) {
+    if (!m_action) return;
+    m_action->setCheckable(true);
+    m_action->setChecked(checked);
+}
+
+} // namespace tf

@@ -1,0 +1,365 @@
+#include "platform/ui/Form.h"
+
+#include "platform/Desktop.h"
+#include "platform/QtConvert.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Messages.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tf {
+
+namespace {
+
+// The forms being shown, the one shown last at the end: the modal form above the main window.
+std::vector<Form*>& shownForms() {
+    static std::vector<Form*> forms;
+    return forms;
+}
+
+void removeShown(Form* f) {
+    auto& v = shownForms();
+    v.erase(std::remove(v.begin(), v.end(), f), v.end());
+}
+
+int vbButton(Qt::MouseButtons b) {
+    int v = 0;
+    if (b & Qt::LeftButton) v |= vbLeftButton;
+    if (b & Qt::RightButton) v |= vbRightButton;
+    if (b & Qt::MiddleButton) v |= vbMiddleButton;
+    return v;
+}
+
+} // namespace
+
+Form::Form(std::string name, float width, float height) : QDialog(nullptr), m_name(std::move(name)) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setSizeGripEnabled(false);
+    QDialog::setFont(QFont(UiFontFamily(), 8));
+    resize(std::max(1, int(std::lround(width / TwpX)) - FrameExtraW),
+           std::max(1, int(std::lround(height / TwpY)) - FrameExtraH));
+    SetSizable(false);
+}
+
+Form::~Form() {
+    removeShown(this);
+    // The controls are members of the derived form and are gone by now; what is left are leftovers
+    // of controls that were never members.
+    m_controls.clear();
+}
+
+void Form::unregisterControl(Control* c) {
+    m_controls.erase(std::remove(m_controls.begin(), m_controls.end(), c), m_controls.end());
+}
+
+void Form::SetQuitButton(CommandButton* button) {
+    m_quitButton = button;
+}
+CommandButton* Form::QuitButton() const {
+    return static_cast<CommandButton*>(m_quitButton.data());
+}
+
+Form* Form::ActiveForm() {
+    auto& v = shownForms();
+    return v.empty() ? nullptr : v.back();
+}
+
+void Form::Load() {
+    if (m_loaded) return;
+    m_loaded = true;
+    Form_Load();
+}
+
+void Form::Show() {
+    Load();
+    removeShown(this);
+    shownForms().push_back(this);
+    show();
+    QMetaObject::invokeMethod(this, &Form::fireActivate, Qt::QueuedConnection);
+}
+
+void Form::ShowModal() {
+    Load();
+    Form* owner = ActiveForm();
+    removeShown(this);
+    shownForms().push_back(this);
+    setWindowModality(Qt::ApplicationModal);
+    if (owner && owner != this) {
+        winId();
+        if (windowHandle() && owner->windowHandle()) windowHandle()->setTransientParent(owner->windowHandle());
+        if (!m_placed) centreOn(owner);
+    }
+    QMetaObject::invokeMethod(this, &Form::fireActivate, Qt::QueuedConnection);
+    exec();
+    removeShown(this);
+    // The form below becomes active again now, before the caller goes on.
+    if (Form* below = ActiveForm(); below && below->isVisible()) below->fireActivate();
+}
+
+void Form::Hide() {
+    hide();
+}
+
+void Form::Unload() {
+    if (!m_loaded || m_unloading) return;
+    m_unloading = true;
+    bool cancel = false;
+    Form_QueryUnload(cancel, vbFormCode);
+    if (!cancel) Form_Unload(cancel);
+    if (cancel) {
+        m_unloading = false;
+        return;
+    }
+    m_loaded = false;
+    close();
+    removeShown(this);
+    m_unloading = false;
+}
+
+void Form::fireActivate() {
+    if (isVisible()) Form_Activate();
+}
+
+void Form::quitPath() {
+    if (CommandButton* b = QuitButton(); b && b->Visible() && b->Enabled())
+        b->SetValue(true);
+    else if (!m_quitButton)
+        hide();
+}
+
+void Form::Form_QueryUnload(bool& Cancel, int UnloadMode) {
+    if (UnloadMode == vbFormControlMenu) {
+        Cancel = true;
+        quitPath();
+    }
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+    if (m_unloading || !m_loaded) {
+        event->accept();
+        return;
+    }
+    bool cancel = false;
+    Form_QueryUnload(cancel, vbFormControlMenu);
+    if (cancel) {
+        event->ignore();
+        return;
+    }
+    m_unloading = true;
+    Form_Unload(cancel);
+    m_unloading = false;
+    if (cancel) {
+        event->ignore();
+        return;
+    }
+    m_loaded = false;
+    removeShown(this);
+    event->accept();
+}
+
+void Form::reject() {
+    if (m_escQuits) quitPath();
+}
+
+void Form::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    ensureImage();
+}
+
+void Form::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    // A minimised window stays among the shown forms.
+    if (!event->spontaneous()) removeShown(this);
+}
+
+void Form::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    ensureImage();
+    if (m_loaded) Form_Resize();
+}
+
+void Form::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    paintSurface(p, event->rect());
+}
+
+void Form::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        OpenHelp();
+        return;
+    }
+    // Keys of the form itself (no control has the focus); the controls preview theirs.
+    if (QWidget* focus = focusWidget(); !focus || focus == this) {
+        int code = VbKeyCode(event), ascii = VbKeyAscii(event);
+        if (code) {
+            Form_KeyDown(code, VbShift(event->modifiers()));
+            if (code == 0) return;
+        }
+        if (ascii) {
+            Form_KeyPress(ascii);
+            if (ascii == 0) return;
+        }
+    }
+    // Enter never presses a default button: only the button with the focus reacts to it.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool Form::previewKey(int& keyCode, int shift, int& keyAscii) {
+    if (!m_keyPreview) return true;
+    if (keyCode) {
+        Form_KeyDown(keyCode, shift);
+        if (keyCode == 0) return false;
+    }
+    if (keyAscii) {
+        Form_KeyPress(keyAscii);
+        if (keyAscii == 0) return false;
+    }
+    return true;
+}
+
+void Form::mousePressEvent(QMouseEvent* event) {
+    m_pressedInside = event->button() == Qt::LeftButton;
+    Form_MouseDown(vbButton(event->button()), VbShift(event->modifiers()), float(event->position().x()) * TwpX,
+                   float(event->position().y()) * TwpY);
+}
+
+void Form::mouseMoveEvent(QMouseEvent* event) {
+    Form_MouseMove(vbButton(event->buttons()), VbShift(event->modifiers()), float(event->position().x()) * TwpX,
+                   float(event->position().y()) * TwpY);
+}
+
+void Form::mouseReleaseEvent(QMouseEvent* event) {
+    Form_MouseUp(vbButton(event->button()), VbShift(event->modifiers()), float(event->position().x()) * TwpX,
+                 float(event->position().y()) * TwpY);
+    if (m_pressedInside && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Form_Click();
+    m_pressedInside = false;
+}
+
+std::string Form::Caption() const {
+    return FromQ(windowTitle());
+}
+void Form::SetCaption(std::string_view caption) {
+    setWindowTitle(ToQ(caption));
+}
+
+float Form::Left() const {
+    return float(frameGeometry().x()) * TwpX;
+}
+float Form::Top() const {
+    return float(frameGeometry().y()) * TwpY;
+}
+float Form::Width() const {
+    return float(width() + FrameExtraW) * TwpX;
+}
+float Form::Height() const {
+    return float(height() + FrameExtraH) * TwpY;
+}
+float Form::ScaleWidth() const {
+    return float(width()) * TwpX;
+}
+float Form::ScaleHeight() const {
+    return float(height()) * TwpY;
+}
+
+void Form::Move(float left, float top, float width, float height) {
+    m_placed = true;
+    move(int(std::lround(left / TwpX)), int(std::lround(top / TwpY)));
+    if (width >= 0) SetWidth(width);
+    if (height >= 0) SetHeight(height);
+}
+
+void Form::SetWidth(float twips) {
+    const int w = std::max(1, int(std::lround(twips / TwpX)) - FrameExtraW);
+    if (!m_sizable) setFixedWidth(w);
+    resize(w, height());
+}
+
+void Form::SetHeight(float twips) {
+    const int h = std::max(1, int(std::lround(twips / TwpY)) - FrameExtraH);
+    if (!m_sizable) setFixedHeight(h);
+    resize(width(), h);
+}
+
+void Form::SetSizable(bool sizable) {
+    m_sizable = sizable;
+    if (sizable) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // A window of its own in the task bar, with minimise and maximise buttons.
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                       Qt::WindowCloseButtonHint);
+    } else {
+        setFixedSize(size());
+    }
+}
+
+int Form::WindowState() const {
+    if (isMinimized()) return 1;
+    if (isMaximized()) return 2;
+    return 0;
+}
+
+void Form::SetWindowState(int state) {
+    switch (state) {
+    case 1:
+        showMinimized();
+        break;
+    case 2:
+        showMaximized();
+        break;
+    default:
+        showNormal();
+        break;
+    }
+}
+
+void Form::SetBackColor(int32_t bgr) {
+    m_back = bgr;
+    update();
+}
+
+void Form::SetForeColor(int32_t bgr) {
+    m_fore = bgr;
+}
+
+void Form::setFont(const QFont& f) {
+    QDialog::setFont(f);
+}
+
+int32_t Form::surfaceBackColor() const {
+    return m_back >= 0 ? m_back : GetSysColor(COLOR_BTNFACE);
+}
+int32_t Form::surfaceForeColor() const {
+    return m_fore >= 0 ? m_fore : GetSysColor(COLOR_BTNTEXT);
+}
+
+void Form::PopupMenu(MenuItem& menu, float x, float y) {
+    if (QMenu* m = menu.menu()) m->exec(mapToGlobal(QPoint(int(std::lround(x / TwpX)), int(std::lround(y / TwpY)))));
+}
+
+void Form::centreOn(QWidget* owner) {
+    const QRect o = owner->frameGeometry();
+    QPoint p(o.center().x() - (width() + FrameExtraW) / 2, o.center().y() - (height() + FrameExtraH) / 2);
+    const QRect area = WorkAreaPx();
+    p.setX(std::clamp(p.x(), area.left(), std::max(area.left(), area.right() - width())));
+    p.setY(std::clamp(p.y(), area.top(), std::max(area.top(), area.bottom() - height())));
+    move(p);
+}
+
+} // namespace tf

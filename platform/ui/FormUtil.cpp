@@ -1,0 +1,246 @@
+#include "platform/ui/FormUtil.h"
+
+#include "foundation/Wait.h"
+#include "platform/Desktop.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/Theme.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cmath>
+
+namespace tf {
+
+namespace {
+
+QPointer<Form> g_busyForm;
+
+Form* activeForm() {
+    if (auto* f = qobject_cast<Form*>(QApplication::activeWindow())) return f;
+    return Form::ActiveForm();
+}
+
+// Twips to pixels as whole numbers: both operands rounded, the quotient truncated.
+int wholePx(float twips, float perPx) {
+    const long d = std::max(1L, std::lround(perPx));
+    return int(std::lround(twips) / d);
+}
+
+// Lets only the mouse's moves and releases through while WaitMouseUp waits.
+class InputBlocker : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::Close:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+bool buttonsDown() {
+    return QGuiApplication::mouseButtons() & (Qt::LeftButton | Qt::RightButton);
+}
+
+} // namespace
+
+float GetClientW(const Form& form, bool twips) {
+    return float(form.width() + 1) * (twips ? TwpX : 1.0f);
+}
+float GetClientH(const Form& form, bool twips) {
+    return float(form.height() + 1) * (twips ? TwpY : 1.0f);
+}
+
+void SetHourglass(bool busy) {
+    Form* f = activeForm();
+    if (!f) return;
+    if (g_busyForm && g_busyForm != f) g_busyForm->unsetCursor();
+    if (busy) {
+        f->setCursor(Qt::WaitCursor);
+        g_busyForm = f;
+    } else {
+        f->unsetCursor();
+        g_busyForm = nullptr;
+    }
+    HourglassOn = busy;
+    f->update();
+}
+
+void WaitMouseUp() {
+    if (!buttonsDown()) return;
+    InputBlocker blocker;
+    qApp->installEventFilter(&blocker);
+    MouseUpPending = true;
+    QEventLoop loop;
+    QTimer poll;
+    // A release lost to another program would otherwise hold the interface for good.
+    const QDeadlineTimer deadline(10000);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!buttonsDown() || deadline.hasExpired()) loop.quit();
+    });
+    poll.start(15);
+    loop.exec(QEventLoop::ExcludeSocketNotifiers);
+    MouseUpPending = false;
+    qApp->removeEventFilter(&blocker);
+}
+
+void MvMouseTo(Control& control) {
+    QWidget* w = control.widget();
+    if (!w) return;
+    QPoint global;
+    if (control.SetFocus()) {
+        global = w->mapToGlobal(
+            QPoint(int(std::lround(control.Width() / 2 / TwpX)), int(std::lround(control.Height() / 2 / TwpY))));
+    } else {
+        QWidget* parent = w->parentWidget();
+        if (!parent) return;
+        global = parent->mapToGlobal(QPoint(int(std::lround(control.Left() / TwpX + control.Width() / 2 / TwpX)),
+                                            int(std::lround(control.Top() / TwpY + control.Height() / 2 / TwpY))));
+    }
+    SetCursorPos(global);
+}
+
+void SetRedraw(Control& control, bool redraw) {
+    QWidget* w = control.widget();
+    if (!w) return;
+    const bool hidden = w->isHidden();
+    w->setUpdatesEnabled(redraw);
+    DoEvents();
+    if (w->isHidden() != hidden) w->setHidden(hidden);
+    if (redraw) w->update();
+}
+
+void SetCtlEnab(Control& control, bool enabled) {
+    control.SetForeColor(enabled ? GetForeClr() : GetGreyClr());
+    std::string tag = control.Tag().substr(0, control.Tag().find('*'));
+    if (!enabled) tag += '*';
+    control.SetTag(tag);
+}
+
+bool IsGreyTag(const Control& control) {
+    return control.Tag().find('*') != std::string::npos;
+}
+
+void DrawCtlFocus(Control& control) {
+    if (FocusCtl) ClrCtlFocus();
+    const int l = wholePx(control.Left(), TwpX) - 2;
+    const int t = wholePx(control.Top(), TwpY) - 1;
+    const int r = l + wholePx(control.Width(), TwpX) + 4;
+    const int b = t + wholePx(control.Height(), TwpY) + 2;
+    Surface* s = CurForm ? static_cast<Surface*>(CurForm.data()) : static_cast<Surface*>(FocusPic.data());
+    if (!s) return;
+    s->DrawFocusRect(QRect(l, t, r - l, b - t));
+    if (CurForm)
+        CurForm->repaint();
+    else
+        FocusPic->Refresh();
+    FocusCtl = &control;
+}
+
+void ClrCtlFocus() {
+    if (CurForm)
+        CurForm->Cls();
+    else if (FocusPic)
+        FocusPic->Cls();
+    FocusCtl = nullptr;
+}
+
+void ScrlList(ListBox& list, float extra) {
+    const int rows = int(std::floor(list.Height() / (RowH + extra)));
+    const int sel = list.ListIndex();
+    if (sel < 0 || sel >= list.ListCount()) return;
+    const int top = list.TopIndex();
+    if (top == sel - rows + 1 && sel >= rows - 1)
+        list.SetTopIndex(top + 1);
+    else if (top == sel && top > 0)
+        list.SetTopIndex(top - 1);
+}
+
+void CopyFormPic(const Form& form, float x1, float x2, float y1, float y2, PictureBox& box) {
+    const long tx = std::max(1L, std::lround(TwpX)), ty = std::max(1L, std::lround(TwpY));
+    const int w = int(long(x2 - x1) / tx) + 1, h = int(long(y2 - y1) / ty) + 1;
+    const QImage& src = form.Picture().isNull() ? form.Image() : form.Picture();
+    box.BitBlt(0, 0, w, h, src, int(long(x1) / tx), int(long(y1) / ty));
+    box.ImageToPicture();
+}
+
+void DrawBevel(Surface& surface, const RECT& rc, int style) {
+    const bool fixed = style & DrawBevelFixed;
+    const auto colour = [fixed](int slot) {
+        if (!fixed) return GetSysColor(slot);
+        switch (slot) {
+        case COLOR_BTNSHADOW:
+            return int32_t(0x808080);
+        case COLOR_BTNHIGHLIGHT:
+            return int32_t(0xD0D0D0);
+        case COLOR_3DDKSHADOW:
+            return int32_t(0x606060);
+        default:
+            return int32_t(0xC0C0C0);
+        }
+    };
+    int stroke[4];
+    switch (style & 15) {
+    case DrawBevelRaised:
+        stroke[0] = 22, stroke[1] = 21, stroke[2] = 20, stroke[3] = 16;
+        break;
+    case DrawBevelEtched:
+        stroke[0] = 16, stroke[1] = 20, stroke[2] = 20, stroke[3] = 16;
+        break;
+    case DrawBevelSunken:
+        stroke[0] = 16, stroke[1] = 20, stroke[2] = 21, stroke[3] = 22;
+        break;
+    default:
+        return;
+    }
+    const int L = rc.Left, T = rc.Top, R = rc.Right, B = rc.Bottom;
+    surface.MoveToEx(R, T);
+    surface.LineTo(L, T, colour(stroke[0]));
+    surface.LineTo(L, B, colour(stroke[0]));
+    surface.LineTo(R, B, colour(stroke[1]));
+    surface.LineTo(R, T, colour(stroke[1]));
+    surface.MoveToEx(R - 1, T + 1);
+    surface.LineTo(L + 1, T + 1, colour(stroke[2]));
+    surface.LineTo(L + 1, B - 1, colour(stroke[2]));
+    surface.LineTo(R - 1, B - 1, colour(stroke[3]));
+    surface.LineTo(R - 1, T + 1, colour(stroke[3]));
+}
+
+void DrawBevel(Form* form, PictureBox* box, const RECT& rect, int style) {
+    if (form)
+        DrawBevel(*static_cast<Surface*>(form), rect, style);
+    else if (box)
+        DrawBevel(*static_cast<Surface*>(box), rect, style);
+}
+
+QWidget* WindowFromPoint(const QPoint& global) {
+    QWidget* w = QApplication::widgetAt(global);
+    while (w) {
+        Control* c = Control::fromWidget(w);
+        if (!c) return w->window();
+        if (!c->windowless()) return c->widget();
+        w = c->widget()->parentWidget();
+    }
+    return nullptr;
+}
+
+QWidget* GetFocus() {
+    QWidget* f = QApplication::focusWidget();
+    if (!f) return nullptr;
+    Control* c = Control::fromWidget(f);
+    return c && c->widget() ? c->widget() : f;
+}
+
+} // namespace tf

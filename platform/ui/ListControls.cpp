@@ -1,0 +1,379 @@
+#include "platform/ui/ListControls.h"
+
+#include "foundation/Cp1252.h"
+#include "foundation/Folders.h"
+#include "foundation/LookupTable.h"
+#include "foundation/TextUtil.h"
+#include "platform/Desktop.h"
+#include "platform/QtConvert.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QListView>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace tf {
+
+// ---------------------------------------------------------------------------------------------
+int RowModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant RowModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= int(m_rows.size())) return {};
+    const Row& r = m_rows[size_t(index.row())];
+    if (role == Qt::DisplayRole) return ToQ(r.text);
+    if (role == Qt::UserRole) return r.data;
+    return {};
+}
+
+void RowModel::insert(int index, std::string_view text, int32_t data) {
+    beginInsertRows({}, index, index);
+    m_rows.insert(m_rows.begin() + index, Row{std::string(text), data});
+    endInsertRows();
+}
+
+void RowModel::setText(int index, std::string_view text) {
+    m_rows[size_t(index)].text = text;
+    emit dataChanged(this->index(index), this->index(index));
+}
+
+void RowModel::setItemData(int index, int32_t data) {
+    m_rows[size_t(index)].data = data;
+}
+
+void RowModel::remove(int index) {
+    beginRemoveRows({}, index, index);
+    m_rows.erase(m_rows.begin() + index);
+    endRemoveRows();
+}
+
+void RowModel::clear() {
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+void RowModel::sortRows(std::vector<int>& order) {
+    order.resize(m_rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int a, int b) { return UpperLess(m_rows[size_t(a)].text, m_rows[size_t(b)].text); });
+    beginResetModel();
+    std::vector<Row> sorted;
+    sorted.reserve(m_rows.size());
+    for (int i : order) sorted.push_back(std::move(m_rows[size_t(i)]));
+    m_rows = std::move(sorted);
+    endResetModel();
+}
+
+// ---------------------------------------------------------------------------------------------
+void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette& pal = option.palette;
+    painter->save();
+    painter->fillRect(option.rect, selected ? pal.brush(QPalette::Highlight) : pal.brush(QPalette::Base));
+    painter->setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
+    painter->setFont(option.font);
+    painter->setClipRect(option.rect);
+    const QFontMetrics fm(option.font);
+    const int x0 = option.rect.left() + 2;
+    const int baseline = option.rect.top() + (option.rect.height() - fm.height()) / 2 + fm.ascent();
+    const QStringList fields = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\t'));
+    int x = x0;
+    for (int i = 0; i < fields.size(); ++i) {
+        const QString& f = fields[i];
+        const int w = fm.horizontalAdvance(f);
+        if (i > 0) {
+            const int gap = fm.horizontalAdvance(QLatin1Char(' '));
+            if (size_t(i - 1) < tabStops.size()) {
+                const int stop = tabStops[size_t(i - 1)];
+                const int stopPx = int(std::lround(std::abs(stop) * dialogUnitPx));
+                // A field that reaches past its stop is put right after the text before it.
+                x = stop < 0 ? std::max(x0 + stopPx - w, x + gap) : std::max(x0 + stopPx, x + gap);
+            } else {
+                x += gap;
+            }
+        }
+        painter->drawText(x, baseline, f);
+        x += w;
+    }
+    if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Selected)) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(option);
+        focus.backgroundColor = pal.color(QPalette::Highlight);
+        option.widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
+    }
+    painter->restore();
+}
+
+QSize RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return QSize(option.rect.width() > 0 ? option.rect.width() : 100, rowPx);
+}
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+int fontRowPx(const QFont& f) {
+    return QFontMetrics(f).height();
+}
+
+// The average character width of the font as dialog units measure it.
+double dialogUnitPx(const QFont& f) {
+    const QFontMetricsF fm(f);
+    const double avg =
+        fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
+    return std::round(avg) / 4.0;
+}
+
+} // namespace
+
+ListControl::ListControl(Form* form) : Control(form), m_model(new RowModel(this)), m_delegate(new RowDelegate(this)) {}
+
+int ListControl::ListCount() const {
+    return int(m_model->rows().size());
+}
+
+std::string ListControl::List(int index) const {
+    return index >= 0 && index < ListCount() ? m_model->rows()[size_t(index)].text : std::string();
+}
+
+int32_t ListControl::ItemData(int index) const {
+    return index >= 0 && index < ListCount() ? m_model->rows()[size_t(index)].data : 0;
+}
+
+int ListControl::AddItem(std::string_view text, int32_t itemData, int index) {
+    const auto& rows = m_model->rows();
+    if (m_sorted) {
+        auto it = std::upper_bound(rows.begin(), rows.end(), text,
+                                   [](std::string_view t, const RowModel::Row& r) { return UpperLess(t, r.text); });
+        index = int(it - rows.begin());
+    } else if (index < 0 || index > ListCount()) {
+        index = ListCount();
+    }
+    m_syncing = true;
+    m_model->insert(index, text, itemData);
+    if (m_index >= index) ++m_index;
+    showCurrent(false);
+    m_syncing = false;
+    m_newIndex = index;
+    return index;
+}
+
+void ListControl::SetList(int index, std::string_view text) {
+    if (index >= 0 && index < ListCount()) m_model->setText(index, text);
+}
+
+void ListControl::SetItemData(int index, int32_t value) {
+    if (index >= 0 && index < ListCount()) m_model->setItemData(index, value);
+}
+
+void ListControl::RemoveItem(int index) {
+    if (index < 0 || index >= ListCount()) return;
+    m_syncing = true;
+    if (m_index == index)
+        m_index = -1;
+    else if (m_index > index)
+        --m_index;
+    m_model->remove(index);
+    showCurrent(false);
+    m_syncing = false;
+}
+
+void ListControl::Clear() {
+    m_syncing = true;
+    m_index = -1;
+    m_newIndex = -1;
+    m_model->clear();
+    showCurrent(false);
+    m_syncing = false;
+}
+
+void ListControl::SetListIndex(int index) {
+    if (index < -1 || index >= ListCount()) index = -1;
+    if (index == m_index) return;
+    m_index = index;
+    m_syncing = true;
+    showCurrent(true);
+    m_syncing = false;
+    emit Click();
+}
+
+void ListControl::userChose(int row) {
+    if (m_syncing) return;
+    if (row < -1 || row >= ListCount()) row = -1;
+    if (row == m_index) return;
+    m_index = row;
+    emit Click();
+}
+
+void ListControl::SetSorted(bool sorted) {
+    m_sorted = sorted;
+    if (!sorted || ListCount() < 2) return;
+    std::vector<int> order;
+    m_syncing = true;
+    m_model->sortRows(order);
+    if (m_index >= 0) m_index = int(std::find(order.begin(), order.end(), m_index) - order.begin());
+    showCurrent(false);
+    m_syncing = false;
+}
+
+void ListControl::SetTabStops(std::vector<int> dialogUnits) {
+    m_delegate->tabStops = std::move(dialogUnits);
+    relayout();
+}
+
+float ListControl::RowHeight() const {
+    return float(m_delegate->rowPx) * TwpY;
+}
+
+void ListControl::SetRowHeight(float twips) {
+    m_fixedRowTwips = twips;
+    m_delegate->rowPx = twips > 0 ? std::max(1, int(std::lround(twips / TwpY))) : fontRowPx(font());
+    relayout();
+}
+
+void ListControl::setFont(const QFont& f) {
+    Control::setFont(f);
+    fontChanged(f);
+}
+
+void ListControl::fontChanged(const QFont& f) {
+    m_delegate->dialogUnitPx = dialogUnitPx(f);
+    if (m_fixedRowTwips <= 0) m_delegate->rowPx = fontRowPx(f);
+    relayout();
+}
+
+// ---------------------------------------------------------------------------------------------
+class RowView : public QListView {
+public:
+    void layoutNow() { executeDelayedItemsLayout(); }
+};
+
+ListBox::ListBox(Form* form, const Design& d, Control* container) : ListControl(form), m_view(new RowView()) {
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(m_delegate);
+    m_view->setUniformItemSizes(true);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setTextElideMode(Qt::ElideNone);
+    m_view->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_view->setLineWidth(2);
+    m_view->setAutoFillBackground(true);
+    attach(m_view, container, false, m_view->viewport());
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { userChose(current.isValid() ? current.row() : -1); });
+    fontChanged(m_view->font());
+    design(d);
+}
+
+void ListBox::showCurrent(bool scroll) {
+    QItemSelectionModel* sel = m_view->selectionModel();
+    const QModelIndex cur = sel->currentIndex();
+    if (m_index < 0) {
+        if (cur.isValid() || sel->hasSelection()) {
+            sel->clearSelection();
+            sel->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
+        }
+        return;
+    }
+    const QModelIndex want = m_model->index(m_index);
+    if (cur != want || !sel->isSelected(want)) sel->setCurrentIndex(want, QItemSelectionModel::ClearAndSelect);
+    if (scroll) {
+        m_view->layoutNow();
+        m_view->scrollTo(want);
+    }
+}
+
+void ListBox::relayout() {
+    m_view->doItemsLayout();
+}
+
+int ListBox::TopIndex() const {
+    m_view->layoutNow();
+    return ListCount() == 0 ? 0 : m_view->verticalScrollBar()->value();
+}
+
+void ListBox::SetTopIndex(int index) {
+    m_view->layoutNow();
+    m_view->verticalScrollBar()->setValue(std::max(0, index));
+}
+
+void ListBox::SetBorderStyle(int style) {
+    if (style)
+        m_view->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    else
+        m_view->setFrameStyle(QFrame::NoFrame);
+    m_view->setLineWidth(style ? 2 : 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+ComboBox::ComboBox(Form* form, const Design& d, Control* container) : ListControl(form), m_combo(new QComboBox()) {
+    m_combo->setModel(m_model);
+    m_combo->setItemDelegate(m_delegate);
+    m_combo->setEditable(false);
+    m_combo->setFocusPolicy(Qt::StrongFocus);
+    m_combo->setMaxVisibleItems(16);
+    attach(m_combo, container, false);
+    connect(m_combo, &QComboBox::currentIndexChanged, this, [this](int row) { userChose(row); });
+    fontChanged(m_combo->font());
+    design(d);
+}
+
+std::string ComboBox::Text() const {
+    return List(ListIndex());
+}
+
+void ComboBox::showCurrent(bool) {
+    if (m_combo->currentIndex() != m_index) m_combo->setCurrentIndex(m_index);
+}
+
+void ComboBox::relayout() {
+    if (QAbstractItemView* v = m_combo->view()) v->doItemsLayout();
+}
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+bool matchesPattern(const std::string& name, const std::string& pattern) {
+    const std::string upper = UCase(name);
+    size_t start = 0;
+    while (start <= pattern.size()) {
+        size_t end = pattern.find(';', start);
+        if (end == std::string::npos) end = pattern.size();
+        const std::string p = UCase(TrimStr(std::string_view(pattern).substr(start, end - start)));
+        if (p == "*.*" || p == "*" || (!p.empty() && LikeMatch(upper, p))) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+FileListBox::FileListBox(Form* form, const Design& d, Control* container) : ListBox(form, d, container) {}
+
+void FileListBox::SetPath(const std::filesystem::path& folder) {
+    m_path = folder;
+    Refresh();
+}
+
+void FileListBox::SetPattern(std::string_view pattern) {
+    m_pattern = pattern;
+    Refresh();
+}
+
+void FileListBox::Refresh() {
+    Clear();
+    if (m_path.empty()) return;
+    for (const std::string& name : ListDir(m_path))
+        if (matchesPattern(name, m_pattern)) AddItem(name);
+}
+
+} // namespace tf

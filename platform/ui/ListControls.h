@@ -1,0 +1,169 @@
+#pragma once
+// List boxes, drop-down lists (combo boxes) and file lists: rows of cp1252 text, each with a 32-bit
+// item value, behind the core's RowList interface.
+//
+// ListIndex is the selected row (-1 none). Setting it by code runs the Click handler exactly as a
+// user's selection does: once, and not when the row does not change. Adding, removing and clearing
+// rows never runs it (a removed selected row leaves no selection). A sorted list inserts every row
+// at its place in the order of the upper-cased texts (CompareUpper), after the rows it equals.
+//
+// Rows are drawn with two tab stops in dialog units (a quarter of the font's average character
+// width each): the text after the first TAB starts at the first stop; after the second TAB it
+// starts at the second, or ends at its absolute value when the stop is negative (right-aligned).
+// Every row has the same height: the font's line height unless SetRowHeight fixes it.
+
+#include "foundation/RowList.h"
+#include "platform/ui/Control.h"
+
+#include <QAbstractListModel>
+#include <QStyledItemDelegate>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QComboBox;
+
+namespace tf {
+
+// The rows behind a list control.
+class RowModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    struct Row {
+        std::string text;
+        int32_t data = 0;
+    };
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    const std::vector<Row>& rows() const { return m_rows; }
+    void insert(int index, std::string_view text, int32_t data);
+    void setText(int index, std::string_view text);
+    void setItemData(int index, int32_t data);
+    void remove(int index);
+    void clear();
+    // Sorts the rows stably by their upper-cased texts; `order` receives the old index of each row.
+    void sortRows(std::vector<int>& order);
+
+private:
+    std::vector<Row> m_rows;
+};
+
+// Draws the rows with the list's tab stops at its fixed row height.
+class RowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    std::vector<int> tabStops;  // dialog units, a negative stop right-aligns
+    int rowPx = 13;             // row height in pixels
+    double dialogUnitPx = 1.25; // pixels per horizontal dialog unit
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+// What list boxes and combo boxes share.
+class ListControl : public Control, public RowList {
+    Q_OBJECT
+public:
+    int ListCount() const override;
+    std::string List(int index) const override;
+    int32_t ItemData(int index) const override;
+    int AddItem(std::string_view text, int32_t itemData = 0, int index = -1) override;
+    void SetList(int index, std::string_view text) override;
+    void SetItemData(int index, int32_t value) override;
+    void RemoveItem(int index) override;
+    void Clear() override;
+    int ListIndex() const override { return m_index; }
+    void SetListIndex(int index) override;
+    // The row the last AddItem added.
+    int NewIndex() const { return m_newIndex; }
+
+    bool Sorted() const { return m_sorted; }
+    // Sorting an existing list keeps its selected row.
+    void SetSorted(bool sorted);
+    // Clears the tab stops when empty.
+    void SetTabStops(std::vector<int> dialogUnits);
+    const std::vector<int>& TabStops() const { return m_delegate->tabStops; }
+    // Row height in twips; 0 returns to the font's line height.
+    float RowHeight() const;
+    void SetRowHeight(float twips);
+    void setFont(const QFont& font) override;
+
+protected:
+    explicit ListControl(Form* form);
+    // Shows m_index in the widget (scrolled into view when `scroll`).
+    virtual void showCurrent(bool scroll) = 0;
+    // The widget's view of the rows changed its geometry (row height, font, tab stops).
+    virtual void relayout() = 0;
+    // The user selected a row in the widget.
+    void userChose(int row);
+    void fontChanged(const QFont& font);
+
+    RowModel* m_model;
+    RowDelegate* m_delegate;
+    int m_index = -1;
+    int m_newIndex = -1;
+    bool m_sorted = false;
+    bool m_syncing = false;
+    float m_fixedRowTwips = 0;
+};
+
+class RowView;
+
+class ListBox : public ListControl {
+    Q_OBJECT
+public:
+    explicit ListBox(Form* form, const Design& d = {}, Control* container = nullptr);
+    // The row shown at the top.
+    int TopIndex() const;
+    void SetTopIndex(int index);
+    // 0 none, 1 the sunken frame of two pixels (the default).
+    void SetBorderStyle(int style);
+
+protected:
+    void showCurrent(bool scroll) override;
+    void relayout() override;
+    RowView* m_view;
+};
+
+// A drop-down list the user chooses from (no typing).
+class ComboBox : public ListControl {
+    Q_OBJECT
+public:
+    explicit ComboBox(Form* form, const Design& d = {}, Control* container = nullptr);
+    // The selected row's text, "" when none.
+    std::string Text() const;
+
+protected:
+    void showCurrent(bool scroll) override;
+    void relayout() override;
+
+private:
+    QComboBox* m_combo;
+};
+
+// The files of one folder matching a pattern ("*.txt;*.dat", without regard to case), sorted by
+// their upper-cased names. Setting the folder or the pattern lists the files again, with no row
+// selected.
+class FileListBox : public ListBox {
+    Q_OBJECT
+public:
+    explicit FileListBox(Form* form, const Design& d = {}, Control* container = nullptr);
+    const std::filesystem::path& Path() const { return m_path; }
+    void SetPath(const std::filesystem::path& folder);
+    const std::string& Pattern() const { return m_pattern; }
+    void SetPattern(std::string_view pattern);
+    // The selected file's name, "" when none.
+    std::string FileName() const { return List(ListIndex()); }
+    void Refresh();
+
+private:
+    std::filesystem::path m_path;
+    std::string m_pattern = "*.*";
+};
+
+} // namespace tf

@@ -1,0 +1,220 @@
+#include "platform/ui/Messages.h"
+
+#include "foundation/Cp1252.h"
+#include "foundation/DialogProtocol.h"
+#include "foundation/Folders.h"
+#include "foundation/Language.h"
+#include "foundation/Options.h"
+#include "foundation/Product.h"
+#include "foundation/TextUtil.h"
+#include "platform/Opener.h"
+#include "platform/QtConvert.h"
+#include "platform/SoundPlayer.h"
+#include "platform/ui/FormUtil.h"
+#include "platform/ui/Question.h"
+
+#include <QUrl>
+
+#include <array>
+#include <regex>
+
+namespace tf {
+
+namespace {
+
+struct ExpProg {
+    std::string_view name, folder;
+};
+
+constexpr std::array<ExpProg, 13> expProgs{{
+    {"PCStitch\xAE", "Flosses"},
+    {"Cross Stitch Pro\xAE", ""},
+    {"Easy Grapher\xAE", ""},
+    {"X-Stitch Studio\xAE", "Threads"},
+    {"StitchCraft\xAE", "Palettes"},
+    {"Stitch\xAE 2008", ""},
+    {"WinStitch\xAE 2009/2010", ""},
+    {"PM Stitch Creator\xAE 3", ""},
+    {"Embird\xAE 2008/2010", "Charts"},
+    {"SewWhat-Pro\xAE", "ThreadData"},
+    {"Tajima\xAE DG/ML By Pulse", ""},
+    {"Floriani\xAE", "ThreadCharts"},
+    {"Wings\xAE My Editor", "Palettes"},
+}};
+
+constexpr std::array<std::string_view, 18> impProgs{
+    "PCStitch\xAE 7",      "PCStitch\xAE Pro 8", "Cross Stitch Pro\xAE",      "Pattern Maker\xAE 4",
+    "PCStitch\xAE Pro 9",  "Stitch\xAE 2008",    "WinStitch\xAE 2009",        "PM Stitch Creator\xAE 3",
+    "Embird\xAE 2008",     "SewWhat-Pro\xAE",    "Tajima\xAE DG/ML By Pulse", "Floriani\xAE",
+    "WinStitch\xAE 2010",  "Embird\xAE 2010",    "Wilcom\xAE TrueSizer e1.5", "PCStitch\xAE 9",
+    "Wings\xAE My Editor", "PCStitch\xAE 10"};
+
+int16_t showBox() {
+    SetHourglass(true);
+    if (QstPromptHook) {
+        DlgResult = QstPromptHook(QstText, QstMsgMode);
+        DlgClosed = true;
+    } else {
+        Question box;
+        box.ShowModal();
+        box.Unload();
+    }
+    SetHourglass(false);
+    return DlgResult;
+}
+
+// The release notes block of the update offer: the web address, then the notes of the language.
+std::string updateNotes() {
+    const std::string code = GetText(0x0FFF);
+    const bool neither = code != "en" && code != "fr";
+    std::string block(WebAddress);
+    const std::string en = TrimCrLf(QstUpd.NoteEn), fr = TrimCrLf(QstUpd.NoteFr);
+    if ((code == "en" || neither) && !en.empty()) block += std::string(ChrCrLf) + std::string(ChrCrLf) + en;
+    if ((code == "fr" || neither) && !fr.empty()) block += std::string(ChrCrLf) + std::string(ChrCrLf) + fr;
+    return block;
+}
+
+// The program's own folders that may hold pages it wrote (or ships, for the help).
+bool isOwnPage(const fs::path& file) {
+    std::error_code ec;
+    if (!file.is_absolute() || !fs::is_regular_file(file, ec)) return false;
+    const std::string ext = UCase(file.extension().string());
+    if (ext != ".HTM" && ext != ".HTML") return false;
+    const fs::path real = fs::canonical(file, ec);
+    if (ec) return false;
+    for (const fs::path& root : {DatDir, TmpDir, WebDbDir, HlpDir}) {
+        if (root.empty()) continue;
+        const fs::path base = fs::canonical(root, ec);
+        if (ec) continue;
+        auto [b, r] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
+        if (b == base.end()) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string ProductLine() {
+    return std::string(PrgName) + " version " + FmtVer(PrgVersion);
+}
+
+std::string_view ExpProgName(int mode) {
+    return mode >= 1 && mode <= 13 ? expProgs[size_t(mode - 1)].name : "";
+}
+std::string_view ExpProgFolder(int mode) {
+    return mode >= 1 && mode <= 13 ? expProgs[size_t(mode - 1)].folder : "";
+}
+std::string_view ImpProgName(int mode) {
+    return mode >= 1 && mode <= 18 ? impProgs[size_t(mode - 1)] : "";
+}
+
+std::string QuestionText(int kind, std::string_view text) {
+    switch (kind) {
+    case 0:
+        return GetText(0x11FF, FmtVer(PrgVersion), QstUpd.Ver, updateNotes(), QuoteStr(QstUpd.Setup, true));
+    case 1:
+    case 2:
+    case 3:
+        return GetText(0x1102 + kind);
+    case 4: {
+        std::string help = GetText(0x200F);
+        help.erase(std::remove(help.begin(), help.end(), '&'), help.end());
+        return GetText(0x1106, help);
+    }
+    case 5:
+    case 6:
+        return GetText(0x1102 + kind, UserEmail);
+    default:
+        return GetText(0x1102 + kind, text);
+    }
+}
+
+std::string MessageText(int kind, std::string_view text) {
+    switch (kind) {
+    case 0:
+        return std::string(text);
+    case 11:
+        return GetText(0x120B, ProductLine(), WebAddress);
+    case 12:
+        return GetText(0x120C, ProductLine(), UserEmail);
+    case 23: {
+        const std::string_view folder = ExpProgFolder(DlgMode);
+        if (!folder.empty()) return GetText(0x120E, text, QuoteStr(folder, true), ExpProgName(DlgMode));
+        return GetText(0x120F, text, {}, ExpProgName(DlgMode));
+    }
+    case 24:
+    case 25:
+        return GetText(0x1200 + kind, ImpProgName(DlgMode));
+    case 26:
+        return GetText(0x121A, text, {}, {}, {}, true);
+    case 27:
+        return GetText(0x121B, text.empty() ? std::string_view(QstUpd.Setup) : text);
+    default:
+        return GetText(0x1200 + kind, text);
+    }
+}
+
+int16_t AskQst(int kind, std::string_view text) {
+    QstText = QuestionText(kind, text);
+    QstMsgMode = false;
+    return showBox();
+}
+
+void ShwMsg(int kind, std::string_view text) {
+    QstText = MessageText(kind, text);
+    QstMsgMode = true;
+    showBox();
+}
+
+namespace {
+
+fs::path soundFile(int number) {
+    return SndDir / ("TessoraineFloss" + std::to_string(number) + ".wav");
+}
+
+} // namespace
+
+void PlaySnd(int number, bool /*async*/) {
+    const bool play = optPlaySnds && Initialised && !SndMute;
+    SndMute = false;
+    // Both sounds start and return at once: nothing here may hold the interface.
+    if (play && IsFile(soundFile(number))) PlaySoundFile(LastFile);
+}
+
+void PreloadSounds() {
+    for (int n : {1, 2})
+        if (IsFile(soundFile(n))) PreloadSound(LastFile);
+}
+
+fs::path GetHelpFile() {
+    for (const std::string& code : {GetText(0x0FFF), std::string("en")})
+        if (!code.empty() && IsFile(HlpDir / ("TessoraineFloss-" + code + ".html"))) return LastFile;
+    return {};
+}
+
+void OpenHelp() {
+    if (!AppHelpFile.empty()) OpenInBrowser(AppHelpFile.string());
+}
+
+bool OpenInBrowser(std::string_view address) {
+    const std::string a = TrimStr(address);
+    if (a.empty()) return false;
+    QUrl url;
+    static const std::regex scheme(R"(^[A-Za-z][A-Za-z0-9+.\-]*:)");
+    if (a[0] == '/') {
+        if (!isOwnPage(fs::path(a))) return false;
+        url = QUrl::fromLocalFile(QString::fromStdString(a));
+    } else {
+        const std::string full = std::regex_search(a, scheme) ? a : "http://" + a;
+        url = QUrl(ToQ(full), QUrl::StrictMode);
+        const QString s = url.scheme().toLower();
+        if (!url.isValid() || (s != QLatin1String("http") && s != QLatin1String("https")) || url.host().isEmpty())
+            return false;
+    }
+    SetHourglass(true);
+    const bool opened = OpenUrl(url);
+    SetHourglass(false);
+    return opened;
+}
+
+} // namespace tf

@@ -1,0 +1,73 @@
+#pragma once
+// How the program talks to the user: questions (AskQst) and one-button messages (ShwMsg) of a kind
+// each, shown in form Question; the two interface sounds (PlaySnd); the help file of the current
+// language (GetHelpFile, opened by F1); and web pages opened in the default browser
+// (OpenInBrowser).
+//
+// Texts come from the language file by the kind's text id (questions 0x1102 + kind, messages
+// 0x1200 + kind, with the exceptions of the kinds' tables). Tests preset the answer through
+// QstPromptHook instead of showing the box.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tf {
+
+// The text the box shows and whether it is a one-button message.
+inline std::string QstText;
+inline bool QstMsgMode = false;
+
+// The update on offer, filled by the update check before question kind 0 (the offer) and message
+// kind 27 (the download failed).
+struct UpdateOffer {
+    std::string Ver;    // the offered version
+    std::string Setup;  // the setup file's name
+    std::string NoteEn; // release notes, English and French
+    std::string NoteFr;
+};
+inline UpdateOffer QstUpd;
+
+// When set, AskQst and ShwMsg give it the text and the mode instead of showing the box; its result
+// becomes DlgResult (-1 Yes or the single button, 0 No) and DlgClosed is set, as the box does.
+inline std::function<int16_t(const std::string& text, bool msgMode)> QstPromptHook;
+
+// Shows the yes/no question of that kind; true (-1) for Yes. Closing the box without a button
+// (Esc, the window's close button) answers No.
+int16_t AskQst(int kind, std::string_view text = {});
+// Shows the one-button message of that kind; kind 0 shows the text as it stands.
+void ShwMsg(int kind, std::string_view text = {});
+// The texts they show.
+std::string QuestionText(int kind, std::string_view text = {});
+std::string MessageText(int kind, std::string_view text = {});
+
+// "Tessoraine Floss version 1.14.00".
+std::string ProductLine();
+// The other programs of the export formats (1..13, with the folder their files go in, "" when
+// none) and of the import formats (1..18); "" outside the range.
+std::string_view ExpProgName(int mode);
+std::string_view ExpProgFolder(int mode);
+std::string_view ImpProgName(int mode);
+
+// Plays sound `number` of SndDir when sounds are on, the main window's first activation is done and
+// SndMute is not set; clears SndMute in every case. Never blocks; a missing file plays nothing.
+void PlaySnd(int number, bool async);
+// Loads the interface's sounds ahead of their first use.
+void PreloadSounds();
+
+// HlpDir/TessoraineFloss-<language code>.html, else the English one, else empty.
+std::filesystem::path GetHelpFile();
+// The help file F1 opens; empty while the question box is open.
+inline std::filesystem::path AppHelpFile;
+// Opens AppHelpFile in the browser when there is one.
+void OpenHelp();
+
+// Opens a web address in the default browser. Only http and https addresses (an address without
+// a scheme is taken as http) and the program's own local pages (.htm or .html files inside its
+// data, temporary, web site or help folders) are opened; anything else, such as a file: or
+// javascript: address from a palette file, is refused. True when the desktop took it.
+bool OpenInBrowser(std::string_view address);
+
+} // namespace tf

@@ -1,0 +1,235 @@
+#include "platform/ui/Theme.h"
+
+#include "foundation/BinaryIo.h"
+#include "foundation/Colour.h"
+#include "foundation/Cp1252.h"
+#include "foundation/Folders.h"
+#include "foundation/Language.h"
+#include "foundation/Numbers.h"
+#include "foundation/Options.h"
+#include "foundation/TextUtil.h"
+#include "platform/Desktop.h"
+#include "platform/QtConvert.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/FormUtil.h"
+#include "platform/ui/ListControls.h"
+
+#include <QFontMetricsF>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tf {
+
+namespace {
+
+struct SavedContext {
+    int16_t fontState = 1;
+    float rowH = 195;
+    int16_t swatchW = 441, visRows = 21, rowPx = 13, spaceW = 30;
+    QPointer<Form> curForm;
+    QPointer<PictureBox> focusPic;
+    QPointer<Control> focusCtl;
+};
+SavedContext g_saved;
+
+// Reads the colour file: items end at a comma or a line end, ";" starts a comment, and the whole
+// item is upper-cased so that keys are found in any case.
+void readColourFile(const fs::path& file) {
+    std::optional<std::string> text = ReadWholeFile(file);
+    if (!text) return;
+    std::string_view all = *text;
+    size_t from = 0;
+    while (from <= all.size()) {
+        size_t end = all.find_first_of(",\r\n", from);
+        if (end == std::string_view::npos) end = all.size();
+        const std::string item = UCase(TrimStr(all.substr(from, end - from)));
+        from = end + 1;
+        if (item.empty() || item[0] == ';') continue;
+        const size_t eq = item.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = TrimStr(std::string_view(item).substr(0, eq));
+        const std::string value = TrimStr(std::string_view(item).substr(eq + 1));
+        const auto colour = [&value] { return CLng(Val("&H" + value + "&")); };
+        if (key == "BACKCOLOR")
+            ThemeBack = colour();
+        else if (key == "FORECOLOR")
+            ThemeFore = colour();
+        else if (key == "GREYCOLOR")
+            ThemeGrey = colour();
+        else if (key == "METHOD")
+            ThemeMethod = CInt(RoundHalfEven(Clamp(Val(value), 0.0, 2.0)));
+    }
+}
+
+// Whole twips divided by the whole-number twips per pixel, the remainder dropped.
+int twipsToPx(double twips, float perPx) {
+    const long d = std::max(1L, std::lround(perPx));
+    return int(std::lround(twips) / d);
+}
+
+void paintTexture(Form& form) {
+    const double W = BckImage.width() * double(TwpX), H = BckImage.height() * double(TwpY);
+    switch (ThemeMethod) {
+    case 0: {
+        const int nx = int(std::floor(form.Width() / W)) + 1, ny = int(std::floor(form.Height() / H)) + 1;
+        for (int i = 0; i <= nx; ++i)
+            for (int j = 0; j <= ny; ++j)
+                form.BitBlt(int(i * BckImage.width()), int(j * BckImage.height()), BckImage.width(), BckImage.height(),
+                            BckImage, 0, 0);
+        break;
+    }
+    case 1: {
+        const int w = int(GetClientW(form)), h = int(GetClientH(form));
+        const float ratio = float(w) / float(std::max(h, 1));
+        const double sw = ratio >= 1 ? W : W * ratio, sh = ratio >= 1 ? H / ratio : H;
+        form.StretchBlt(0, 0, w, h, BckImage, 0, 0, twipsToPx(sw, TwpX), twipsToPx(sh, TwpY));
+        break;
+    }
+    default: {
+        const int w = int(GetClientW(form)), h = int(GetClientH(form));
+        form.StretchBlt(0, 0, w - 1, h - 1, BckImage, 0, 0, twipsToPx(W, TwpX), twipsToPx(H, TwpY));
+        break;
+    }
+    }
+}
+
+} // namespace
+
+void LdBckImage() {
+    BckImage = QImage();
+    if (!optBckImage.empty() && IsFile(TexDir / optBckImage)) {
+        QImageReader reader(QString::fromStdString(LastFile.string()));
+        reader.setDecideFormatFromContent(true);
+        BckImage = reader.read().convertToFormat(QImage::Format_RGB32);
+    }
+    if (BckImage.isNull()) optBckImage.clear();
+    if (BckPic) {
+        BckPic->SetAutoSize(true);
+        BckPic->SetPicture(BckImage);
+    }
+
+    ThemeBack = ThemeFore = ThemeGrey = -1;
+    ThemeMethod = 0;
+    if (!optBckImage.empty() && IsFile(TexDir / (optBckImage + ".txt"))) readColourFile(LastFile);
+    if (ThemeBack != -1 || ThemeFore != -1 || ThemeGrey != -1) optInColour = true;
+}
+
+void IniForm(Form& form) {
+    form.SetPicture(QImage());
+    if (!optBckImage.empty() && !BckImage.isNull()) paintTexture(form);
+    form.ImageToPicture();
+    ThemeBase = GetBckAvgClr();
+
+    const int32_t back = GetBackClr(), fore = GetForeClr(), grey = GetGreyClr();
+    if (TahomaOK) {
+        QFont f = form.font();
+        f.setFamily(QStringLiteral("Tahoma"));
+        form.setFont(f);
+    }
+    // Drop the windows of forms that are gone, so that the list does not grow without end.
+    HoverHwnds.erase(std::remove_if(HoverHwnds.begin(), HoverHwnds.end(), [](auto& w) { return w.isNull(); }),
+                     HoverHwnds.end());
+
+    const std::vector<Control*> controls = form.Controls();
+    for (Control* c : controls) {
+        if (TahomaOK && c->widget()) {
+            QFont f = c->font();
+            f.setFamily(QStringLiteral("Tahoma"));
+            c->setFont(f);
+        }
+        if (c->widget()) {
+            c->SetBackColor(back);
+            c->SetForeColor(fore);
+        }
+        std::string tag = c->Tag();
+        if (dynamic_cast<Label*>(c) && tag.find('*') != std::string::npos) c->SetForeColor(grey);
+        if (tag.find('+') != std::string::npos) {
+            if (QPointer<QWidget> w = c->hWnd()) HoverHwnds.push_back(w);
+            tag.erase(std::remove(tag.begin(), tag.end(), '+'), tag.end());
+            c->SetTag(tag);
+        }
+        const std::string id = tag.substr(0, tag.find('*'));
+        if (!id.empty() && c->hasCaption()) c->SetCaption(GetText(int(Val("&H" + id))));
+        if (auto* files = dynamic_cast<FileListBox*>(c)) files->SetBorderStyle(0);
+    }
+}
+
+int32_t GetBackClr() {
+    if (ThemeBack != -1) return ThemeBack;
+    if (optInColour) return ThemeBase;
+    return GetSysColor(COLOR_WINDOW);
+}
+
+int32_t GetForeClr() {
+    if (ThemeFore != -1) return ThemeFore;
+    if (optInColour) return GetContrastClr(ThemeBase);
+    return GetSysColor(COLOR_WINDOWTEXT);
+}
+
+int32_t GetGreyClr() {
+    return ThemeGrey != -1 ? ThemeGrey : GetSysColor(COLOR_GRAYTEXT);
+}
+
+int32_t GetBckAvgClr() {
+    if (!CurForm) return 0;
+    double r = 0, g = 0, b = 0;
+    for (int x = 0; x <= 7; ++x)
+        for (int y = 0; y <= 7; ++y) {
+            int32_t c = CurForm->GetPixel(x, y);
+            if (c < 0) c = 0;
+            SplitRgb(c);
+            r = RoundHalfEven((r + ClrR) / 2);
+            g = RoundHalfEven((g + ClrG) / 2);
+            b = RoundHalfEven((b + ClrB) / 2);
+        }
+    return int32_t(r) | (int32_t(g) << 8) | (int32_t(b) << 16);
+}
+
+void SetCurForm(Form* form, bool entering) {
+    if (entering) {
+        g_saved = SavedContext{FontState, RowH, SwatchW, VisRows, RowPx, SpaceW, CurForm, FocusPic, FocusCtl};
+        FontState = 1;
+        RowH = 195;
+        SwatchW = 441;
+        VisRows = 21;
+        RowPx = int16_t(std::floor(195 / TwpY));
+        SpaceW = form ? CInt(QFontMetricsF(form->font()).horizontalAdvance(QLatin1Char(' ')) * TwpX) : SpaceW;
+        CurForm = form;
+        FocusPic = nullptr;
+        FocusCtl = nullptr;
+    } else {
+        FontState = g_saved.fontState;
+        RowH = g_saved.rowH;
+        SwatchW = g_saved.swatchW;
+        VisRows = g_saved.visRows;
+        RowPx = g_saved.rowPx;
+        SpaceW = g_saved.spaceW;
+        CurForm = g_saved.curForm;
+        FocusPic = g_saved.focusPic;
+        FocusCtl = g_saved.focusCtl;
+    }
+}
+
+void ResetTheme() {
+    ThemeBack = ThemeFore = ThemeGrey = -1;
+    ThemeMethod = 0;
+    ThemeBase = 0;
+    BckImage = QImage();
+    BckPic = nullptr;
+    CurForm = nullptr;
+    FocusPic = nullptr;
+    FocusCtl = nullptr;
+    FontState = 1;
+    RowH = 195;
+    SwatchW = 441;
+    VisRows = 21;
+    RowPx = 13;
+    SpaceW = 30;
+    HoverHwnds.clear();
+    g_saved = SavedContext{};
+}
+
+} // namespace tf

@@ -1,0 +1,78 @@
+#pragma once
+// The skin every window gets, and the drawing context a dialog takes over while it is open.
+//
+// LdBckImage loads the texture (TexDir/optBckImage) and its colour file (the texture's name plus
+// ".txt": BACKCOLOR, FORECOLOR, GREYCOLOR as hexadecimal 0xBBGGRR, METHOD 0 tile, 1 crop and
+// stretch, 2 stretch). IniForm paints the texture on a form, makes it the form's background
+// picture, samples the theme's base colour from it, and sets every control's font, colours and
+// caption (from the text id in its tag); controls tagged "+" join the hover list.
+
+#include "foundation/Rect.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+namespace tf {
+
+class Control;
+class Form;
+class PictureBox;
+
+// Theme colours of the colour file, -1 when not given; the texture method; and the average colour
+// of the painted background (set by every IniForm).
+inline int32_t ThemeBack = -1, ThemeFore = -1, ThemeGrey = -1;
+inline int16_t ThemeMethod = 0;
+inline int32_t ThemeBase = 0;
+// The loaded texture (null when none), and the main window's hidden picture that shows it once the
+// main window publishes it.
+inline QImage BckImage;
+inline QPointer<PictureBox> BckPic;
+
+// The drawing context: the form on which focus rectangles are drawn and from which the background
+// is sampled (the main window, or the open dialog), the picture used instead while there is no such
+// form, and the control framed by the focus rectangle.
+inline QPointer<Form> CurForm;
+inline QPointer<PictureBox> FocusPic;
+inline QPointer<Control> FocusCtl;
+// The painter's row values that a dialog overrides (set for the main window by its layout): the
+// list size class, row height (twips), swatch column width (twips), rows painted, row height in
+// pixels and the width of a blank (twips).
+inline int16_t FontState = 1;
+inline float RowH = 195;
+inline int16_t SwatchW = 441;
+inline int16_t VisRows = 21;
+inline int16_t RowPx = 13;
+inline int16_t SpaceW = 30;
+
+// The windows of the controls whose tag held "+": the focus follows the mouse over them. Every
+// IniForm appends; windows that no longer exist are dropped (HoverCount is the list's size).
+inline std::vector<QPointer<QWidget>> HoverHwnds;
+
+// Loads the texture and its colour file. A texture that cannot be loaded empties optBckImage.
+// A colour given in the colour file turns optInColour on.
+void LdBckImage();
+// Skins the form (see above). Steps a control does not support are skipped.
+void IniForm(Form& form);
+
+// ThemeBack; else ThemeBase when optInColour; else the system window colour.
+int32_t GetBackClr();
+// ThemeFore; else the contrast colour of ThemeBase when optInColour; else the system text colour.
+int32_t GetForeClr();
+// ThemeGrey; else the system grey text colour.
+int32_t GetGreyClr();
+// The average of the top-left 8 x 8 pixels of CurForm's drawing, each pixel halving the weight of
+// those before it; 0 when there is no CurForm.
+int32_t GetBckAvgClr();
+
+// Entering: keeps one copy of the drawing context and the painter's row values and sets them for
+// the dialog. Leaving: restores that copy (a second entering overwrites it: one level, no stack).
+void SetCurForm(Form* form, bool entering);
+
+// Back to the start-up state, for tests.
+void ResetTheme();
+
+} // namespace tf

@@ -1,0 +1,336 @@
+#include "platform/Desktop.h"
+#include "platform/QtConvert.h"
+#include "platform/ui/ControlArray.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/ListControls.h"
+#include "tests/platform/ui/UiFixture.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+
+#include <memory>
+
+using namespace tf;
+using tf::test::WaitUntil;
+
+namespace {
+
+class Host : public Form {
+public:
+    Host() : Form("Host", 7200, 6000) {}
+};
+
+class ControlsTest : public test::UiFixture {
+protected:
+    Host form;
+};
+
+// Types the text as key presses carrying their characters, as a keyboard would.
+void typeText(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        const int key = c.isLetter() && c.unicode() < 128 ? Qt::Key_A + (c.toUpper().unicode() - 'A') : Qt::Key_unknown;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+std::vector<std::string> rows(const RowList& l) {
+    std::vector<std::string> v;
+    for (int i = 0; i < l.ListCount(); ++i) v.push_back(l.List(i));
+    return v;
+}
+
+} // namespace
+
+TEST_F(ControlsTest, ListIndexSetByCodeClicksOnceAndNeverForTheSameRow) {
+    ListBox list(&form, {.Left = 0, .Top = 0, .Width = 2400, .Height = 2400});
+    ComboBox combo(&form, {.Left = 2500, .Top = 0, .Width = 2400, .Height = 315});
+    for (ListControl* l : std::initializer_list<ListControl*>{&list, &combo}) {
+        int clicks = 0;
+        std::vector<int> seen;
+        QObject::connect(l, &Control::Click, [&] {
+            ++clicks;
+            seen.push_back(l->ListIndex());
+        });
+        for (const char* t : {"Ecru", "310", "B5200"}) l->AddItem(t);
+        EXPECT_EQ(l->ListIndex(), -1) << "adding rows selects nothing";
+        l->SetListIndex(1);
+        l->SetListIndex(1);
+        EXPECT_EQ(clicks, 1);
+        l->AddItem("blanc", 0, 0); // a row before the selection moves it, silently
+        EXPECT_EQ(l->ListIndex(), 2);
+        EXPECT_EQ(l->List(l->ListIndex()), "310");
+        l->SetListIndex(-1);
+        l->SetListIndex(5); // beyond the rows: no selection, which it already is
+        EXPECT_EQ(clicks, 2);
+        l->SetListIndex(3);
+        l->RemoveItem(3); // the selected row goes: no selection, no click
+        EXPECT_EQ(l->ListIndex(), -1);
+        l->SetListIndex(0);
+        l->Clear();
+        EXPECT_EQ(l->ListIndex(), -1);
+        EXPECT_EQ(seen, (std::vector<int>{1, -1, 3, 0}));
+    }
+}
+
+TEST_F(ControlsTest, AUsersSelectionClicksLikeCode) {
+    ListBox list(&form, {.Left = 0, .Top = 0, .Width = 2400, .Height = 2400});
+    ComboBox combo(&form, {.Left = 2500, .Top = 0, .Width = 2400, .Height = 315});
+    form.show();
+    for (const char* t : {"Ecru", "310", "B5200"}) {
+        list.AddItem(t);
+        combo.AddItem(t);
+    }
+    int listClicks = 0, comboClicks = 0;
+    QObject::connect(&list, &Control::Click, [&] { ++listClicks; });
+    QObject::connect(&combo, &Control::Click, [&] { ++comboClicks; });
+    auto* view = static_cast<QListView*>(list.widget());
+    const QRect row1 = view->visualRect(view->model()->index(1, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row1.center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row1.center());
+    EXPECT_EQ(list.ListIndex(), 1);
+    EXPECT_EQ(listClicks, 1) << "clicking the selected row again changes nothing";
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(list.ListIndex(), 2);
+    EXPECT_EQ(listClicks, 2);
+    static_cast<QComboBox*>(combo.widget())->setCurrentIndex(2); // as the pop-up does
+    EXPECT_EQ(combo.ListIndex(), 2);
+    EXPECT_EQ(comboClicks, 1);
+}
+
+TEST_F(ControlsTest, SortedListsOrderByUpperCasedTextAndKeepItemValues) {
+    ListBox list(&form);
+    list.SetSorted(true);
+    for (auto [t, v] : std::initializer_list<std::pair<const char*, int>>{{"b", 1},
+                                                                          {"A", 2},
+                                                                          {"a", 3},
+                                                                          {"\xC9"
+                                                                           "cru",
+                                                                           4},
+                                                                          {"C", 5},
+                                                                          {"310", 6}})
+        list.AddItem(t, v);
+    EXPECT_EQ(rows(list), (std::vector<std::string>{"310", "A", "a", "b", "C",
+                                                    "\xC9"
+                                                    "cru"}));
+    EXPECT_EQ(list.ItemData(2), 3);
+    EXPECT_EQ(list.NewIndex(), 0) << "the last row added, 310, went first";
+    EXPECT_EQ(list.Find("b"), 3);
+
+    ListBox late(&form);
+    for (const char* t : {"c", "a", "b"}) late.AddItem(t);
+    late.SetListIndex(0);
+    late.SetSorted(true);
+    EXPECT_EQ(rows(late), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(late.List(late.ListIndex()), "c") << "sorting keeps the selected row";
+}
+
+TEST_F(ControlsTest, TopIndexAndFixedRowHeight) {
+    ListBox list(&form, {.Left = 0, .Top = 0, .Width = 2400, .Height = 10 * 195 + 4 * TwpY});
+    list.SetRowHeight(195);
+    form.show();
+    for (int i = 0; i < 50; ++i) list.AddItem(std::to_string(i));
+    EXPECT_FLOAT_EQ(list.RowHeight(), 195);
+    auto* view = static_cast<QListView*>(list.widget());
+    EXPECT_EQ(view->visualRect(view->model()->index(1, 0)).top(), 13);
+    list.SetTopIndex(7);
+    EXPECT_EQ(list.TopIndex(), 7);
+    list.SetListIndex(30); // a selection made by code is scrolled into view
+    EXPECT_LE(list.TopIndex(), 30);
+    EXPECT_GE(list.TopIndex() + 9, 30);
+}
+
+TEST_F(ControlsTest, TabStopsPlaceTheFieldsOfARow) {
+    ListBox list(&form, {.Left = 0, .Top = 0, .Width = 3000, .Height = 600});
+    list.SetBackColor(0xFFFFFF);
+    list.SetForeColor(0);
+    list.AddItem("A\tB\tWW");
+    list.SetTabStops({40, -120});
+    form.show();
+    const QImage img = list.widget()->grab().toImage();
+    // The columns holding dark pixels of the first row.
+    int first = -1, last = -1;
+    std::vector<int> dark;
+    for (int x = 2; x < img.width() - 2; ++x)
+        for (int y = 2; y < 2 + 13; ++y)
+            if (qGray(img.pixel(x, y)) < 100) {
+                dark.push_back(x);
+                break;
+            }
+    ASSERT_FALSE(dark.empty());
+    first = dark.front();
+    last = dark.back();
+    const QFontMetricsF fm(list.font());
+    const double unit =
+        std::round(fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+                   52.0) /
+        4.0;
+    const int textStart = 2 + 2; // the frame, then the row's margin
+    EXPECT_LE(first, textStart + 2);
+    EXPECT_NEAR(last, textStart + 120 * unit, 2) << "the text after the second TAB ends at the right-aligned stop";
+    // "B" starts at the first stop.
+    bool atStop = false;
+    for (int x : dark) atStop = atStop || std::abs(x - (textStart + int(std::lround(40 * unit)))) <= 1;
+    EXPECT_TRUE(atStop);
+}
+
+TEST_F(ControlsTest, CheckBoxValueClicksOnChangesOnly) {
+    CheckBox box(&form, {.Left = 0, .Top = 0, .Width = 195, .Height = 195});
+    form.show();
+    int clicks = 0;
+    QObject::connect(&box, &Control::Click, [&] { ++clicks; });
+    box.SetValue(1);
+    box.SetValue(1);
+    EXPECT_EQ(clicks, 1);
+    QTest::mouseClick(box.widget(), Qt::LeftButton);
+    EXPECT_EQ(box.Value(), 0);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ControlsTest, TextBoxKeepsCp1252AndCountsMaxLengthInBytes) {
+    TextBox box(&form, {.Left = 0, .Top = 0, .Width = 2400, .Height = 300});
+    form.show();
+    int changes = 0;
+    QObject::connect(&box, &Control::Change, [&] { ++changes; });
+    auto* edit = static_cast<QLineEdit*>(box.widget());
+    edit->setFocus();
+    typeText(edit, QString::fromUtf8("Caf\u00e9 \u2713\u20ac"));
+    EXPECT_EQ(box.Text(), "Caf\xE9 \x80") << "a check mark has no cp1252 byte; the euro sign has";
+    box.SetText("");
+    box.SetMaxLength(3);
+    typeText(edit, QStringLiteral("abcd"));
+    EXPECT_EQ(box.Text(), "abc");
+    const int before = changes;
+    box.SetText("abc");
+    EXPECT_EQ(changes, before) << "the same text is no change";
+    box.SetText("xy");
+    EXPECT_EQ(changes, before + 1);
+    // A KeyPress handler may swallow a key or put another in its place.
+    QObject::connect(&box, &Control::KeyPress, [](int& k) {
+        if (k == 'q') k = 0;
+        if (k == 'u') k = 'U';
+    });
+    typeText(edit, QStringLiteral("qu"));
+    EXPECT_EQ(box.Text(), "xyU");
+}
+
+TEST_F(ControlsTest, LabelsShowPlainTextWithoutHotKeyMarks) {
+    Label l(&form, {.Left = 0, .Top = 0});
+    l.SetAutoSize(true);
+    l.SetCaption("Tom && Jerry &Open <b>x</b>");
+    auto* q = static_cast<QLabel*>(l.widget());
+    EXPECT_EQ(q->text(), QStringLiteral("Tom & Jerry Open <b>x</b>"));
+    EXPECT_EQ(q->textFormat(), Qt::PlainText);
+    EXPECT_EQ(l.Caption(), "Tom && Jerry &Open <b>x</b>");
+    EXPECT_EQ(q->width(), QFontMetrics(q->font()).horizontalAdvance(q->text()));
+    EXPECT_TRUE(l.hWnd().isNull()) << "labels have no window of their own";
+}
+
+TEST_F(ControlsTest, ControlArraysPassTheIndexAlsoToMembersLoadedLater) {
+    ControlArray<CommandButton> cBtn(&form, "cBtn");
+    cBtn.Load(0);
+    cBtn.Load(2);
+    struct Receiver : QObject {
+        std::vector<int> got;
+        void cBtn_Click(int Index) { got.push_back(Index); }
+        void cBtn_MouseDown(int Index, int Button, int, float, float) { got.push_back(Index * 10 + Button); }
+    } r;
+    cBtn.Connect(&Control::Click, &r, &Receiver::cBtn_Click);
+    cBtn.Connect(&Control::MouseDown, &r, &Receiver::cBtn_MouseDown);
+    cBtn.Load(6);
+    cBtn(6).SetValue(true);
+    cBtn(0).SetValue(true);
+    form.show();
+    QTest::mousePress(cBtn(2).widget(), Qt::RightButton);
+    EXPECT_EQ(r.got, (std::vector<int>{6, 0, 22}));
+    EXPECT_EQ(cBtn.LBound(), 0);
+    EXPECT_EQ(cBtn.UBound(), 6);
+    EXPECT_EQ(cBtn.Count(), 3);
+}
+
+TEST_F(ControlsTest, PictureBoxKeepsWhatIsDrawn) {
+    PictureBox pic(&form, {.Left = 0, .Top = 0, .Width = 40 * TwpX + 4 * TwpX, .Height = 30 * TwpY + 4 * TwpY});
+    pic.SetBackColor(0xFFFFFF);
+    pic.Cls();
+    pic.PSet(5 * TwpX, 6 * TwpY, 0x0000FF);
+    EXPECT_EQ(pic.Point(5 * TwpX, 6 * TwpY), 0x0000FF);
+    pic.LineBox(0, 0, 3 * TwpX, 3 * TwpY, 0x00FF00, true);
+    EXPECT_EQ(pic.GetPixel(3, 3), 0x00FF00) << "a filled box includes both corners";
+    EXPECT_EQ(pic.GetPixel(4, 4), 0xFFFFFF);
+    pic.ImageToPicture();
+    pic.PSet(20 * TwpX, 20 * TwpY, 0);
+    pic.Cls();
+    EXPECT_EQ(pic.GetPixel(20, 20), 0xFFFFFF) << "Cls goes back to the background picture";
+    EXPECT_EQ(pic.GetPixel(5, 6), 0x0000FF);
+    // Making the box smaller and larger again loses nothing.
+    pic.Move(0, 0, 10 * TwpX, 10 * TwpY);
+    pic.Move(0, 0, 44 * TwpX, 34 * TwpY);
+    EXPECT_EQ(pic.GetPixel(5, 6), 0x0000FF);
+    // Copies of its own image move blocks (the painter's one-row scroll).
+    pic.BitBlt(0, 10, 10, 10, pic.Image(), 0, 0);
+    EXPECT_EQ(pic.GetPixel(5, 16), 0x0000FF);
+    EXPECT_FLOAT_EQ(pic.ScaleWidth(), 40 * TwpX) << "the sunken border takes two pixels a side";
+}
+
+TEST_F(ControlsTest, TimersTickWhileEnabledAndNotWhileAMouseUpIsAwaited) {
+    Timer t(&form, 10, false);
+    int ticks = 0;
+    QObject::connect(&t, &Control::Timer, [&] { ++ticks; });
+    QTest::qWait(40);
+    EXPECT_EQ(ticks, 0);
+    t.SetEnabled(true);
+    EXPECT_TRUE(WaitUntil([&] { return ticks >= 2; }));
+    MouseUpPending = true;
+    const int held = ticks;
+    QTest::qWait(40);
+    EXPECT_EQ(ticks, held);
+    MouseUpPending = false;
+    t.SetEnabled(false);
+}
+
+TEST_F(ControlsTest, MenusRunTheClickOfTheChosenItem) {
+    MenuItem more(&form, {.Caption = "more"});
+    ControlArray<MenuItem> m_mr(&form, "m_mr");
+    m_mr.Load(0, Design{.Caption = "&Create", .Tag = "7001"}, &more);
+    m_mr.Load(4, Design{.Caption = "-"}, &more);
+    m_mr.Load(13, Design{.Caption = "&Import"}, &more);
+    MenuItem sub(&form, {.Caption = "PCStitch"}, &m_mr(13));
+    std::vector<int> got;
+    struct R : QObject {
+        std::vector<int>* got;
+        void m_mr_Click(int Index) { got->push_back(Index); }
+    } r;
+    r.got = &got;
+    m_mr.Connect(&Control::Click, &r, &R::m_mr_Click);
+    int subClicks = 0;
+    QObject::connect(&sub, &Control::Click, [&] { ++subClicks; });
+    m_mr(0).action()->trigger();
+    sub.action()->trigger();
+    EXPECT_EQ(got, std::vector<int>{0});
+    EXPECT_EQ(subClicks, 1);
+    EXPECT_TRUE(m_mr(4).action()->isSeparator());
+    ASSERT_NE(m_mr(13).menu(), nullptr) << "an item with items of its own is a submenu";
+    EXPECT_EQ(more.menu()->actions().size(), 3);
+    m_mr(0).SetEnabled(false);
+    EXPECT_FALSE(m_mr(0).Enabled());
+}
+
+TEST_F(ControlsTest, FileListsShowTheMatchingFilesByName) {
+    for (const char* f : {"b.TXT", "a.txt", "c.dat", "D.Dat", "e.csv"}) dir.write(std::string("files/") + f, "x");
+    FileListBox files(&form);
+    files.SetPattern("*.txt;*.DAT");
+    files.SetPath(dir / "files");
+    EXPECT_EQ(rows(files), (std::vector<std::string>{"a.txt", "b.TXT", "c.dat", "D.Dat"}));
+    files.SetListIndex(1);
+    EXPECT_EQ(files.FileName(), "b.TXT");
+    files.SetPattern("*.*");
+    EXPECT_EQ(files.ListCount(), 5);
+    EXPECT_EQ(files.FileName(), "");
+}

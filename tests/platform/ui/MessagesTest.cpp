@@ -1,0 +1,212 @@
+#include "foundation/Product.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Question.h"
+#include "tests/platform/ui/UiFixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+
+using namespace tf;
+using tf::test::OnModal;
+
+namespace {
+
+class MessagesTest : public test::UiFixture {
+protected:
+    // The opener's requests, answered as accepted.
+    std::vector<QUrl> opened;
+    void SetUp() override {
+        UiFixture::SetUp();
+        OpenUrlHook = [this](const QUrl& u) {
+            opened.push_back(u);
+            return true;
+        };
+    }
+};
+
+Question* openBox(QWidget* w) {
+    return qobject_cast<Question*>(w);
+}
+
+} // namespace
+
+TEST_F(MessagesTest, AQuestionClosedWithoutAButtonAnswersNo) {
+    struct Case {
+        const char* what;
+        std::function<void(QWidget*)> act;
+        int16_t expected;
+    } cases[] = {
+        {"Esc", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, 0},
+        {"close button", [](QWidget* w) { w->close(); }, 0},
+        {"Yes", [](QWidget* w) { openBox(w)->cBtn(0).SetValue(true); }, -1},
+        {"Enter on Yes, which has the focus", [](QWidget* w) { QTest::keyClick(w->focusWidget(), Qt::Key_Return); },
+         -1},
+    };
+    for (const Case& c : cases) {
+        DlgResult = -1;
+        DlgClosed = false;
+        OnModal(c.act);
+        EXPECT_EQ(AskQst(1), c.expected) << c.what;
+        EXPECT_EQ(DlgResult, c.expected) << c.what;
+        EXPECT_TRUE(DlgClosed) << c.what;
+        EXPECT_EQ(QstText, "Delete this palette?");
+    }
+}
+
+TEST_F(MessagesTest, AQuestionShowsYesAndNoAndAMessageOneCentredButton) {
+    Question* seen = nullptr;
+    bool noVisible = true;
+    QRect yes, no;
+    std::string yesCaption, title;
+    float centre = 0;
+    auto inspect = [&](QWidget* w) {
+        seen = openBox(w);
+        ASSERT_NE(seen, nullptr);
+        noVisible = seen->cBtn(1).Visible();
+        yes = seen->cBtn(0).pixelRect();
+        no = seen->cBtn(1).pixelRect();
+        yesCaption = seen->cBtn(0).Caption();
+        title = seen->Caption();
+        centre = GetClientW(*seen) / 2;
+        EXPECT_TRUE(seen->cBtn(0).HasFocus());
+        seen->cBtn(0).SetValue(true);
+    };
+    OnModal(inspect);
+    AskQst(1);
+    EXPECT_TRUE(noVisible);
+    EXPECT_LT(no.right(), yes.left()) << "No stands left of Yes";
+    EXPECT_EQ(yesCaption, GetText(0x1101));
+    EXPECT_EQ(title, "Question");
+
+    OnModal(inspect);
+    ShwMsg(0, "Thread & needle");
+    EXPECT_FALSE(noVisible);
+    EXPECT_EQ(yesCaption, GetText(0x0002));
+    EXPECT_NEAR(yes.center().x(), centre, 1.5);
+    EXPECT_EQ(title, "Information");
+    EXPECT_EQ(DlgResult, -1);
+}
+
+TEST_F(MessagesTest, PromptHookStandsInForTheBox) {
+    std::vector<std::pair<std::string, bool>> asked;
+    QstPromptHook = [&](const std::string& text, bool msg) {
+        asked.emplace_back(text, msg);
+        return int16_t(0);
+    };
+    EXPECT_EQ(AskQst(1), 0);
+    ShwMsg(0, "Done");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_FALSE(asked[0].second);
+    EXPECT_EQ(asked[1], (std::pair<std::string, bool>{"Done", true}));
+    EXPECT_TRUE(DlgClosed);
+}
+
+TEST_F(MessagesTest, KindsFillTheirTexts) {
+    language({"0FFF", "de",           "1106", "Open %1?",       "1107", "Send to %1?", "11FF", "%1|%2|%3|%4",
+              "120B", "%1 / %2",      "120E", "%1 in %2 of %3", "120F", "%1 for %3",   "1218", "No %1",
+              "121A", "Imported %1.", "121B", "Lost %1",        "200F", "&Old style"});
+    QstUpd = {"1.15.00", "Setup115.exe", "\r\nNew colours\r\n", "Nouvelles couleurs"};
+    struct Case {
+        const char* what;
+        std::string got, expected;
+    } cases[] = {
+        {"offer, neither en nor fr: both notes, English first", QuestionText(0),
+         "1.14.00|1.15.00|" + std::string(WebAddress) +
+             "\r\n\r\nNew colours\r\n\r\nNouvelles couleurs|\xABSetup115.exe\xBB"},
+        {"help question without hot keys", QuestionText(4), "Open Old style?"},
+        {"e-mail", QuestionText(5), "Send to " + std::string(UserEmail) + "?"},
+        {"start message /I", MessageText(11), ProductLine() + " / " + std::string(WebAddress)},
+        {"ampersands of an imported name stay", MessageText(26, "\xABTom & Jerry\xBB"),
+         "Imported \xABTom && Jerry\xBB."},
+        {"download failed", MessageText(27), "Lost Setup115.exe"},
+        {"text as it stands", MessageText(0, "50% & more"), "50% & more"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+    EXPECT_EQ(ProductLine(), "Tessoraine Floss version 1.14.00");
+    DlgMode = 1;
+    EXPECT_EQ(MessageText(23, "\xABmy.pal\xBB"), "\xABmy.pal\xBB in \xAB"
+                                                 "Flosses\xBB of PCStitch\xAE");
+    DlgMode = 2;
+    EXPECT_EQ(MessageText(23, "\xABmy.pal\xBB"), "\xABmy.pal\xBB for Cross Stitch Pro\xAE");
+    DlgMode = 18;
+    EXPECT_EQ(MessageText(24), "No PCStitch\xAE 10");
+
+    language({"0FFF", "fr", "11FF", "%3"});
+    EXPECT_EQ(QuestionText(0), std::string(WebAddress) + "\r\n\r\nNouvelles couleurs");
+}
+
+TEST_F(MessagesTest, SoundsPlayOnlyWhenAllowedAndMuteOnce) {
+    std::vector<std::string> played;
+    PlaySoundHook = [&](const fs::path& f) { played.push_back(f.filename().string()); };
+    dir.write("prg/Sounds/TessoraineFloss1.wav", "RIFF");
+    dir.write("prg/Sounds/TessoraineFloss2.wav", "RIFF");
+    PlaySnd(1, false);
+    EXPECT_TRUE(played.empty()) << "nothing before the first activation";
+    Initialised = true;
+    SndMute = true;
+    PlaySnd(1, false);
+    EXPECT_FALSE(SndMute);
+    EXPECT_TRUE(played.empty());
+    PlaySnd(1, false);
+    PlaySnd(2, true);
+    PlaySnd(3, true); // no such file: silence
+    optPlaySnds = false;
+    PlaySnd(1, false);
+    EXPECT_EQ(played, (std::vector<std::string>{"TessoraineFloss1.wav", "TessoraineFloss2.wav"}));
+}
+
+TEST_F(MessagesTest, OpenInBrowserOpensOnlyWebAddressesAndOwnPages) {
+    const fs::path page = dir.write("tmp/Report.htm", "<html></html>");
+    const fs::path site = dir.write("dat/WebDB/index.htm", "<html></html>");
+    const fs::path notPage = dir.write("tmp/notes.txt", "x");
+    const fs::path foreign = dir.write("elsewhere/page.htm", "<html></html>");
+    const std::string escape = (TmpDir / ".." / "elsewhere" / "page.htm").string();
+    struct Case {
+        std::string address;
+        const char* expected; // the URL handed to the opener, "" when refused
+    } cases[] = {
+        {"https://example.org/dmc?x=1", "https://example.org/dmc?x=1"},
+        {"  HTTP://example.org  ", "http://example.org"},
+        {"www.example.org/threads", "http://www.example.org/threads"},
+        {"file:///etc/passwd", ""},
+        {"FILE:" + page.string(), ""},
+        {"javascript:alert(1)", ""},
+        {"JavaScript:alert(1)", ""},
+        {"mailto:someone@example.org", ""},
+        {"ftp://example.org/x", ""},
+        {"http://", ""},
+        {"", ""},
+        {"/etc/passwd", ""},
+        {notPage.string(), ""},
+        {foreign.string(), ""},
+        {escape, ""},
+    };
+    for (const Case& c : cases) {
+        opened.clear();
+        OpenInBrowser(c.address);
+        if (*c.expected)
+            EXPECT_EQ(opened, std::vector<QUrl>{QUrl(QString::fromLatin1(c.expected))}) << c.address;
+        else
+            EXPECT_TRUE(opened.empty()) << c.address << " was opened";
+    }
+    for (const fs::path& own : {page, site}) {
+        opened.clear();
+        EXPECT_TRUE(OpenInBrowser(own.string()));
+        EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(own.string()))});
+    }
+}
+
+TEST_F(MessagesTest, HelpFileOfTheLanguageElseEnglish) {
+    language({"0FFF", "de"});
+    EXPECT_EQ(GetHelpFile(), fs::path());
+    const fs::path en = dir.write("prg/Help/TessoraineFloss-en.html", "<html></html>");
+    EXPECT_EQ(GetHelpFile(), en);
+    const fs::path de = dir.write("prg/Help/TessoraineFloss-de.html", "<html></html>");
+    EXPECT_EQ(GetHelpFile(), de);
+    // F1 opens the current help file.
+    AppHelpFile = GetHelpFile();
+    OpenHelp();
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(de.string()))});
+}

@@ -1,0 +1,271 @@
+#include "foundation/Numbers.h"
+#include "platform/Desktop.h"
+#include "platform/QtConvert.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/FormUtil.h"
+#include "platform/ui/ListControls.h"
+#include "tests/platform/ui/UiFixture.h"
+
+#include <QImage>
+
+using namespace tf;
+
+namespace {
+
+class Host : public Form {
+public:
+    Host(float w = 4800, float h = 3600) : Form("Host", w, h) {}
+};
+
+class ThemeTest : public test::UiFixture {
+protected:
+    // A texture of two colours, left and right half, and its colour file.
+    void texture(std::string_view colourFile, QColor left = QColor(200, 180, 150), QColor right = Qt::darkGreen) {
+        QImage img(64, 48, QImage::Format_RGB32);
+        img.fill(right);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < 32; ++x) img.setPixelColor(x, y, left);
+        const fs::path file = TexDir / "Linen.png";
+        ASSERT_TRUE(img.save(QString::fromStdString(file.string())));
+        std::error_code ec;
+        fs::remove(TexDir / "Linen.png.txt", ec);
+        if (!colourFile.empty()) dir.write("prg/Textures/Linen.png.txt", colourFile);
+        optBckImage = "Linen.png";
+        optInColour = false;
+    }
+};
+
+} // namespace
+
+TEST_F(ThemeTest, ColourFileGivesTheThemeValues) {
+    struct Case {
+        const char* file;
+        int32_t back, fore, grey;
+        int16_t method;
+        bool inColour;
+    } cases[] = {
+        {"BACKCOLOR=C0C0C0\r\n", 12632256, -1, -1, 0, true},
+        {"backcolor = c0c0c0\r\nforecolor=FF, GreyColor=808080\r\n", 0xC0C0C0, 0xFF, 0x808080, 0, true},
+        {"; BACKCOLOR=C0C0C0\r\nMETHOD=1\r\n", -1, -1, -1, 1, false},
+        {"METHOD=5\r\n", -1, -1, -1, 2, false},
+        {"METHOD=1.5\r\n", -1, -1, -1, 2, false},
+        {"METHOD=0.5\r\nSHADE=12\r\nnonsense\r\n", -1, -1, -1, 0, false},
+        {"", -1, -1, -1, 0, false},
+    };
+    for (const Case& c : cases) {
+        texture(c.file);
+        LdBckImage();
+        EXPECT_EQ(ThemeBack, c.back) << c.file;
+        EXPECT_EQ(ThemeFore, c.fore) << c.file;
+        EXPECT_EQ(ThemeGrey, c.grey) << c.file;
+        EXPECT_EQ(ThemeMethod, c.method) << c.file;
+        EXPECT_EQ(optInColour, c.inColour) << c.file;
+        EXPECT_EQ(optBckImage, "Linen.png");
+        EXPECT_EQ(BckImage.size(), QSize(64, 48));
+    }
+}
+
+TEST_F(ThemeTest, AMissingOrBrokenTextureEmptiesTheOption) {
+    for (const char* name : {"Missing.jpg", "Broken.jpg"}) {
+        dir.write("prg/Textures/Broken.jpg", "not a picture");
+        dir.write(std::string("prg/Textures/") + name + ".txt", "BACKCOLOR=FF");
+        optBckImage = name;
+        LdBckImage();
+        EXPECT_EQ(optBckImage, "") << name;
+        EXPECT_TRUE(BckImage.isNull()) << name;
+        EXPECT_EQ(ThemeBack, -1) << name << ": no texture, no colour file";
+    }
+}
+
+TEST_F(ThemeTest, IniFormPaintsTheTextureAndSamplesItsBase) {
+    for (int16_t method : {0, 1, 2}) {
+        texture(method == 0 ? "" : method == 1 ? "METHOD=1" : "METHOD=2");
+        LdBckImage();
+        Host form;
+        CurForm = &form;
+        optInColour = true;
+        IniForm(form);
+        // The top-left corner is the texture's left colour whatever the method.
+        EXPECT_EQ(form.Picture().pixelColor(3, 3), QColor(200, 180, 150)) << method;
+        EXPECT_EQ(ThemeBase, FromQColor(QColor(200, 180, 150))) << method;
+        EXPECT_EQ(GetBackClr(), ThemeBase);
+        EXPECT_EQ(GetForeClr(), 0) << "black on a light texture";
+        const int w = form.width();
+        if (method == 0) {
+            EXPECT_EQ(form.Picture().pixelColor(64 + 3, 3), QColor(200, 180, 150)) << "tiled";
+        }
+        if (method == 2) {
+            EXPECT_EQ(form.Picture().pixelColor(w - 3, 3), QColor(Qt::darkGreen)) << "stretched";
+        }
+    }
+}
+
+TEST_F(ThemeTest, IniFormSetsCaptionsColoursAndTheHoverList) {
+    Host form;
+    TextBox box(&form, {.Left = 0, .Top = 0, .Width = 1200, .Height = 300, .Tag = "+"});
+    box.SetText("kept");
+    Label caption(&form, {.Left = 0, .Top = 400, .Caption = "design", .Tag = "0013"});
+    Label greyed(&form, {.Left = 0, .Top = 800, .Tag = "1101*"});
+    Label windowless(&form, {.Left = 0, .Top = 1200, .Tag = "+0013"});
+    ListBox list(&form, {.Left = 2000, .Top = 0, .Width = 1200, .Height = 1200, .Tag = "+"});
+    FileListBox files(&form, {.Left = 3400, .Top = 0, .Width = 1200, .Height = 1200});
+    ThemeGrey = 0x808080;
+    ThemeFore = 0x102030;
+    optBckImage = "";
+    CurForm = &form;
+    IniForm(form);
+
+    EXPECT_EQ(box.Tag(), "");
+    EXPECT_EQ(box.Text(), "kept") << "a text box has no caption to set";
+    EXPECT_EQ(caption.Caption(), GetText(0x0013));
+    EXPECT_EQ(caption.ForeColor(), 0x102030);
+    EXPECT_EQ(greyed.Caption(), GetText(0x1101));
+    EXPECT_EQ(greyed.ForeColor(), 0x808080);
+    EXPECT_EQ(windowless.Tag(), "0013");
+    ASSERT_EQ(HoverHwnds.size(), 2u) << "the text box and the list; a label has no window";
+    EXPECT_EQ(HoverHwnds[0], box.hWnd());
+    EXPECT_EQ(HoverHwnds[1], list.hWnd());
+    EXPECT_EQ(static_cast<QFrame*>(files.widget())->frameShape(), QFrame::NoFrame);
+
+    // A dialog loaded again adds its windows again; closed ones are dropped.
+    {
+        Host dialog;
+        TextBox other(&dialog, {.Tag = "+"});
+        IniForm(dialog);
+        EXPECT_EQ(HoverHwnds.size(), 3u);
+    }
+    Host third;
+    IniForm(third);
+    EXPECT_EQ(HoverHwnds.size(), 2u);
+}
+
+TEST_F(ThemeTest, SetCtlEnabGreysWithoutDisabling) {
+    Host form;
+    Label l(&form, {.Tag = "0013"});
+    ThemeFore = 0x112233;
+    ThemeGrey = 0x999999;
+    SetCtlEnab(l, false);
+    EXPECT_EQ(l.Tag(), "0013*");
+    EXPECT_TRUE(IsGreyTag(l));
+    EXPECT_EQ(l.ForeColor(), 0x999999);
+    EXPECT_TRUE(l.Enabled());
+    SetCtlEnab(l, false);
+    EXPECT_EQ(l.Tag(), "0013*");
+    SetCtlEnab(l, true);
+    EXPECT_EQ(l.Tag(), "0013");
+    EXPECT_EQ(l.ForeColor(), 0x112233);
+}
+
+TEST_F(ThemeTest, SetCurFormKeepsOneSavedLevel) {
+    Host main, first, second;
+    CurForm = &main;
+    RowH = 240;
+    VisRows = 30;
+    SwatchW = 600;
+    FontState = 3;
+    SetCurForm(&first, true);
+    EXPECT_EQ(CurForm, &first);
+    EXPECT_FLOAT_EQ(RowH, 195);
+    EXPECT_EQ(VisRows, 21);
+    EXPECT_EQ(SwatchW, 441);
+    EXPECT_EQ(FontState, 1);
+    EXPECT_EQ(RowPx, int(195 / TwpY));
+    EXPECT_EQ(SpaceW, CInt(QFontMetricsF(first.font()).horizontalAdvance(' ') * TwpX));
+    VisRows = 10; // the first dialog's own value
+    SetCurForm(&second, true);
+    SetCurForm(&second, false);
+    EXPECT_EQ(CurForm, &first) << "the second entering overwrote the main window's saved values";
+    EXPECT_EQ(VisRows, 10);
+    SetCurForm(&first, false);
+    EXPECT_EQ(CurForm, &first);
+}
+
+TEST_F(ThemeTest, BackgroundAverageWeighsTheLastPixelsMost) {
+    Host form;
+    CurForm = &form;
+    form.SetBackColor(0);
+    form.Cls();
+    form.SetPixelV(7, 7, 0xFFFFFF);
+    EXPECT_EQ(GetBckAvgClr(), 0x808080) << "pixel (7, 7) alone weighs half: 127.5 rounds to 128";
+    form.SetPixelV(7, 7, 0);
+    form.SetPixelV(0, 0, 0xFFFFFF);
+    EXPECT_EQ(GetBckAvgClr(), 0);
+    CurForm = nullptr;
+    EXPECT_EQ(GetBckAvgClr(), 0);
+}
+
+TEST_F(ThemeTest, DrawBevelDrawsTwoLinesOnEveryEdge) {
+    Host form;
+    PictureBox pic(&form, {.Left = 0, .Top = 0, .Width = 20 * TwpX, .Height = 16 * TwpY});
+    pic.SetBorderStyle(0);
+    pic.SetBackColor(0xFFFFFF);
+    pic.Cls();
+    const RECT r{2, 2, 12, 10};
+    DrawBevel(nullptr, &pic, r, DrawBevelRaised | DrawBevelFixed);
+    struct Px {
+        int x, y;
+        int32_t colour;
+    } expected[] = {
+        {2, 2, 0xC0C0C0},  {7, 2, 0xC0C0C0},   {12, 2, 0xC0C0C0}, {2, 9, 0xC0C0C0},  // outer top and left
+        {2, 10, 0x606060}, {12, 10, 0x606060}, {12, 5, 0x606060}, {7, 10, 0x606060}, // outer bottom and right
+        {3, 3, 0xD0D0D0},  {11, 3, 0xD0D0D0},  {3, 8, 0xD0D0D0},                     // inner top and left
+        {3, 9, 0x808080},  {11, 9, 0x808080},  {11, 4, 0x808080},                    // inner bottom and right
+        {7, 6, 0xFFFFFF},  {13, 2, 0xFFFFFF},  {2, 11, 0xFFFFFF}, {1, 1, 0xFFFFFF},  // nothing else
+    };
+    for (const Px& p : expected) EXPECT_EQ(pic.GetPixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+    DrawBevel(&form, nullptr, r, DrawBevelSunken);
+    EXPECT_EQ(form.GetPixel(2, 2), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(form.GetPixel(3, 3), GetSysColor(COLOR_3DDKSHADOW));
+    EXPECT_EQ(form.GetPixel(12, 10), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(form.GetPixel(11, 9), GetSysColor(COLOR_3DLIGHT));
+}
+
+TEST_F(ThemeTest, FocusRectangleFramesAControlAndIsClearedAgain) {
+    Host form;
+    Label l(&form, {.Left = 30 * TwpX, .Top = 20 * TwpY, .Width = 40 * TwpX, .Height = 13 * TwpY});
+    form.SetBackColor(0xFFFFFF);
+    form.Cls();
+    form.ImageToPicture();
+    CurForm = &form;
+    DrawCtlFocus(l);
+    EXPECT_EQ(FocusCtl, &l);
+    EXPECT_EQ(form.GetPixel(28, 19), 0) << "the frame starts 2 pixels left and 1 above, inverted";
+    EXPECT_EQ(form.GetPixel(29, 19), 0xFFFFFF) << "dotted";
+    EXPECT_EQ(form.GetPixel(30 + 40 + 1, 21), 0) << "2 pixels right of the control";
+    EXPECT_EQ(form.GetPixel(30, 20 + 13), 0) << "1 pixel below it";
+    ClrCtlFocus();
+    EXPECT_EQ(form.GetPixel(28, 19), 0xFFFFFF);
+    EXPECT_EQ(FocusCtl, nullptr);
+}
+
+TEST_F(ThemeTest, HourglassDoesNotNest) {
+    Host form;
+    form.Show();
+    ASSERT_TRUE(test::WaitUntil([&] { return Form::ActiveForm() == &form; }));
+    SetHourglass(true);
+    EXPECT_EQ(form.cursor().shape(), Qt::WaitCursor);
+    SetHourglass(true);
+    SetHourglass(false);
+    EXPECT_NE(form.cursor().shape(), Qt::WaitCursor);
+    EXPECT_FALSE(HourglassOn);
+    form.Hide();
+}
+
+TEST_F(ThemeTest, ScrlListKeepsAMarginRowAroundTheSelection) {
+    Host form;
+    ListBox list(&form, {.Left = 0, .Top = 0, .Width = 2400, .Height = 5 * 195 + 4 * TwpY});
+    list.SetRowHeight(195);
+    form.show();
+    for (int i = 0; i < 20; ++i) list.AddItem(std::to_string(i));
+    RowH = 195;
+    list.SetTopIndex(0);
+    list.SetListIndex(4); // on the last visible row
+    list.SetTopIndex(0);
+    ScrlList(list, 0);
+    EXPECT_EQ(list.TopIndex(), 1);
+    list.SetTopIndex(6);
+    list.SetListIndex(6); // on the first visible row
+    ScrlList(list, 0);
+    EXPECT_EQ(list.TopIndex(), 5);
+}
