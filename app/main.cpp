@@ -1,14 +1,20 @@
-// Tessoraine Floss: for now a plain window with the product's name, until the main window lands.
+// Tessoraine Floss: the program starts by loading its main window, whose start-up does the rest;
+// unloading the main window ends it.
+
+#include "mainwin/Main.h"
+#include "mainwin/StartUp.h"
+#include "platform/Desktop.h"
 
 #include <QApplication>
-#include <QLabel>
+
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QLabel window(QStringLiteral("Tessoraine Floss"));
-    window.setWindowTitle(QStringLiteral("Tessoraine Floss"));
-    window.setAlignment(Qt::AlignCenter);
-    window.resize(640, 480);
-    window.show();
+    tf::InitPlatform();
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    tf::Main main(tf::JoinCmdLine(args));
+    main.Show();
     return app.exec();
 }

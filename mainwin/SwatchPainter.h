@@ -13,7 +13,9 @@
 // balls keep their positions for the twinkle and which is therefore always painted in full.
 //
 // Geometry comes from the drawing context in force (RowH, RowPx, SwatchW in platform/ui/Theme.h,
-// BallR here): twips for drawing, pixels for block copies and frames.
+// BallR in mainwin/MainState.h): twips for drawing, pixels for block copies and frames.
+
+#include "mainwin/MainState.h"
 
 #include <QImage>
 #include <QPointer>
@@ -31,13 +33,6 @@ class PictureBox;
 // inside it. A slot is registered while both refer to controls.
 inline QPointer<PictureBox> PaintPics[5];
 inline QPointer<ListBox> PaintLists[5];
-// Per pair, the top row its list was last painted for; -1 asks for a full repaint at the next tick,
-// -2 suspends the pair. Only owners write -1 and -2, only the painter a top row.
-inline int16_t LastTop[6] = {-1, -1, -1, -1, -1, -1};
-// The radius of a status ball (twips), set by the layout.
-inline float BallR = 75;
-// Remaining colour inversions of the map box "Convert to".
-inline int16_t BlinkCount = 0;
 // Rows painted for pair 3 and pair 4 (the map editor's second and third lists).
 inline int16_t VisRows2 = 10, VisRows3 = 4;
 // The tick counter, 0..9.

@@ -1,0 +1,185 @@
+#pragma once
+// Form Main, the program's main window: "Convert from" (a palette and its entries) on the left,
+// "Convert to" (a map and the equivalents of the selected entry) on the right, the option boxes and
+// sort order above the lists, and the command buttons below them. Unloading it ends the program.
+//
+// Its handlers live in files of their own, each named after what it handles:
+//   Main.cpp        controls and their wiring, start-up (Load), activation, the quit sequence, keys
+//   MainChoice.cpp  the palette and map lists, the sort order and the option boxes (SelMap)
+//   MainLayout.cpp  the layout for the window's size (IniDialog, KeepSelVis, SetFrmLabel)
+//   MainButtons.cpp the command buttons
+//   MainTimer.cpp   the 10 ms tick: fade, swatch painter, focus following the mouse, blink, twinkle
+//   MainHover.cpp   pointers and tooltips over the lists, the legend, the flag icons, option captions
+//   MainMarks.cpp   the marks of the palette list and the locate box
+//
+// Geometry is in twips, colours 0x00BBGGRR, texts cp1252 (the conventions of platform/ui).
+
+#include "library/Converter.h"
+#include "library/ListMeasures.h"
+#include "platform/ui/ControlArray.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/ListControls.h"
+
+#include <QFontMetricsF>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tf {
+
+class Main : public Form, private EquivView {
+public:
+    // `cmdLine`: the arguments after the program's name joined by blanks (JoinCmdLine).
+    explicit Main(std::string cmdLine = {});
+    ~Main() override;
+
+    // The pointer and tooltip over a list (index 0 palette, 1 equivalents) or its picture, for the
+    // mouse at y twips in `ctl`.
+    void SetListHover(Control& ctl, int index, float y);
+    // Lays the window out for its size (the Resize event, and after the options dialog).
+    void IniDialog();
+    // Scrolls the palette list so that its selected row is visible.
+    void KeepSelVis();
+    // The "Convert from" caption with the palette range, and the flags behind it.
+    void SetFrmLabel();
+    // Lists the palette files (every one into AllPals when `all` is not 0) and "Convert from".
+    void LdPalLists(int all);
+    // Selects optCPalette and the remembered optCMapping, relisting the palettes first when `flg` is
+    // not 0 (every palette file too when bit 1 is set).
+    void SelMap(int flg);
+
+    // The quit sequence has been started; a second Quit or a close request is ignored meanwhile.
+    bool quitStarted() const { return m_quitRuns > 0; }
+    int quitRuns() const { return m_quitRuns; }
+
+    // Controls, in the order of the form's design.
+    ControlArray<Label> eD0Lgd{this, "eD0Lgd"};
+    ComboBox cD0Frm{this, Design{.Left = 120, .Top = 300, .Width = 3990, .Tag = "+"}};
+    ComboBox cD0To{this, Design{.Left = 4800, .Top = 300, .Width = 4500, .Tag = "+"}};
+    ComboBox cD0Srt{this, Design{.Left = 120, .Top = 1290, .Width = 4500, .Tag = "+"}};
+    ControlArray<CheckBox> cD0Opt{this, "cD0Opt"};
+    ControlArray<Label> eD0Opt{this, "eD0Opt"};
+    ControlArray<PictureBox> cD0Prv{this, "cD0Prv"};
+    ControlArray<ListBox> cD0Col{this, "cD0Col"};
+    TextBox cD0Loc{this, Design{.Left = 3240, .Top = 5820, .Width = 1380, .Height = 285, .Tag = "+"}};
+    ControlArray<CommandButton> cBtn{this, "cBtn"};
+    PictureBox cD0Toc{this, Design{.Left = 8220, .Top = 1665, .Width = 1080, .Height = 270}};
+    ControlArray<tf::Image> cD0Flg{this, "cD0Flg"};
+    PictureBox imUpd{this, Design{.Left = 0, .Top = 0, .Width = 1200, .Height = 600}};
+    Label eD0Upd{this, Design{.Left = 120, .Top = 120, .Width = 960, .Height = 195}, &imUpd};
+    // Hidden work controls.
+    PictureBox cD0Bkg{this, Design{.Left = 0, .Top = 0, .Width = 300, .Height = 300}};
+    ListBox XFerLN{this, Design{.Left = 0, .Top = 0, .Width = 300, .Height = 300}};
+    ListBox XFerLS{this, Design{.Left = 0, .Top = 0, .Width = 300, .Height = 300}};
+    ListBox OrderLN{this, Design{.Left = 0, .Top = 0, .Width = 300, .Height = 300}};
+    ListBox OrderLS{this, Design{.Left = 0, .Top = 0, .Width = 300, .Height = 300}};
+    ControlArray<PictureBox> XFerPic{this, "XFerPic"};
+    PictureBox PFlags{this, Design{.Left = 0, .Top = 0, .Width = 450, .Height = 135}};
+    Timer cD0Tim{this, 10, false};
+    // The "+" menu: m_mr items, with "Help us" (m_mr(97)) holding m_mrh.
+    MenuItem m_more{this, Design{.Caption = "+"}};
+    ControlArray<MenuItem> m_mr{this, "m_mr"};
+    ControlArray<MenuItem> m_mrh{this, "m_mrh"};
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Resize() override;
+    void Form_QueryUnload(bool& Cancel, int UnloadMode) override;
+    void Form_Unload(bool& Cancel) override;
+    void Form_KeyDown(int& KeyCode, int Shift) override;
+
+private:
+    // Main.cpp
+    void createControls();
+    void connectEvents();
+    void setTooltips();
+    void fillSortList();
+    void quitSequence();
+    // Lets events run until `done` holds, for at most `maxMs` milliseconds; false on time-out.
+    bool waitUntil(const std::function<bool()>& done, int maxMs);
+
+    // MainChoice.cpp
+    void cD0Frm_Click();
+    void cD0To_Click();
+    void cD0Srt_Click();
+    void cD0Opt_Click(int Index);
+    void cD0Col_Click(int Index);
+    void loadPalette();
+    void listMaps();
+    // The reference of the palette list's selected row; false (and `ref` untouched) when none.
+    bool selectedRef(std::string& ref) const;
+    // Reloads the palette, or, while it is loading, has the running load repeated once it ends
+    // (keeping the selected entry when `keepRef`).
+    void reloadPalette(bool keepRef);
+    void requestReload(bool keepRef);
+
+    // MainButtons.cpp
+    void cBtn_Click(int Index);
+
+    // MainTimer.cpp
+    void cD0Tim_Timer();
+    void followMouse();
+    void blinkMapBox();
+    // MainHover.cpp
+    void connectHover();
+    void RndFlags();
+    void ShwFlag(int which);
+    void DrwLegend();
+    void cD0Prv_GotFocus(int Index);
+    void cD0Prv_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void cD0Prv_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void cD0Col_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void cD0Toc_MouseMove(int Button, int Shift, float X, float Y);
+    void eD0Opt_Click(int Index);
+    void cD0Opt_GotFocus(int Index);
+    void cD0Opt_LostFocus(int Index);
+    // MainMarks.cpp
+    void AddMark();
+    void RmMark();
+    void cD0Loc_Change();
+    void cD0Loc_KeyPress(int& KeyAscii);
+    void cD0Loc_GotFocus();
+
+    // EquivView: what a conversion changes on the window besides its lists.
+    void hideEquivs() override;
+    void showEmptyEquivs() override;
+    void setHourglass(bool on) override;
+    void setEquivCount(int total) override;
+    void showEquivs(bool hasRows, int total) override;
+    void resetEquivHover() override;
+    void scrollIntoView(int index) override;
+    void playClick() override;
+
+    // The text widths the list fillers need, in the fonts of this window.
+    class Measures : public ListMeasures {
+    public:
+        explicit Measures(const Main& main) : m_main(main) {}
+        int32_t listTextWidth(int fontSize, std::string_view text) const override;
+        int32_t textWidth(std::string_view text) const override;
+        int fontState() const override;
+        int32_t spaceWidth() const override;
+        double twipsPerPixel() const override;
+        int scrollBarPixels() const override;
+
+    private:
+        const Main& m_main;
+        mutable QString m_family;
+        mutable std::array<std::optional<QFontMetricsF>, 4> m_metrics;
+    };
+    friend class Measures;
+
+    std::string m_cmdLine;
+    Measures m_measures{*this};
+    // The window's own font at the lists' size: what right-aligned texts and blanks are measured in.
+    QFont m_textFont;
+    int m_quitRuns = 0;
+    bool m_palLoading = false;
+    bool m_palReloadAgain = false;
+    bool m_reloadKeepsRef = false;
+};
+
+} // namespace tf

@@ -1,0 +1,381 @@
+// The choice of palette and map: the palette files of "Convert from", loading the chosen palette,
+// the maps of "Convert to", the sort order and the option boxes, and restoring the remembered
+// palette and map.
+
+#include "mainwin/Main.h"
+
+#include "foundation/DialogProtocol.h"
+#include "foundation/Folders.h"
+#include "foundation/Language.h"
+#include "foundation/Options.h"
+#include "foundation/TextUtil.h"
+#include "library/FileLists.h"
+#include "library/MapFiles.h"
+#include "library/PaletteLoad.h"
+#include "mainwin/MainState.h"
+#include "platform/ui/FormUtil.h"
+#include "platform/ui/Messages.h"
+
+namespace tf {
+
+namespace {
+
+// The record a row's item value indexes; null for no row or an index outside the array.
+const FileRec* recordOf(const ListControl& list, int row, const std::vector<FileRec>& arr, int16_t count) {
+    if (row < 0 || row >= list.ListCount()) return nullptr;
+    const int32_t i = list.ItemData(row);
+    return i >= 0 && i < count && size_t(i) < arr.size() ? &arr[size_t(i)] : nullptr;
+}
+
+bool isInside(const fs::path& path, const fs::path& folder) {
+    const fs::path p = path.lexically_normal(), f = folder.lexically_normal();
+    auto pi = p.begin();
+    for (auto fi = f.begin(); fi != f.end(); ++fi, ++pi) {
+        if (fi->empty()) continue; // a trailing "/" of the folder
+        if (pi == p.end() || *pi != *fi) return false;
+    }
+    return pi != p.end();
+}
+
+} // namespace
+
+void Main::LdPalLists(int all) {
+    if (all != 0) {
+        LstFiles(OrderLN, PalDir, "*.plx", AllPals, AllPalCount, LstClear | LstStockFlag);
+        LstFiles(OrderLN, DatDir, "U??.plx", AllPals, AllPalCount, LstStockFlag);
+        OrderLN.Clear();
+    }
+    const int byType = optPalRange > 0 ? LstByType : 0;
+    const int16_t group = int16_t(optPalRange - 1);
+    LstFiles(cD0Frm, PalDir, "*.plx", FrmPals, FrmPalCount, LstClear | LstStockFlag | byType, group);
+    LstFiles(cD0Frm, DatDir, "U??.plx", FrmPals, FrmPalCount, LstStockFlag | byType, group);
+}
+
+void Main::cD0Frm_Click() {
+    // Loading lets events run; a reload asked for meanwhile (an option box, the sort order) is
+    // done once this load is complete instead of inside it.
+    if (m_palLoading) {
+        m_palReloadAgain = true;
+        return;
+    }
+    m_palLoading = true;
+    m_reloadKeepsRef = false;
+    for (;;) {
+        m_palReloadAgain = false;
+        loadPalette();
+        if (!m_palReloadAgain) break;
+        std::string ref;
+        if (m_reloadKeepsRef && KeepRef.empty() && selectedRef(ref)) KeepRef = ref;
+        m_reloadKeepsRef = false;
+        SndMute = true;
+    }
+    m_palLoading = false;
+}
+
+void Main::requestReload(bool keepRef) {
+    m_palReloadAgain = true;
+    m_reloadKeepsRef = m_reloadKeepsRef || keepRef;
+}
+
+void Main::reloadPalette(bool keepRef) {
+    if (m_palLoading)
+        requestReload(keepRef);
+    else
+        cD0Frm_Click();
+}
+
+bool Main::selectedRef(std::string& ref) const {
+    const int row = cD0Col(0).ListIndex();
+    if (row < 0 || row >= cD0Col(0).ListCount()) return false;
+    ref = GetRef(cD0Col(0).List(row));
+    return true;
+}
+
+void Main::loadPalette() {
+    cD0Frm.SetEnabled(false);
+    PlaySnd(1, true);
+    SetHourglass(true);
+
+    const int palRow = cD0Frm.ListIndex();
+    const FileRec* pal = recordOf(cD0Frm, palRow, FrmPals, FrmPalCount);
+    if (pal) {
+        CurPalName = cD0Frm.List(palRow);
+        optCPalette = pal->Name;
+    }
+
+    const bool userPal = pal && (pal->Flags & FileInDatDir);
+    m_mr(2).SetEnabled(userPal);
+    m_mr(3).SetEnabled(userPal);
+    m_mrh(0).SetEnabled(userPal);
+    ShwFlag(0);
+    ShwFlag(2);
+
+    cD0Col(0).Clear();
+    LastTop[0] = -1;
+    cD0Prv(0).SetPicture(QImage());
+    cD0Loc.SetText("");
+    cD0To.Clear();
+    cD0Col(1).Clear();
+    cD0Prv(1).SetEnabled(false);
+    LastTop[1] = -1;
+    cD0Prv(1).SetPicture(QImage());
+    MarksOn = false;
+
+    if (pal) LdPal(cD0Col(0), GetPalPath(optCPalette), "", "", true, false);
+    const int rows = cD0Col(0).ListCount();
+
+    // The first paint of the list happens at the timer's next tick. An empty list is never
+    // painted, and without the timer nobody would paint it: no wait then, and never a long one.
+    if (rows > 0 && cD0Tim.Enabled()) waitUntil([] { return LastTop[0] != -1; }, 1000);
+
+    SeenRows.assign(size_t(rows), 0);
+    eD0Lgd(5).SetCaption(" (" + Str(rows) + ")");
+    eD0Lgd(5).SetLeft(MarginTw + eD0Lgd(3).Width());
+    cD0Prv(0).SetEnabled(rows > 0);
+    LastTop[0] = -1;
+
+    if (rows > 0) {
+        int sel = 0;
+        for (int i = 0; i < rows && !KeepRef.empty(); ++i)
+            if (GetRef(cD0Col(0).List(i)) == KeepRef) {
+                sel = i;
+                break;
+            }
+        KeepRef.clear();
+        EvtBusy = true;
+        SkipLog = true;
+        cD0Col(0).SetListIndex(sel);
+        EvtBusy = false;
+    }
+
+    SetRedraw(cD0To, false);
+    listMaps();
+    SetRedraw(cD0To, true);
+
+    const bool hasMaps = ToMapCount > 0;
+    SetCtlEnab(eD0Lgd(1), hasMaps && !optAllBrand);
+    cD0To.SetEnabled(hasMaps && !optAllBrand);
+    SetCtlEnab(eD0Opt(0), hasMaps);
+    cD0Opt(0).SetEnabled(hasMaps);
+    cD0Prv(1).SetEnabled(cD0Col(1).ListCount() > 0 || hasMaps);
+
+    bool lostTarget = false;
+    if (hasMaps) {
+        const std::string target = GetMapTo(optCMapping);
+        int mapRow = -1;
+        if (!optCMapping.empty())
+            for (int i = 0, n = cD0To.ListCount(); i < n && mapRow < 0; ++i)
+                if (const FileRec* m = recordOf(cD0To, i, ToMaps, ToMapCount); m && GetMapTo(m->Name) == target)
+                    mapRow = i;
+        lostTarget = !optCMapping.empty() && mapRow < 0;
+        SndMute = true;
+        cD0To.SetListIndex(mapRow < 0 ? 0 : mapRow);
+    } else {
+        eD0Lgd(6).SetCaption("");
+        optCMapping.clear();
+        CurMapName.clear();
+        cD0Flg(1).SetVisible(false);
+        for (int i : {6, 7, 8}) m_mr(i).SetEnabled(false);
+        m_mrh(1).SetEnabled(false);
+        if (optSugEquiv) ShwEquivs(cD0Col(0).ListIndex());
+    }
+
+    if (BlinkCount == 0 && Initialised && (!hasMaps || lostTarget)) BlinkCount = 10;
+
+    SetHourglass(false);
+    cD0Frm.SetEnabled(true);
+    cD0Frm.SetFocus();
+}
+
+void Main::listMaps() {
+    if (optCrossMap) {
+        LdMapList(cD0To, ToMaps, ToMapCount, false);
+        return;
+    }
+    const std::string pattern = optCPalette + "-*.mpx";
+    LstFiles(cD0To, DatDir, pattern, ToMaps, ToMapCount, LstNotIgnored | LstClear | LstAfterTo);
+    LstFiles(cD0To, MapDir, pattern, ToMaps, ToMapCount, LstNotIgnored | LstAfterTo | LstSkipListed);
+    if (optRevrsMap)
+        LstFiles(cD0To, MapDir, "@" + pattern, ToMaps, ToMapCount, LstNotIgnored | LstAfterTo | LstSkipListed);
+}
+
+void Main::cD0To_Click() {
+    PlaySnd(1, true);
+    KeepSelVis();
+    const int row = cD0To.ListIndex();
+    const FileRec* map = recordOf(cD0To, row, ToMaps, ToMapCount);
+    if (!map) return;
+    CurMapName = cD0To.List(row);
+    optCMapping = map->Name;
+
+    const fs::path path = GetMapPath(optCMapping);
+    const bool userMap = !path.empty() && !isInside(path, MapDir);
+    const bool single = optCMapping.find('\\') == std::string::npos;
+    m_mr(6).SetEnabled(single && !userMap);
+    m_mr(7).SetEnabled(userMap);
+    m_mr(8).SetEnabled(userMap);
+    m_mrh(1).SetEnabled(userMap && single);
+
+    ShwFlag(1);
+    if (optShowMapM) AddMark();
+    ShwEquivs(cD0Col(0).ListIndex());
+}
+
+void Main::cD0Srt_Click() {
+    if (EvtBusy) return;
+    const int row = cD0Srt.ListIndex();
+    if (row < 0) return;
+    if (SortBusy || m_palLoading) {
+        // The palette is being loaded: it is loaded again in the new order once that load is done.
+        optSortRefs = int16_t(row);
+        requestReload(true);
+        return;
+    }
+    SortBusy = true;
+    optSortRefs = int16_t(row);
+    eD0Lgd(6).SetCaption("");
+    KeepRef.clear();
+    selectedRef(KeepRef);
+    cD0Frm_Click();
+    SortBusy = false;
+}
+
+void Main::cD0Opt_Click(int Index) {
+    if (EvtBusy) return;
+    const bool on = cD0Opt(Index).Value() == 1;
+    const auto keepSelected = [this] {
+        eD0Lgd(6).SetCaption("");
+        KeepRef.clear();
+        selectedRef(KeepRef);
+    };
+    switch (Index) {
+    case 0: {
+        PlaySnd(1, true);
+        eD0Lgd(6).SetCaption("");
+        optAllBrand = on;
+        const bool toOn = cD0To.ListCount() > 0 && !on;
+        SetCtlEnab(eD0Lgd(1), toOn);
+        cD0To.SetEnabled(toOn);
+        KeepSelVis();
+        if (optShowMapM) AddMark();
+        SkipLog = true;
+        ShwEquivs(cD0Col(0).ListIndex());
+        break;
+    }
+    case 1:
+        PlaySnd(1, true);
+        optShowMapM = on;
+        KeepSelVis();
+        if (on)
+            AddMark();
+        else
+            RmMark();
+        break;
+    case 2:
+        optCplAbbrv = on;
+        if (!m_palLoading) keepSelected();
+        SkipLog = true;
+        reloadPalette(true);
+        break;
+    case 3:
+        optRevrsMap = on;
+        MapState.MapCount = 0;
+        SkipLog = true;
+        reloadPalette(false);
+        break;
+    case 4:
+        optCrossMap = on;
+        if (!m_palLoading) keepSelected();
+        SkipLog = true;
+        reloadPalette(true);
+        break;
+    case 5:
+        PlaySnd(1, true);
+        optSugEquiv = on;
+        SkipLog = true;
+        ShwEquivs(cD0Col(0).ListIndex());
+        break;
+    default:
+        break;
+    }
+}
+
+void Main::cD0Col_Click(int Index) {
+    if (EvtBusy) return;
+    convListClick(Index);
+}
+
+void Main::SelMap(int flg) {
+    if (flg != 0) LdPalLists(flg & 2 ? -1 : 0);
+    if (cD0Frm.ListCount() == 0) return;
+
+    int palRow = -1;
+    for (int i = 0, n = cD0Frm.ListCount(); i < n && palRow < 0 && !optCPalette.empty(); ++i)
+        if (const FileRec* p = recordOf(cD0Frm, i, FrmPals, FrmPalCount); p && p->Name == optCPalette) palRow = i;
+    const std::string key = optCMapping;
+    cD0Frm.SetListIndex(palRow < 0 ? 0 : palRow);
+
+    if (cD0To.ListCount() > 0) {
+        int mapRow = -1;
+        for (int i = 0, n = cD0To.ListCount(); i < n && mapRow < 0; ++i)
+            if (const FileRec* m = recordOf(cD0To, i, ToMaps, ToMapCount); m && m->Name == key) mapRow = i;
+        // Without the remembered map itself, the one the palette's loading chose (the same target
+        // when there is one) stays.
+        if (mapRow < 0) mapRow = cD0To.ListIndex() < 0 ? 0 : cD0To.ListIndex();
+        cD0To.SetListIndex(mapRow);
+    } else {
+        for (int i : {6, 7, 8}) m_mr(i).SetEnabled(false);
+    }
+}
+
+// What a conversion changes on the window.
+
+void Main::hideEquivs() {
+    cD0Col(1).SetVisible(false);
+    cD0Col(1).SetEnabled(false);
+    eD0Lgd(6).SetCaption("");
+    LastTop[1] = -2;
+    cD0Prv(1).SetPicture(QImage());
+}
+
+void Main::showEmptyEquivs() {
+    cD0Col(1).SetVisible(true);
+}
+
+void Main::setHourglass(bool on) {
+    SetHourglass(on);
+}
+
+void Main::setEquivCount(int total) {
+    if (total == 0) {
+        eD0Lgd(6).SetCaption("");
+        return;
+    }
+    eD0Lgd(6).SetCaption(" (" + Str(total) + ")");
+    eD0Lgd(6).SetLeft(eD0Lgd(2).Left() + eD0Lgd(2).Width());
+}
+
+void Main::showEquivs(bool hasRows, int /*total*/) {
+    cD0Prv(1).SetEnabled(hasRows);
+    LastTop[1] = -1;
+    cD0Col(1).SetEnabled(true);
+    cD0Col(1).SetVisible(true);
+}
+
+void Main::resetEquivHover() {
+    eD0Lgd(6).SetCaption("");
+    for (Control* c : std::initializer_list<Control*>{&cD0Prv(1), &cD0Col(1)}) {
+        if (QWidget* w = c->widget()) w->unsetCursor();
+        c->SetToolTipText("");
+    }
+}
+
+void Main::scrollIntoView(int index) {
+    if (cD0Col.Exists(index)) ScrlList(cD0Col(index), 0);
+}
+
+void Main::playClick() {
+    PlaySnd(1, true);
+}
+
+} // namespace tf

@@ -1,0 +1,57 @@
+#pragma once
+// The state the main window shares with the rest of the program: the run's flags, the layout's
+// values that the swatch painter reads, the painter's pair state, and the main window's hidden work
+// controls once start-up has published them (null before, and in tests that build no main window).
+
+#include "library/Marks.h"
+#include "platform/ui/ThreadPic.h"
+
+#include <QPointer>
+
+#include <cstdint>
+#include <string>
+
+namespace tf {
+
+class Label;
+class ListBox;
+class PictureBox;
+
+// The quit sequence has run to its end (a close request then closes the window); it is running.
+inline bool Quitting = false;
+inline bool QuitBusy = false;
+// The automatic update check is running: no About box, no click sound, no "no update" message.
+inline bool AutoUpdChk = false;
+
+// The main window's size as designed: the lower bounds of its layout (twips).
+inline float MainDsgnW = 9480, MainDsgnH = 6690;
+
+// A reference to select again once the palette has been reloaded ("" none).
+inline std::string KeepRef;
+// A change of sort order is reloading the palette.
+inline bool SortBusy = false;
+// Remaining colour inversions of the "Convert to" box.
+inline int16_t BlinkCount = 0;
+
+// Layout values beside those of the drawing context (platform/ui/Theme.h: FontState, RowH, RowPx,
+// SwatchW, VisRows, SpaceW): the outer margin (twips), the lists' font size (points) and the
+// status balls' radius (twips).
+inline int16_t MarginTw = 120;
+inline int16_t ListFont = 8;
+inline float BallR = 75;
+
+// Per painter pair (0 palette list, 1 equivalents list, 2..5 the dialogs' slots): the top row the
+// pair was last painted for; -1 asks for a full repaint at the next tick, -2 suspends the pair.
+inline int16_t LastTop[6] = {-1, -1, -1, -1, -1, -1};
+
+// The hidden work controls: an unsorted and a sorted scratch list, the staging lists of palette
+// loading, and the picture that receives rendered thread images.
+inline QPointer<ListBox> PlainLst, SortLst, OrderLst, OrderSortLst;
+// Where the download writes its progress, with the text id of that progress.
+inline QPointer<Label> DnlLabel;
+inline int DnlTextId = 0;
+
+// Back to the state before start-up, for tests.
+void ResetMainState();
+
+} // namespace tf

@@ -1,0 +1,396 @@
+#include "mainwin/Main.h"
+
+#include "foundation/DialogProtocol.h"
+#include "foundation/Folders.h"
+#include "foundation/Language.h"
+#include "foundation/Options.h"
+#include "foundation/Wait.h"
+#include "library/FileCache.h"
+#include "library/FileFormats.h"
+#include "library/FileLists.h"
+#include "library/MapFiles.h"
+#include "library/NearColour.h"
+#include "library/PaletteLoad.h"
+#include "mainwin/MainState.h"
+#include "mainwin/StartUp.h"
+#include "platform/SoundPlayer.h"
+#include "settings/core/Md5.h"
+#include "platform/WindowHook.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Theme.h"
+#include "tests/GuiTest.h"
+#include "tests/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace tf;
+using tf::test::ReadAll;
+using tf::test::WaitUntil;
+
+namespace {
+
+// A program folder of three shipped palettes with their maps, and a data folder with one user
+// palette and a user map to it:
+//   DMC-ANC (DMC to Anchor), ANC-COS (Anchor to Cosmo), @DMC-COS (reverse map DMC to Cosmo),
+//   DMC-U00 (the user's map to "My Silks").
+class MainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetAll();
+        prg = dir / "prg";
+        app = dir / "app";
+        dat = app / "TessoraineFloss";
+        for (const fs::path& p : {prg / "Languages", prg / "Palettes", prg / "Maps", prg / "Sounds", dat})
+            fs::create_directories(p);
+        fs::copy_file(fs::path(TF_SOURCE_DIR) / "data/Languages/English.lng", prg / "Languages/English.lng");
+        dir.write("prg/Sounds/TessoraineFloss1.wav", "RIFF");
+
+        palette(prg / "Palettes/DMC.plx", "P13", "DMC Cotton",
+                {{"310", "Black", 0x000000},
+                 {"321", "Red", 0x2020C0},
+                 {"3865", "Winter White", 0xF0F8F8},
+                 {"150", "Dusty Rose", 0x6040B0}});
+        palette(prg / "Palettes/ANC.plx", "P13", "Anchor Cotton",
+                {{"403", "Black", 0x000000}, {"9046", "Red", 0x2020C8}, {"2", "White", 0xFFFFFF}});
+        palette(prg / "Palettes/COS.plx", "P13", "Cosmo Cotton",
+                {{"600", "Black", 0x101010}, {"800", "Red", 0x2020B0}});
+        palette(dat / "U00.plx", "PLX", "My Silks", {{"1", "Onyx", 0x080808}, {"2", "Ruby", 0x2010C0}});
+        map(prg / "Maps/DMC-ANC.mpx", "M13", "DMC Cotton to Anchor Cotton", {{"310", {"403"}}, {"321", {"9046"}}});
+        map(prg / "Maps/ANC-COS.mpx", "M13", "Anchor Cotton to Cosmo Cotton", {{"403", {"600"}}, {"9046", {"800"}}});
+        map(prg / "Maps/@DMC-COS.mpx", "M13", "DMC Cotton to Cosmo Cotton", {{"310", {"600"}}});
+        map(dat / "DMC-U00.mpx", "MPX", "DMC Cotton to My Silks", {{"321", {"2"}}});
+
+        StartDirs = {prg, app, dir / "tmp"};
+        QstPromptHook = [this](const std::string& text, bool) {
+            messages.push_back(text);
+            rowsAtMessage = main ? main->cD0Col(0).ListCount() : -1;
+            return int16_t(-1);
+        };
+        PlaySoundHook = [this](const fs::path&) { ++sounds; };
+    }
+    void TearDown() override {
+        main.reset();
+        QstPromptHook = nullptr;
+        PlaySoundHook = nullptr;
+        resetAll();
+    }
+    static void resetAll() {
+        StartDirs = {};
+        ResetMainState();
+        ResetDialogProtocol();
+        ResetConverter();
+        ResetPaletteLoad();
+        ResetMapLookup();
+        ResetNearColour();
+        ClearFileCache();
+        ResetTheme();
+        ResetWindowHook();
+        ResetLanguage();
+        ResetOptions();
+        ResetFolders();
+    }
+
+    static void palette(const fs::path& path, const char* sig, const char* title, std::vector<PalEntry> entries) {
+        PaletteData p;
+        p.Sig = sig;
+        p.Title = title;
+        p.Entries = std::move(entries);
+        ASSERT_TRUE(WritePalette(path, p));
+    }
+    static void map(const fs::path& path, const char* sig, const char* title, std::vector<MapRow> rows) {
+        MapData m;
+        m.Sig = sig;
+        m.Title = title;
+        m.Rows = std::move(rows);
+        ASSERT_TRUE(WriteMap(path, m));
+    }
+    // An options file holding the defaults and the choices that `set` makes.
+    void options(const std::function<void()>& set) {
+        ResetOptions();
+        set();
+        std::string text = FormatCfg(WinPlacement{true});
+        dir.write("app/TessoraineFloss/TessoraineFloss.cfg", text);
+        ResetOptions();
+    }
+
+    Main& start(const std::string& cmdLine = {}) {
+        main = std::make_unique<Main>(cmdLine);
+        main->Show();
+        EXPECT_TRUE(WaitUntil([] { return Initialised; }));
+        return *main;
+    }
+    void quit() {
+        main->cBtn(0).SetValue(true);
+        EXPECT_TRUE(WaitUntil([this] { return !main->isVisible(); }));
+    }
+
+    static std::vector<std::string> rows(const ListControl& list) {
+        std::vector<std::string> r;
+        for (int i = 0; i < list.ListCount(); ++i) r.push_back(list.List(i));
+        return r;
+    }
+    static std::vector<std::string> refs(const ListControl& list) {
+        std::vector<std::string> r;
+        for (int i = 0; i < list.ListCount(); ++i)
+            if (list.ItemData(i) >= RowMissing) r.push_back(GetRef(list.List(i)));
+        return r;
+    }
+    static std::string selectedRef(const ListControl& list) {
+        return list.ListIndex() < 0 ? std::string() : GetRef(list.List(list.ListIndex()));
+    }
+    void choosePalette(const std::string& title) {
+        const int row = main->cD0Frm.Find(title);
+        ASSERT_GE(row, 0) << title;
+        main->cD0Frm.SetListIndex(row);
+    }
+    std::string mapName() const {
+        const int row = main->cD0To.ListIndex();
+        return row < 0 ? std::string() : ToMaps.at(size_t(main->cD0To.ItemData(row))).Name;
+    }
+
+    test::TempDir dir;
+    fs::path prg, app, dat;
+    std::unique_ptr<Main> main;
+    std::vector<std::string> messages;
+    int rowsAtMessage = -1;
+    int sounds = 0;
+};
+
+} // namespace
+
+TEST_F(MainTest, FirstStartShowsThePalettesWithTheDefaultsOn) {
+    Main& m = start();
+    EXPECT_EQ(rows(m.cD0Frm), (std::vector<std::string>{"Anchor Cotton", "Cosmo Cotton", "DMC Cotton", "My Silks"}));
+    // No options file: the first palette in the box, with its entries and its map.
+    EXPECT_EQ(optCPalette, "ANC");
+    EXPECT_EQ(refs(m.cD0Col(0)), (std::vector<std::string>{"403", "9046", "2"}));
+    EXPECT_EQ(selectedRef(m.cD0Col(0)), "403");
+    EXPECT_EQ(rows(m.cD0To), (std::vector<std::string>{"Cosmo Cotton"}));
+    EXPECT_EQ(optCMapping, "ANC-COS");
+    EXPECT_EQ(refs(m.cD0Col(1)), (std::vector<std::string>{"600"}));
+    EXPECT_EQ(m.eD0Lgd(5).Caption(), " (3)");
+    // "Search in all", "Show marks", sounds and focus-follows-mouse are on.
+    EXPECT_EQ(m.cD0Opt(0).Value(), 1);
+    EXPECT_EQ(m.cD0Opt(1).Value(), 1);
+    EXPECT_EQ(m.cD0Opt(5).Value(), 0);
+    EXPECT_TRUE(optPlaySnds);
+    EXPECT_TRUE(optCtlFocus);
+    EXPECT_EQ(m.cD0Srt.ListCount(), 8);
+    EXPECT_EQ(m.cD0Srt.ListIndex(), 0);
+    EXPECT_EQ(m.Caption(), "Tessoraine Floss");
+    EXPECT_EQ(HashTextId, 0x1007);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainTest, QuitWritesTheOptionsFileWithTheChoicesMade) {
+    Main& m = start();
+    choosePalette("DMC Cotton");
+    EXPECT_EQ(optCPalette, "DMC");
+    m.cD0Srt.SetListIndex(2);
+    m.cD0Opt(1).SetValue(0);
+    m.cD0Opt(5).SetValue(1);
+    quit();
+
+    EXPECT_TRUE(Quitting);
+    const std::string cfg = ReadAll(dat / "TessoraineFloss.cfg");
+    for (const char* line : {"CPalette=\"DMC\"\r\n", "CMapping=\"DMC-ANC\"\r\n", "SortRefs=2\r\n", "ShowMapM=NO\r\n",
+                             "SugEquiv=YES\r\n", "AllBrand=YES\r\n", "Maximize=NO\r\n", "WindowSz="})
+        EXPECT_NE(cfg.find(line), std::string::npos) << line << " in\n" << cfg;
+}
+
+TEST_F(MainTest, PortableModeKeepsTheUsersFilesInTheProgramFolder) {
+    dir.write("prg/TessoraineFloss.$$$", "anything");
+    palette(prg / "U01.plx", "PLX", "Portable Wools", {{"W1", "Moss", 0x208020}});
+    Main& m = start();
+    EXPECT_EQ(DatDir, prg);
+    EXPECT_EQ(WebDbDir, prg / "WebDB");
+    EXPECT_GE(m.cD0Frm.Find("Portable Wools"), 0);
+    EXPECT_LT(m.cD0Frm.Find("My Silks"), 0);
+    quit();
+    EXPECT_TRUE(fs::exists(prg / "TessoraineFloss.cfg"));
+    EXPECT_FALSE(fs::exists(dat / "TessoraineFloss.cfg"));
+}
+
+TEST_F(MainTest, ChoosingAPaletteListsItsMapsAndAnEntryItsEquivalents) {
+    Main& m = start();
+    choosePalette("DMC Cotton");
+    // The user's map and the shipped one, in the box's order.
+    EXPECT_EQ(rows(m.cD0To), (std::vector<std::string>{"Anchor Cotton", "My Silks"}));
+
+    // "Deduced" adds the reverse map.
+    m.cD0Opt(3).SetValue(1);
+    EXPECT_EQ(rows(m.cD0To), (std::vector<std::string>{"Anchor Cotton", "Cosmo Cotton", "My Silks"}));
+    m.cD0Opt(3).SetValue(0);
+    EXPECT_EQ(rows(m.cD0To), (std::vector<std::string>{"Anchor Cotton", "My Silks"}));
+
+    // "Deduce" adds the two-step route to Cosmo through Anchor.
+    m.cD0Opt(4).SetValue(1);
+    ASSERT_EQ(rows(m.cD0To),
+              (std::vector<std::string>{"Anchor Cotton", "Cosmo Cotton (via Anchor Cotton)", "My Silks"}));
+    m.cD0To.SetListIndex(1);
+    EXPECT_EQ(optCMapping, "DMC-ANC\\ANC-COS");
+
+    // "Search in all" is on: an entry's equivalents come from every map, the route's included.
+    // Row 1 in file order; the rows carry marks ("Show marks" is on).
+    m.cD0Col(0).SetListIndex(1);
+    ASSERT_EQ(selectedRef(m.cD0Col(0)), "321");
+    EXPECT_EQ(refs(m.cD0Col(1)), (std::vector<std::string>{"9046", "800", "2"}));
+    EXPECT_EQ(m.eD0Lgd(6).Caption(), " (3)");
+
+    // Only the selected map once it is off.
+    m.cD0Opt(0).SetValue(0);
+    EXPECT_EQ(refs(m.cD0Col(1)), (std::vector<std::string>{"800"}));
+    EXPECT_TRUE(m.cD0To.Enabled());
+}
+
+TEST_F(MainTest, AUserMapHidesTheShippedMapOfTheSameName) {
+    map(dat / "DMC-ANC.mpx", "MPX", "DMC Cotton to Anchor (mine)", {{"310", {"2"}}});
+    Main& m = start();
+    choosePalette("DMC Cotton");
+    EXPECT_EQ(rows(m.cD0To), (std::vector<std::string>{"Anchor (mine)", "My Silks"}));
+    EXPECT_TRUE(ToMaps.at(size_t(m.cD0To.ItemData(0))).Flags & FileInDatDir);
+}
+
+TEST_F(MainTest, ASortChangeKeepsTheSelectedEntry) {
+    options([] { optCPalette = "DMC"; });
+    Main& m = start();
+    ASSERT_EQ(refs(m.cD0Col(0)), (std::vector<std::string>{"310", "321", "3865", "150"}));
+    m.cD0Col(0).SetListIndex(1);
+    ASSERT_EQ(selectedRef(m.cD0Col(0)), "321");
+
+    m.cD0Srt.SetListIndex(2); // by name
+    EXPECT_EQ(optSortRefs, 2);
+    EXPECT_EQ(refs(m.cD0Col(0)), (std::vector<std::string>{"310", "150", "321", "3865"}));
+    EXPECT_EQ(selectedRef(m.cD0Col(0)), "321");
+    EXPECT_FALSE(SortBusy);
+
+    // "Translate expressions" keeps it too; "Deduced" goes back to the first entry.
+    m.cD0Opt(2).SetValue(1);
+    EXPECT_EQ(selectedRef(m.cD0Col(0)), "321");
+    m.cD0Opt(3).SetValue(1);
+    EXPECT_EQ(m.cD0Col(0).ListIndex(), 0);
+}
+
+TEST_F(MainTest, ARememberedMapThatIsGoneGivesTheSameTargetElseTheFirstMap) {
+    options([] {
+        optCPalette = "DMC";
+        optCMapping = "DMC-XYZ";
+    });
+    Main& m = start();
+    EXPECT_EQ(m.cD0To.ListIndex(), 0);
+    EXPECT_EQ(optCMapping, "DMC-ANC");
+    main.reset();
+
+    // A route to Cosmo is no longer listed ("Deduce" off), but the reverse map to Cosmo is.
+    resetAll();
+    StartDirs = {prg, app, dir / "tmp"};
+    options([] {
+        optCPalette = "DMC";
+        optCMapping = "DMC-ANC\\ANC-COS";
+        optRevrsMap = true;
+    });
+    Main& again = start();
+    EXPECT_EQ(again.cD0To.List(again.cD0To.ListIndex()), "Cosmo Cotton");
+    EXPECT_EQ(optCMapping, "@DMC-COS");
+}
+
+TEST_F(MainTest, APaletteWithoutMapsEmptiesAndDisablesConvertTo) {
+    Main& m = start();
+    choosePalette("Cosmo Cotton");
+    EXPECT_EQ(m.cD0To.ListCount(), 0);
+    EXPECT_FALSE(m.cD0To.Enabled());
+    EXPECT_FALSE(m.cD0Opt(0).Enabled());
+    EXPECT_EQ(optCMapping, "");
+    // Once the program is up, the box blinks to draw the eye.
+    EXPECT_EQ(BlinkCount, 10);
+    EXPECT_EQ(m.cD0Col(1).ListCount(), 0);
+}
+
+TEST_F(MainTest, QuitRunsOnceWhenPressedTwiceOrClosedMeanwhile) {
+    Main& m = start();
+    const int before = sounds;
+    // A second press and a close request arrive while the sequence lets events run.
+    QTimer::singleShot(30, &m, [&m] {
+        m.cBtn(0).SetValue(true);
+        m.close();
+    });
+    m.cBtn(0).SetValue(true);
+    EXPECT_TRUE(WaitUntil([&m] { return !m.isVisible(); }));
+    EXPECT_EQ(m.quitRuns(), 1);
+    EXPECT_EQ(sounds - before, 1);
+    EXPECT_TRUE(Quitting);
+}
+
+TEST_F(MainTest, ClosingTheWindowRunsTheQuitSequence) {
+    Main& m = start();
+    m.close();
+    EXPECT_TRUE(WaitUntil([&m] { return !m.isVisible(); }));
+    EXPECT_EQ(m.quitRuns(), 1);
+    EXPECT_TRUE(fs::exists(dat / "TessoraineFloss.cfg"));
+}
+
+TEST_F(MainTest, TheStartMessageShowsOnceAfterTheRememberedPalette) {
+    struct Case {
+        const char* cmdLine;
+        int kind;
+    } cases[] = {{"/I", 11}, {"\"/k\"", 12}, {"/I now", 0}};
+    for (const Case& c : cases) {
+        messages.clear();
+        Main& m = start(c.cmdLine);
+        if (c.kind == 0) {
+            EXPECT_TRUE(messages.empty()) << c.cmdLine;
+        } else {
+            ASSERT_EQ(messages.size(), 1u) << c.cmdLine;
+            EXPECT_EQ(messages[0], MessageText(c.kind));
+            EXPECT_GT(rowsAtMessage, 0);
+        }
+        // A later activation shows nothing more.
+        m.Show();
+        QTest::qWait(30);
+        EXPECT_LE(messages.size(), 1u);
+        main.reset();
+        resetAll();
+        StartDirs = {prg, app, dir / "tmp"};
+    }
+}
+
+TEST_F(MainTest, ASortChangeDuringALoadIsDoneOnceTheLoadEnds) {
+    options([] { optCPalette = "DMC"; });
+    Main& m = start();
+    m.cD0Col(0).SetListIndex(1);
+    ASSERT_EQ(selectedRef(m.cD0Col(0)), "321");
+
+    // "Translate expressions" reloads the palette; the sort order changes while it loads.
+    const auto pump = ProcessEventsHook;
+    bool armed = true;
+    ProcessEventsHook = [&] {
+        if (armed) {
+            armed = false;
+            m.cD0Srt.SetListIndex(2);
+        }
+        pump();
+    };
+    m.cD0Opt(2).SetValue(1);
+    ProcessEventsHook = pump;
+
+    EXPECT_FALSE(armed);
+    EXPECT_EQ(optSortRefs, 2);
+    EXPECT_EQ(refs(m.cD0Col(0)), (std::vector<std::string>{"310", "150", "321", "3865"}));
+    EXPECT_EQ(selectedRef(m.cD0Col(0)), "321");
+    EXPECT_EQ(m.cD0To.ListCount(), 2);
+}
+
+TEST_F(MainTest, TheLayoutFitsTheListsToTheWindow) {
+    Main& m = start();
+    // Rows as high as the painter draws them, and the two halves side by side within the window.
+    EXPECT_EQ(m.cD0Col(0).RowHeight(), RowH);
+    EXPECT_EQ(VisRows, int16_t(std::floor((m.Height() - 3180) / RowH + 0.5)));
+    const float right = m.cD0Prv(1).Left() + m.cD0Prv(1).Width();
+    EXPECT_LT(m.cD0Prv(0).Left() + m.cD0Prv(0).Width(), m.cD0Prv(1).Left());
+    EXPECT_LE(right, m.ScaleWidth());
+    EXPECT_LE(m.cBtn(0).Left() + m.cBtn(0).Width(), m.ScaleWidth());
+    EXPECT_LE(m.cBtn(0).Top() + m.cBtn(0).Height(), m.ScaleHeight());
+    EXPECT_GE(m.cBtn(0).Top(), m.cD0Prv(0).Top() + m.cD0Prv(0).Height());
+}
