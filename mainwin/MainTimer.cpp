@@ -86,7 +86,10 @@ void Main::followMouse() {
 }
 
 void Main::blinkMapBox() {
-    if (BlinkCount == 0) return;
+    if (BlinkCount == 0) {
+        g_blinking = false;
+        return;
+    }
     if (!g_blinking) {
         g_blinking = true;
         g_blinkFrom = cD0To.BackColor();

@@ -1,0 +1,327 @@
+// The main window's timer and what it paints, with the marks, the locate box, the flags, the
+// legend and the pointers over the lists, on a small program folder of the test's own.
+
+#include "mainwin/Main.h"
+
+#include "foundation/DialogProtocol.h"
+#include "foundation/Folders.h"
+#include "foundation/Language.h"
+#include "foundation/Options.h"
+#include "library/Converter.h"
+#include "library/FileCache.h"
+#include "library/FileFormats.h"
+#include "library/FileLists.h"
+#include "library/MapFiles.h"
+#include "library/NearColour.h"
+#include "library/PaletteLoad.h"
+#include "mainwin/Icons.h"
+#include "mainwin/MainState.h"
+#include "mainwin/StartUp.h"
+#include "mainwin/SwatchPainter.h"
+#include "platform/Desktop.h"
+#include "platform/QtConvert.h"
+#include "platform/SoundPlayer.h"
+#include "platform/WindowHook.h"
+#include "platform/ui/FormUtil.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Theme.h"
+#include "tests/GuiTest.h"
+#include "tests/TempDir.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+
+using namespace tf;
+using tf::test::WaitUntil;
+
+namespace {
+
+// Shipped DMC (four threads) and Anchor, the map DMC-ANC, the user's palette "My Silks" (U00, with
+// a stock file) and the user's map DMC-U00.
+class MainPainter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetAll();
+        const fs::path prg = dir / "prg", app = dir / "app", dat = app / "TessoraineFloss";
+        for (const fs::path& p : {prg / "Languages", prg / "Palettes", prg / "Maps", dat}) fs::create_directories(p);
+        fs::copy_file(fs::path(TF_SOURCE_DIR) / "data/Languages/English.lng", prg / "Languages/English.lng");
+        palette(prg / "Palettes/DMC.plx", "P13", "DMC Cotton",
+                {{"310", "Black", 0x000000},
+                 {"321", "Red", 0x2020C0},
+                 {"3865", "Winter White", 0xF0F8F8},
+                 {"150", "Dusty Rose", 0x6040B0}});
+        palette(prg / "Palettes/ANC.plx", "P13", "Anchor Cotton",
+                {{"403", "Black", 0x000000}, {"9046", "Red", 0x2020C8}, {"2", "White", 0xFFFFFF}});
+        palette(dat / "U00.plx", "PLX", "My Silks", {{"1", "Onyx", 0x080808}, {"2", "Ruby", 0x2010C0}});
+        dir.write("app/TessoraineFloss/U00.stx", "STX");
+        map(prg / "Maps/DMC-ANC.mpx", "M13", "DMC Cotton to Anchor Cotton", {{"310", {"403"}}, {"321", {"9046"}}});
+        map(dat / "DMC-U00.mpx", "MPX", "DMC Cotton to My Silks", {{"321", {"2", "1"}}});
+        StartDirs = {prg, app, dir / "tmp"};
+        QstPromptHook = [](const std::string&, bool) { return int16_t(-1); };
+        PlaySoundHook = [](const fs::path&) {};
+    }
+    void TearDown() override {
+        main.reset();
+        QstPromptHook = nullptr;
+        PlaySoundHook = nullptr;
+        resetAll();
+    }
+    static void resetAll() {
+        StartDirs = {};
+        ResetMainState();
+        ResetPainter();
+        ResetMarks();
+        ResetDialogProtocol();
+        ResetConverter();
+        ResetPaletteLoad();
+        ResetMapLookup();
+        ResetNearColour();
+        ClearFileCache();
+        ResetTheme();
+        ResetWindowHook();
+        ResetLanguage();
+        ResetOptions();
+        ResetFolders();
+    }
+    static void palette(const fs::path& path, const char* sig, const char* title, std::vector<PalEntry> entries) {
+        PaletteData p;
+        p.Sig = sig;
+        p.Title = title;
+        p.Entries = std::move(entries);
+        ASSERT_TRUE(WritePalette(path, p));
+    }
+    static void map(const fs::path& path, const char* sig, const char* title, std::vector<MapRow> rows) {
+        MapData m;
+        m.Sig = sig;
+        m.Title = title;
+        m.Rows = std::move(rows);
+        ASSERT_TRUE(WriteMap(path, m));
+    }
+
+    // The program with DMC chosen, its swatches painted.
+    Main& start(const char* palette = "DMC Cotton") {
+        main = std::make_unique<Main>();
+        main->Show();
+        EXPECT_TRUE(WaitUntil([] { return Initialised; }));
+        choose(palette);
+        return *main;
+    }
+    void choose(const char* palette) {
+        const int row = main->cD0Frm.Find(palette);
+        ASSERT_GE(row, 0) << palette;
+        main->cD0Frm.SetListIndex(row);
+        EXPECT_TRUE(
+            WaitUntil([this] { return LastTop[0] >= 0 && (LastTop[1] >= 0 || main->cD0Col(1).ListCount() == 0); }));
+    }
+    std::vector<std::string> rows(const ListControl& list) const {
+        std::vector<std::string> r;
+        for (int i = 0; i < list.ListCount(); ++i) r.push_back(list.List(i));
+        return r;
+    }
+    static std::string selectedRef(const ListControl& list) {
+        return list.ListIndex() < 0 ? std::string() : GetRef(list.List(list.ListIndex()));
+    }
+    static int rowOf(const ListControl& list, const std::string& ref) {
+        for (int i = 0; i < list.ListCount(); ++i)
+            if (GetRef(list.List(i)) == ref) return i;
+        return -1;
+    }
+    static std::string tip(int id) { return GetText(id, {}, {}, {}, {}, false, true); }
+
+    test::TempDir dir;
+    std::unique_ptr<Main> main;
+};
+
+} // namespace
+
+TEST_F(MainPainter, TheTimerPaintsSwatchesAndStatusBallsAndThenNothing) {
+    Main& m = start();
+    // The palette's second entry (321, red) level with its row; the first row of the equivalents
+    // is the header of the first map, a green ball.
+    const int rowPx = RowPx;
+    EXPECT_EQ(m.cD0Prv(0).GetPixel(8, rowPx + 4), 0x2020C0);
+    ASSERT_EQ(m.cD0Col(1).ItemData(0), RowMapHdr);
+    const int cx = int(SwatchW / TwpX / 2);
+    EXPECT_EQ(m.cD0Prv(1).GetPixel(cx, int((30 + BallR - 15 + BallR * 0.5f) / TwpY)), 0x40C040);
+
+    // Nothing changes: the ticks draw nothing.
+    const int16_t top0 = LastTop[0];
+    m.cD0Prv(0).SetPixelV(8, rowPx + 4, 0x123456);
+    QTest::qWait(100);
+    EXPECT_EQ(m.cD0Prv(0).GetPixel(8, rowPx + 4), 0x123456);
+    EXPECT_EQ(LastTop[0], top0);
+    // Asked for, the pair is painted again.
+    LastTop[0] = -1;
+    EXPECT_TRUE(WaitUntil([] { return LastTop[0] >= 0; }));
+    EXPECT_EQ(m.cD0Prv(0).GetPixel(8, rowPx + 4), 0x2020C0);
+}
+
+TEST_F(MainPainter, MarksAndTheLocateBoxUseThePaletteListAfterAnEditorLoadedAnotherPalette) {
+    Main& m = start();
+    // "Search in all" and "Show marks" are on: 321 has one Anchor and two silk equivalents.
+    EXPECT_EQ(rows(m.cD0Col(0))[0], "310\tBlack\t\xBB 1");
+    EXPECT_EQ(rows(m.cD0Col(0))[1], "321\tRed\t\xBB 3");
+    EXPECT_EQ(rows(m.cD0Col(0))[2], "3865\tWinter White");
+
+    // An editor loads a palette in full: the shared index now describes its list.
+    MemRowList editor;
+    LdPal(editor, GetPalPath("U00"), "", "", true, false);
+    m.cD0Opt(1).SetValue(0);
+    EXPECT_EQ(rows(m.cD0Col(0))[1], "321\tRed");
+    m.cD0Opt(1).SetValue(1);
+    EXPECT_EQ(rows(m.cD0Col(0))[1], "321\tRed\t\xBB 3");
+
+    struct Case {
+        const char* typed;
+        const char* selected;
+    } cases[] = {{"321", "321"}, {"3", "310"}, {"15", "150"}, {"38", "3865"}, {"[", "3865"}, {"9", "3865"}};
+    for (const Case& c : cases) {
+        m.cD0Loc.SetText(c.typed);
+        EXPECT_EQ(selectedRef(m.cD0Col(0)), c.selected) << c.typed;
+    }
+    // Enter selects the typed reference again after the user moved on.
+    m.cD0Loc.SetText("321");
+    m.cD0Col(0).SetListIndex(0);
+    int key = 13;
+    emit m.cD0Loc.KeyPress(key);
+    EXPECT_EQ(selectedRef(m.cD0Col(0)), "321");
+    EXPECT_EQ(key, 0);
+}
+
+TEST_F(MainPainter, FlagsTellShippedFromTheUsersOwnAndShowTheStock) {
+    Main& m = start();
+    const QImage strip = m.PFlags.Picture();
+    EXPECT_EQ(m.cD0Flg(0).Picture(), strip.copy(0, 0, 10, 9));
+    EXPECT_EQ(m.cD0Flg(0).ToolTipText(), tip(0x0021));
+    EXPECT_FALSE(m.cD0Flg(2).Visible());
+    ASSERT_TRUE(m.cD0Flg(1).Visible());
+    const bool userMap = ToMaps.at(size_t(m.cD0To.ItemData(m.cD0To.ListIndex()))).Flags & FileInDatDir;
+    EXPECT_EQ(m.cD0Flg(1).Picture(), strip.copy(userMap ? 10 : 0, 0, 10, 9));
+    EXPECT_EQ(m.cD0Flg(1).ToolTipText(), tip(userMap ? 0x0012 : 0x0022));
+
+    choose("My Silks");
+    EXPECT_EQ(m.cD0Flg(0).Picture(), strip.copy(10, 0, 10, 9));
+    EXPECT_EQ(m.cD0Flg(0).ToolTipText(), tip(0x0011));
+    EXPECT_TRUE(m.cD0Flg(2).Visible());
+    EXPECT_EQ(m.cD0Flg(2).Picture(), strip.copy(20, 0, 10, 9));
+    EXPECT_EQ(m.cD0Flg(2).ToolTipText(), tip(0x0020));
+}
+
+TEST_F(MainPainter, TheTwelveCornersOfEachFlagTakeTheListColour) {
+    Main& m = start();
+    const QImage strip = m.PFlags.Picture(), drawn = DrawFlagStrip();
+    ASSERT_EQ(strip.size(), QSize(30, 9));
+    const std::set<std::pair<int, int>> corners = {{0, 0}, {1, 0}, {8, 0}, {9, 0}, {0, 1}, {9, 1},
+                                                   {0, 7}, {9, 7}, {0, 8}, {1, 8}, {8, 8}, {9, 8}};
+    const QRgb back = ToQColor(GetBackClr()).rgb();
+    for (int x = 0; x < 30; ++x)
+        for (int y = 0; y < 9; ++y) {
+            const bool corner = corners.count({x % 10, y}) != 0;
+            EXPECT_EQ(strip.pixel(x, y), corner ? back : drawn.pixel(x, y)) << x << "," << y;
+        }
+}
+
+TEST_F(MainPainter, TheLegendSitsOverTheEquivalentsAndNamesItsBalls) {
+    Main& m = start();
+    EXPECT_TRUE(m.cD0Toc.Visible());
+    EXPECT_NEAR(m.cD0Toc.Left(), m.cD0Prv(1).Left() + m.cD0Prv(1).Width() - 1080, TwpX);
+    EXPECT_NEAR(m.cD0Toc.Top(), m.cD0Prv(1).Top() - 300, TwpY);
+    // Four balls: map, route, reverse map, suggestion.
+    const int32_t fills[4] = {0x40C040, 0x40C0C0, 0x0080FF, 0x6060C0};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(m.cD0Toc.Point(135 + 270.0f * i, 195), fills[i]) << i;
+    EXPECT_EQ(m.cD0Toc.Point(135, 75), 0xFFFFFF);
+    const struct {
+        float x;
+        int id;
+    } cases[] = {{0, 0x1008}, {300, 0x1009}, {600, 0x100A}, {900, 0x100B}, {1079, 0x100B}, {2000, 0x100B}};
+    for (const auto& c : cases) {
+        emit m.cD0Toc.MouseMove(0, 0, c.x, 100);
+        EXPECT_EQ(m.cD0Toc.ToolTipText(), tip(c.id)) << c.x;
+    }
+}
+
+TEST_F(MainPainter, ThePointerAndTooltipSayWhatAClickDoes) {
+    Main& m = start();
+    auto hover = [&](int index, int row) {
+        m.SetListHover(m.cD0Col(index), index, row * RowH + 10);
+        QWidget* w = m.cD0Col(index).widget();
+        const Qt::CursorShape shape = w->testAttribute(Qt::WA_SetCursor) ? w->cursor().shape() : Qt::BlankCursor;
+        return std::make_pair(shape, m.cD0Col(index).ToolTipText());
+    };
+    const auto custom = Qt::BitmapCursor, unset = Qt::BlankCursor;
+    EXPECT_EQ(hover(0, 1), std::make_pair(custom, tip(0x001C)));
+    EXPECT_EQ(hover(0, 9), std::make_pair(unset, std::string()));
+    EXPECT_EQ(hover(1, 1), std::make_pair(Qt::ArrowCursor, std::string()));
+
+    optWriteLog = 1;
+    SeenRows.assign(4, 0);
+    SeenRows[1] = -1;
+    EXPECT_EQ(hover(0, 1), std::make_pair(custom, tip(0x001C)));
+    EXPECT_EQ(hover(0, 2), std::make_pair(custom, tip(0x001D)));
+
+    optWriteLog = 2;
+    EXPECT_EQ(hover(0, 2), std::make_pair(custom, tip(0x001C)));
+    const int thread = 1; // the first equivalent under the first header
+    ASSERT_GE(m.cD0Col(1).ItemData(thread), 0);
+    RptRows[thread].Logged = 0;
+    EXPECT_EQ(hover(1, thread), std::make_pair(custom, tip(0x000A)));
+    RptRows[thread].Logged = -1;
+    EXPECT_EQ(hover(1, thread), std::make_pair(Qt::ArrowCursor, std::string()));
+    EXPECT_EQ(hover(1, 0), std::make_pair(Qt::ArrowCursor, std::string())); // a header
+
+    EquivBusy = true;
+    EXPECT_EQ(hover(0, 1), std::make_pair(Qt::WaitCursor, std::string()));
+    EXPECT_EQ(hover(1, thread), std::make_pair(Qt::WaitCursor, std::string()));
+    EquivBusy = false;
+}
+
+TEST_F(MainPainter, AClickOnASwatchActsOnItsRow) {
+    Main& m = start();
+    emit m.cD0Prv(0).MouseDown(vbLeftButton, 0, 100, 2 * RowH + 20);
+    EXPECT_EQ(selectedRef(m.cD0Col(0)), "3865");
+    // Below the last row: the last row.
+    emit m.cD0Prv(0).MouseDown(vbLeftButton, 0, 100, 30 * RowH);
+    EXPECT_EQ(selectedRef(m.cD0Col(0)), "150");
+}
+
+TEST_F(MainPainter, TheOptionCaptionsToggleTheirBoxesUnlessGreyed) {
+    Main& m = start();
+    const int before = m.cD0Opt(5).Value();
+    emit m.eD0Opt(5).Click();
+    EXPECT_EQ(m.cD0Opt(5).Value(), 1 - before);
+    SetCtlEnab(m.eD0Opt(5), false);
+    emit m.eD0Opt(5).Click();
+    EXPECT_EQ(m.cD0Opt(5).Value(), 1 - before);
+}
+
+TEST_F(MainPainter, TheMapBoxBlinksTenTimesAndEndsInItsColour) {
+    Main& m = start();
+    const int32_t colour = m.cD0To.BackColor();
+    std::set<int32_t> seen;
+    choose("Anchor Cotton"); // no map of its own: "Convert to" asks for attention
+    ASSERT_EQ(BlinkCount, 10);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            seen.insert(m.cD0To.BackColor());
+            return BlinkCount == 0;
+        },
+        5000));
+    EXPECT_EQ(m.cD0To.BackColor(), colour);
+    EXPECT_GE(seen.size(), 2u);
+}
+
+TEST_F(MainPainter, TheFocusFollowsTheMouseOverTheSwatches) {
+    Main& m = start();
+    m.activateWindow();
+    if (!WaitUntil([&] { return QApplication::activeWindow() == &m; }, 1000)) GTEST_SKIP() << "no active window";
+    m.cBtn(0).SetFocus();
+    QWidget* swatches = m.cD0Prv(0).containerWidget();
+    QCursor::setPos(swatches->mapToGlobal(QPoint(5, 5)));
+    if (QCursor::pos() != swatches->mapToGlobal(QPoint(5, 5))) GTEST_SKIP() << "the pointer cannot be moved here";
+    EXPECT_TRUE(WaitUntil([&] { return m.cD0Col(0).HasFocus(); }));
+}
