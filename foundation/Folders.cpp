@@ -99,8 +99,8 @@ bool IsFile(const fs::path& path) {
         if (path.parent_path().empty()) p = p.filename();
         LastFile = p;
     }
-    std::ifstream in(p, std::ios::binary);
-    return static_cast<bool>(in);
+    // Asked without opening the file: the converter checks hundreds of files per conversion.
+    return ::access(p.c_str(), R_OK) == 0;
 }
 
 void MkFolder(const fs::path& path) {

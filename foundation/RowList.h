@@ -29,6 +29,14 @@ public:
     virtual int ListIndex() const = 0;
     virtual void SetListIndex(int index) = 0;
 
+    // Geometry and drawing, for fillers that align their texts: the list's width in twips, its two
+    // tab stops in dialog units (a negative stop right-aligns the text after it at its absolute
+    // value), and whether the list redraws. Switching the redraw processes no events itself: the
+    // filler lets them run. A list that is never shown keeps the defaults.
+    virtual int32_t ListWidth() const { return 0; }
+    virtual void SetListTabs(int /*first*/, int /*second*/) {}
+    virtual void SetListRedraw(bool /*on*/) {}
+
     // The first row whose text equals `text` exactly, -1 when none.
     int Find(std::string_view text) const {
         for (int i = 0, n = ListCount(); i < n; ++i)
@@ -70,10 +78,20 @@ public:
     int ListIndex() const override { return m_index; }
     void SetListIndex(int index) override { m_index = valid(index) ? index : -1; }
 
+    int32_t ListWidth() const override { return m_width; }
+    void SetListWidth(int32_t twips) { m_width = twips; }
+    void SetListTabs(int first, int second) override { m_tabs = {first, second}; }
+    std::pair<int, int> ListTabs() const { return m_tabs; }
+    void SetListRedraw(bool on) override { m_redraw = on; }
+    bool ListRedraw() const { return m_redraw; }
+
 private:
     bool valid(int index) const { return index >= 0 && index < ListCount(); }
     std::vector<std::pair<std::string, int32_t>> m_rows;
     int m_index = -1;
+    int32_t m_width = 0;
+    std::pair<int, int> m_tabs{0, 0};
+    bool m_redraw = true;
 };
 
 } // namespace tf

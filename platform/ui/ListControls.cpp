@@ -229,6 +229,16 @@ void ListControl::SetSorted(bool sorted) {
     m_syncing = false;
 }
 
+int32_t ListControl::ListWidth() const {
+    return int32_t(std::lround(Width()));
+}
+
+void ListControl::SetListRedraw(bool on) {
+    if (!widget()) return;
+    widget()->setUpdatesEnabled(on);
+    if (on) widget()->update();
+}
+
 void ListControl::SetTabStops(std::vector<int> dialogUnits) {
     m_delegate->tabStops = std::move(dialogUnits);
     relayout();

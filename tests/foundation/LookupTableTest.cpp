@@ -84,3 +84,11 @@ TEST(LookupTable, OneComparatorSortsAndSearches) {
     auto t = table(keys);
     for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(BinSearch(1, t, keys[i], 1, int(keys.size())), int(i + 1));
 }
+
+TEST(LookupTable, BytesCompareUnsigned) {
+    struct Case {
+        const char *a, *b;
+        int result;
+    } cases[] = {{"A", "B", -1}, {"\xE9", "z", 1}, {"AB", "A", 1}, {"", "", 0}, {"a\xFF", "a\x01", 1}, {"", "x", -1}};
+    for (const Case& c : cases) EXPECT_EQ(CompareBytes(c.a, c.b), c.result) << c.a << " " << c.b;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Writers of the thread files of thirteen other stitching programs (formats 1..13, numbered as
+// the export dialog numbers them), made from the rows of a palette list.
+//
+// Rows are read as the palette list shows them: the reference, a TAB, the description (a further
+// TAB field, the mark, is dropped), with the colour as the row's item value; a negative item value
+// is a thread without colour and is written as white. A description equal to the no-name text
+// counts as empty (format 12 writes "N/A" for it).
+//
+// The file goes to the Documents folder and replaces an older one atomically: a failed write
+// leaves no partial file and keeps the old one. Names typed by the user never leave that folder.
+
+#include "foundation/RowList.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tf {
+
+inline constexpr int ExpFormatCount = 13;
+
+// The full path of the file of the last export (set before the file is written, also when the
+// write then fails).
+inline std::filesystem::path ExpFile;
+
+// The values of the export dialog.
+struct ExpFields {
+    std::string ListName;   // N
+    std::string ShortDesc;  // D (formats 1 and 11)
+    std::string Key;        // K, the palette code (formats 1, 3, 4, 6, 7)
+    int ListType = 1;       // T, 1 or 2 (format 1)
+    int BrandCode = 0;      // 0..255 (format 5)
+    int TypeCode = 0;       // 0..255 (format 5)
+    std::string CurPalName; // the current palette's title (formats 9 and 10)
+    std::string NoNameTxt;  // the text the list shows for an entry without description
+};
+
+// The name of the file of `format` in the Documents folder; nothing for an unknown format or a
+// name that cannot be used ("." or "..", or empty even after falling back to the key).
+std::optional<std::string> ExpFileName(int format, const ExpFields& fields);
+// The bytes of the file; nothing for an unknown format, more than 32767 rows or a text too long
+// for its counted field.
+std::optional<std::string> ExpBytes(int format, const ExpFields& fields, const RowList& rows);
+// Writes the file of `format` into `folder` (the Documents folder when empty, created when
+// missing) and sets ExpFile. False when nothing could be written.
+bool WrExpFile(int format, const ExpFields& fields, const RowList& rows, const std::filesystem::path& folder = {});
+
+} // namespace tf

@@ -1,0 +1,253 @@
+#include "library/FileLists.h"
+
+#include "foundation/Cp1252.h"
+#include "foundation/Folders.h"
+#include "foundation/Language.h"
+#include "foundation/LookupTable.h"
+#include "foundation/Options.h"
+#include "foundation/TextUtil.h"
+#include "foundation/Wait.h"
+#include "library/FileCache.h"
+#include "library/FileFormats.h"
+#include "library/MapFiles.h"
+
+#include <unordered_map>
+
+namespace tf {
+
+namespace {
+
+constexpr std::string_view To = " to ";
+
+bool matchUpper(std::string_view n, std::string_view p) {
+    // Iterative glob with one backtrack point: linear enough for file names.
+    size_t i = 0, j = 0, star = std::string_view::npos, mark = 0;
+    while (i < n.size()) {
+        if (j < p.size() && (p[j] == '?' || p[j] == n[i])) {
+            ++i;
+            ++j;
+        } else if (j < p.size() && p[j] == '*') {
+            star = j++;
+            mark = i;
+        } else if (star != std::string_view::npos) {
+            j = star + 1;
+            i = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (j < p.size() && p[j] == '*') ++j;
+    return j == p.size();
+}
+
+// True when some regular file of the folder matches the pattern (no listing is sorted for this).
+bool anyFileMatches(const fs::path& dir, std::string_view pattern) {
+    std::string p = UCase(pattern);
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fe;
+        if (it->is_regular_file(fe) && matchUpper(UCase(it->path().filename().string()), p)) return true;
+    }
+    return false;
+}
+
+// The title's parts around its first " to "; a title without one is its own source and target.
+std::string beforeTo(const std::string& title) {
+    size_t p = title.find(To);
+    return p == std::string::npos ? title : title.substr(0, p);
+}
+
+std::string afterTo(const std::string& title) {
+    size_t p = title.find(To);
+    return p == std::string::npos ? title : title.substr(p + To.size());
+}
+
+std::string baseName(const std::string& path) {
+    return GetPathPart(1 | 4, path);
+}
+
+bool sameFolder(const fs::path& a, const fs::path& b) {
+    return !a.empty() && a.lexically_normal() == b.lexically_normal();
+}
+
+int16_t append(RowList& list, std::vector<FileRec>& arr, int16_t& count, std::string_view text, FileRec rec) {
+    arr.resize(size_t(count));
+    arr.push_back(std::move(rec));
+    list.AddItem(text, count);
+    return ++count;
+}
+
+// Rewrites the title of one user map; false when the file keeps its old content because it is not
+// a readable user map or the new title does not fit.
+bool rewriteMapTitle(const fs::path& path, const std::string& newTitle) {
+    if (newTitle.size() > 255) return false;
+    auto f = BinFile::open(path);
+    if (!f) return false;
+    try {
+        if (f->fixed(3) != "MPX") return false;
+        SkipBinStr(LenStr8, *f);
+    } catch (const IoError&) {
+        return false;
+    }
+    BinOut out;
+    out.chars("MPX");
+    PutBinStr(out, LenStr8, newTitle);
+    out.chars(std::string_view(f->bytes()).substr(f->pos()));
+    return out.save(path);
+}
+
+} // namespace
+
+bool FileNameMatch(std::string_view name, std::string_view pattern) {
+    return matchUpper(UCase(name), UCase(pattern));
+}
+
+void LstFiles(RowList& list, const fs::path& folder, std::string_view pattern, std::vector<FileRec>& arr,
+              int16_t& count, int flags, int16_t group) {
+    const bool inData = sameFolder(folder, DatDir);
+    if (flags & LstClear) {
+        list.Clear();
+        count = 0;
+    }
+    arr.resize(size_t(count));
+    // The caller's palette links stay as they were: they describe the palette it read last.
+    const std::string keep1 = WebAddr1, keep2 = WebAddr2;
+    for (const std::string& file : ListDir(folder)) {
+        if (!FileNameMatch(file, pattern)) continue;
+        if (flags & LstMapTargets) {
+            std::string x = file.substr(0, 3);
+            if (x == optCPalette || IsFile(DatDir / (optCPalette + "-" + x + ".mpx"))) continue;
+        }
+        std::string n = GetPathPart(4, file);
+        std::string b = !n.empty() && n[0] == '@' ? n.substr(1) : n;
+        if (flags & LstSkipListed) {
+            bool listed = false;
+            for (const FileRec& r : arr) listed = listed || CompareUpper(r.Name, b) == 0;
+            if (listed) continue;
+        }
+        if ((flags & LstNotIgnored) && !ChkNotIgn(b.size() >= 3 ? b.substr(b.size() - 3) : b, 1)) continue;
+        WebAddr1.clear();
+        WebAddr2.clear();
+        std::string title = RdHdr(folder / file, flags & LstAfterTo, true, flags & LstByType);
+        if (title.empty()) continue;
+        if ((flags & LstByType) && PalType != group) continue;
+        FileRec rec;
+        rec.Name = n;
+        rec.Web1 = WebAddr1;
+        rec.Web2 = WebAddr2;
+        if (inData) rec.Flags |= FileInDatDir;
+        if ((flags & LstStockFlag) && IsFile(DatDir / (n + ".stx"))) rec.Flags |= FileHasStock;
+        append(list, arr, count, title, std::move(rec));
+    }
+    WebAddr1 = keep1;
+    WebAddr2 = keep2;
+}
+
+void LdMapList(RowList& list, std::vector<FileRec>& arr, int16_t& count, bool fullTitles) {
+    const std::string cur = optCPalette;
+    std::string t;
+    if (fullTitles)
+        t = GetText(0x5004, {}, {}, {}, {}, false, true);
+    else
+        count = 0;
+    arr.resize(size_t(count));
+
+    const std::string own = cur + "-*.mpx";
+    if (!anyFileMatches(MapDir, own) && !anyFileMatches(DatDir, own) &&
+        !(optRevrsMap && anyFileMatches(MapDir, "@" + own)))
+        return;
+
+    // Titles of the maps met so far: a map serving as the first leg of many routes is read once.
+    std::unordered_map<std::string, std::string> titles;
+    auto titleOf = [&](const std::string& path) -> const std::string& {
+        auto it = titles.find(path);
+        if (it == titles.end()) {
+            std::shared_ptr<const MapData> map = CachedMapRows(path);
+            it = titles.emplace(path, map ? map->Title : std::string()).first;
+        }
+        return it->second;
+    };
+
+    // The first legs of routes, in the order of AllPals: every palette m with a map cur-m.
+    struct Leg {
+        std::string code, path;
+    };
+    std::vector<Leg> firstLegs;
+    for (int i = 0; i < AllPalCount && size_t(i) < AllPals.size(); ++i) {
+        const std::string& m = AllPals[size_t(i)].Name;
+        if (m == cur) continue;
+        std::string p = GetMapPath(cur + "-" + m).string();
+        if (!p.empty() && !titleOf(p).empty()) firstLegs.push_back({m, p});
+    }
+
+    for (int i = 0; i < AllPalCount && size_t(i) < AllPals.size(); ++i) {
+        const std::string& c = AllPals[size_t(i)].Name;
+        if (c == cur || !ChkNotIgn(c, 1)) continue;
+        std::string p = GetMapPath(cur + "-" + c).string();
+        if (!p.empty() && !titleOf(p).empty()) {
+            const std::string& title = titleOf(p);
+            FileRec rec;
+            rec.Name = baseName(p);
+            append(list, arr, count, fullTitles ? ReplStr(To, t, title) : afterTo(title), std::move(rec));
+            continue;
+        }
+        for (const Leg& leg : firstLegs) {
+            if (leg.code == c) continue;
+            std::string p2 = GetMapPath(leg.code + "-" + c).string();
+            if (p2.empty() || titleOf(p2).empty()) continue;
+            const std::string& t1 = titleOf(leg.path);
+            const std::string& t2 = titleOf(p2);
+            std::string text = fullTitles ? beforeTo(t1) + t + afterTo(t2) + " " + GetText(0x1003, beforeTo(t2))
+                                          : afterTo(t2) + " " + GetText(0x1003, afterTo(t1));
+            FileRec rec;
+            rec.Name = baseName(leg.path) + "\\" + baseName(p2);
+            append(list, arr, count, text, std::move(rec));
+        }
+    }
+}
+
+std::string GetFreeUsrPal() {
+    for (int n = 0; n < 256; ++n) {
+        std::string code = std::string(1, 'U').append(PadNum(n, -2));
+        if (!IsFile(DatDir / (code + ".plx"))) return code;
+    }
+    return {};
+}
+
+void LdTbx(RowList& list, const fs::path& path) {
+    if (!IsFile(path)) return;
+    auto table = ReadCodeTable(path);
+    if (!table) return;
+    DoEvents();
+    for (const CodeItem& item : table->Items) list.AddItem(item.Text, item.Code);
+    DoEvents();
+}
+
+int RnPalInMaps() {
+    const std::string cur = optCPalette;
+    const std::string newTitle = RdHdr(DatDir / (cur + ".plx"), false, false, false);
+    // Without a readable title there is nothing sound to write into the maps.
+    if (cur.empty() || newTitle.empty()) return 0;
+    int failed = 0;
+    auto rewrite = [&](std::string_view pattern, bool fromPalette) {
+        std::vector<std::string> names;
+        for (const std::string& file : ListDir(DatDir))
+            if (FileNameMatch(file, pattern)) names.push_back(file);
+        for (const std::string& file : names) {
+            fs::path path = DatDir / file;
+            std::string old = RdHdr(path, false, false, false);
+            if (old.find(To) == std::string::npos) {
+                ++failed;
+                continue;
+            }
+            std::string title =
+                fromPalette ? newTitle + std::string(To) + afterTo(old) : beforeTo(old) + std::string(To) + newTitle;
+            if (title != old && !rewriteMapTitle(path, title)) ++failed;
+        }
+    };
+    rewrite(cur + "-*.mpx", true);
+    rewrite("*-" + cur + ".mpx", false);
+    return failed;
+}
+
+} // namespace tf

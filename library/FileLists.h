@@ -1,0 +1,74 @@
+#pragma once
+// The lists of palette and map files the user chooses from, the maps usable from the current
+// palette (with two-step routes through a third palette), the first free user palette code, code
+// tables loaded into a list, and the rewrite of map titles after a user palette was renamed.
+//
+// A list built here and its FileRec array go together: every row appended gets as item value the
+// index of its array entry, so a sorted list control still finds its record.
+
+#include "foundation/RowList.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tf {
+
+// One listed palette or map file (or two-step route).
+struct FileRec {
+    std::string Name; // palette code or map key without extension ("@" kept); a route is key "\" key
+    std::string Web1; // the two web addresses of a palette's header ("" for maps and routes)
+    std::string Web2;
+    int16_t Flags = 0; // FileInDatDir | FileHasStock
+};
+
+inline constexpr int16_t FileInDatDir = 1; // the file lies in DatDir (made by the user)
+inline constexpr int16_t FileHasStock = 2; // the palette has a stock file in DatDir
+
+// Flags of LstFiles; several may be combined.
+inline constexpr int LstMapTargets = 1;  // leave out optCPalette and targets the user already maps to
+inline constexpr int LstSkipListed = 2;  // leave out a name ("@" ignored) already in the array
+inline constexpr int LstAfterTo = 4;     // show the title's part after " to "
+inline constexpr int LstClear = 8;       // clear the list and the array first
+inline constexpr int LstNotIgnored = 16; // leave out targets excluded by optNoConvTo
+inline constexpr int LstStockFlag = 32;  // mark palettes that have a stock file
+inline constexpr int LstByType = 64;     // only palettes whose type equals the group
+
+// The arrays of the lists the program shows; entries 0..count - 1. LstFiles and LdMapList keep each
+// array exactly `count` long.
+inline std::vector<FileRec> AllPals, FrmPals, ToMaps, AvlMaps, BrwPals;
+inline int16_t AllPalCount = 0, FrmPalCount = 0, ToMapCount = 0, AvlMapCount = 0, BrwPalCount = 0;
+
+// Appends one row (the file's title) and one array entry per file of `folder` whose name matches
+// `pattern` ("*" any run, "?" one character, without regard to case), in the order of ListDir,
+// filtered and decorated by `flags`. Files whose title cannot be read (missing, wrong signature,
+// damaged) are left out.
+void LstFiles(RowList& list, const std::filesystem::path& folder, std::string_view pattern, std::vector<FileRec>& arr,
+              int16_t& count, int flags, int16_t group = 0);
+
+// Appends one row per map usable from optCPalette: for each palette of AllPals that may be a target,
+// its direct map, or else one route per middle palette through which both maps exist. Full titles
+// give "source <joining word> target" rows (the map chooser); otherwise the target's name (the
+// "Convert to" box), and the array is restarted (the caller has cleared the list).
+void LdMapList(RowList& list, std::vector<FileRec>& arr, int16_t& count, bool fullTitles);
+
+// "U" and two upper-case hex digits: the first user palette code whose file is not in DatDir; ""
+// when all 256 are taken (the caller must then refuse to write a new palette).
+std::string GetFreeUsrPal();
+
+// Appends one row per item of a code table (its text, item value = its code); nothing when the file
+// is missing or refused. The list is not cleared first.
+void LdTbx(RowList& list, const std::filesystem::path& path);
+
+// After the current user palette (optCPalette) got a new title: rewrites the titles of the user maps
+// from it and to it. Each map is replaced atomically; a map that is not a user map ("MPX"), cannot
+// be read, or whose new title would exceed 255 bytes keeps its file as it was. Returns the number of
+// maps left unchanged because of such a failure.
+int RnPalInMaps();
+
+// Matches a file name against a pattern of "*" and "?" without regard to case.
+bool FileNameMatch(std::string_view name, std::string_view pattern);
+
+} // namespace tf

@@ -1,0 +1,384 @@
+#include "exchange/core/ImportFormats.h"
+
+#include "tests/TempDir.h"
+#include "tests/exchange/core/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace tf;
+using namespace tf::test;
+using namespace std::string_literals;
+
+namespace {
+
+constexpr const char* NoName = "(no name)";
+
+struct Want {
+    std::string ref, desc;
+    int32_t colour;
+};
+
+void expectEntries(const ImpResult& r, const std::vector<Want>& want, const std::string& what = {}) {
+    ASSERT_EQ(r.Entries.size(), want.size()) << what;
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(r.Entries[i].Ref, want[i].ref) << what << " entry " << i;
+        EXPECT_EQ(r.Entries[i].Desc, want[i].desc) << what << " entry " << i;
+        EXPECT_EQ(r.Entries[i].Colour, want[i].colour) << what << " entry " << i;
+    }
+}
+
+struct Import : ::testing::Test {
+    TempDir dir;
+    ImpResult read(int code, std::string_view name, std::string_view bytes, ImpPurpose purpose = ImpPurpose::Preview) {
+        return RdImpFile(code, dir.write(name, bytes), purpose, NoName);
+    }
+};
+
+} // namespace
+
+TEST(ImportColours, ForeignColoursNeverBecomeRowCodes) {
+    EXPECT_EQ(ImpRgb(1, 2, 3), 0x030201);
+    EXPECT_EQ(ImpRgb(300, -5, 256), 0xFF00FF);
+    EXPECT_EQ(ImpColour(-1), -1);
+    EXPECT_EQ(ImpColour(-2), -1);
+    EXPECT_EQ(ImpColour(-8), -1);
+    EXPECT_EQ(ImpColour(INT32_MIN), -1);
+    EXPECT_EQ(ImpColour(0x7F123456), 0x123456);
+    EXPECT_EQ(ImpColour(0xFFFFFF), 0xFFFFFF);
+}
+
+TEST_F(Import, EveryProgramCodeHasItsFormatAndTitlePrefix) {
+    struct Case {
+        int code;
+        std::string prefix;
+    } cases[] = {
+        {1, "@PCStitch - "},         {2, "@PCStitch - "},     {3, "@Cross Stitch Pro - "},  {4, "@Pattern Maker - "},
+        {5, "@PCStitch - "},         {6, "@Stitch 2008 - "},  {7, "@WinStitch 2009 - "},    {8, "@PM Stitch - "},
+        {9, "@Embird - "},           {10, "@SewWhat-Pro - "}, {11, "@Tajima DG/ML - "},     {12, "@Floriani - "},
+        {13, "@WinStitch 2010 - "},  {14, "@Embird - "},      {15, "@Wilcom TrueSizer - "}, {16, "@PCStitch - "},
+        {17, "@Wings My Editor - "}, {18, "@PCStitch - "},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ImpTitlePrefix(c.code), c.prefix) << c.code;
+    EXPECT_EQ(ImpTitlePrefix(0), "");
+    EXPECT_EQ(ImpTitlePrefix(19), "");
+
+    // One small file per format; each code must pick the reader of its own format.
+    std::string col = ColFile(70000, "DMC", "L", {{"1", "a", 0, 0, 0}});
+    std::string rng = RngFile("L", 1, {{"1 a", 0, 0, 0}});
+    std::string master = MasterFile(MasterSig, 1, 4, {{"1", "a", 0}});
+    std::string threads = "\"DMC      1\",\"a\",0\r\n";
+    std::string paint = "PAINT=L\r\n\r\na,1,0,0,0\r\n";
+    std::string embird = "1,L,a,0,0,0\r\n";
+    std::string sewWhat = "L,,,,\r\nID,NAME,R,G,B\r\n1,a,0,0,0\r\n";
+    std::string tdb = TdbFile("PTT1", "L", 1, {{"s", "a", "1", 0, 0, 0}});
+    std::string thr = "[ThreadItems]\r\n1,0,0,0,a\r\n";
+    std::string tch = "1,x,a,x,0,0,0\r\n";
+    std::string wings = WingsFile(1, {{0, 0, 0, "1-a"}});
+    const std::string* byCode[] = {&col,     &col, &rng, &master,  &col,    &threads, &threads, &paint, &embird,
+                                   &sewWhat, &tdb, &thr, &threads, &embird, &tch,     &col,     &wings, &col};
+    for (int code = 1; code <= ImpCodeCount; ++code) {
+        ImpResult r = read(code, "f" + std::to_string(code), *byCode[code - 1]);
+        EXPECT_TRUE(r.Ok) << code;
+        expectEntries(r, {{"1", "a", 0}}, "code " + std::to_string(code));
+    }
+    EXPECT_FALSE(read(0, "x", col).Ok);
+    EXPECT_FALSE(read(19, "x", col).Ok);
+    EXPECT_FALSE(RdImpFile(1, dir / "missing.col", ImpPurpose::Preview).Ok);
+}
+
+TEST_F(Import, PcStitchColourList) {
+    std::vector<ColRec> recs = {
+        {"310", "Black", 0, 0, 0}, {"B5200", "", 255, 255, 255}, {" 3865", "Winter White ", 300, -5, 128}};
+    ImpResult r = read(1, "list.col", ColFile(70000, "DMC", "  My List  ", recs));
+    EXPECT_TRUE(r.Ok);
+    expectEntries(r, {{"310", "Black", 0}, {"B5200", NoName, 0xFFFFFF}, {"3865", "Winter White", 0x8000FF}});
+    EXPECT_EQ(r.LegendName, "DMC - My List");
+    EXPECT_EQ(r.ImportName, "My List");
+    EXPECT_EQ(r.HeaderCount, -1);
+
+    ImpResult imp = read(1, "list.col", ColFile(70000, "DMC", "My List", recs), ImpPurpose::Import);
+    EXPECT_TRUE(imp.Ok);
+    EXPECT_EQ(imp.Entries[1].Desc, "");
+    EXPECT_EQ(imp.ImportName, "My List");
+}
+
+TEST_F(Import, PcStitchVersionsDecideTheHeaderLength) {
+    std::vector<ColRec> recs = {{"1", "a", 1, 2, 3}, {"2", "b", 4, 5, 6}};
+    struct Case {
+        int32_t version;
+        bool ok;
+    } cases[] = {{69999, false}, {70000, true},  {70050, true},  {70099, true},
+                 {70100, false}, {99999, false}, {100000, true}, {100001, false}};
+    for (const Case& c : cases) {
+        ImpResult r = read(2, "v.col", ColFile(c.version, "ANC", "Name", recs));
+        EXPECT_EQ(r.Ok, c.ok) << c.version;
+        if (c.ok)
+            expectEntries(r, {{"1", "a", 0x030201}, {"2", "b", 0x060504}}, std::to_string(c.version));
+        else
+            EXPECT_TRUE(r.Entries.empty());
+    }
+}
+
+TEST_F(Import, PcStitchReadsRecordsToTheEndOfTheFile) {
+    std::string header = ColFile(70000, "DMC", "N", {});
+    ASSERT_EQ(header.size(), 99u);
+    ImpResult empty = read(5, "e.col", header);
+    EXPECT_TRUE(empty.Ok);
+    EXPECT_TRUE(empty.Entries.empty());
+
+    std::vector<ColRec> recs(4, {"7", "x", 1, 1, 1});
+    std::string four = ColFile(70001, "DMC", "N", recs);
+    ASSERT_EQ(four.size(), 99u + 53 * 4);
+    EXPECT_EQ(read(16, "f.col", four).Entries.size(), 4u);
+    // The unread tail of the last record may be missing; its colour may not.
+    ImpResult tail = read(16, "t.col", four.substr(0, four.size() - 7));
+    EXPECT_TRUE(tail.Ok);
+    EXPECT_EQ(tail.Entries.size(), 4u);
+    ImpResult cut = read(18, "c.col", four.substr(0, four.size() - 8));
+    EXPECT_FALSE(cut.Ok);
+    EXPECT_EQ(cut.Entries.size(), 3u);
+    EXPECT_FALSE(read(18, "h.col", header.substr(0, 60)).Ok);
+}
+
+TEST_F(Import, CrossStitchProRange) {
+    std::vector<RngRec> recs = {{"310 Black ", 0, 0, 0}, {"B5200", 255, 255, 255}, {"ecru  Off White", 240, 234, 218}};
+    ImpResult r = read(3, "Anchor.rng", RngFile("Anchor Range", 3, recs));
+    EXPECT_TRUE(r.Ok);
+    expectEntries(r, {{"310", "Black", 0}, {"B5200", NoName, 0xFFFFFF}, {"ecru", "Off White", 0xDAEAF0}});
+    EXPECT_EQ(r.LegendName, "Anchor Range");
+    EXPECT_EQ(r.ImportName, "Anchor Range");
+    EXPECT_EQ(r.HeaderCount, 3);
+    EXPECT_EQ(read(3, "Anchor.rng", RngFile("Anchor Range", 3, recs), ImpPurpose::Import).Entries[1].Desc, "");
+
+    ImpResult unnamed = read(3, "My Range.rng", RngFile("", 1, {recs[0]}));
+    EXPECT_EQ(unnamed.LegendName, "");
+    EXPECT_EQ(unnamed.ImportName, "My Range");
+}
+
+TEST_F(Import, HeaderCountsAreChecked) {
+    std::vector<RngRec> recs = {{"1 a", 1, 1, 1}, {"2 b", 2, 2, 2}};
+    ImpResult negative = read(3, "n.rng", RngFile("N", -1, recs));
+    EXPECT_FALSE(negative.Ok);
+    EXPECT_TRUE(negative.Entries.empty());
+    ImpResult more = read(3, "m.rng", RngFile("N", 3, recs));
+    EXPECT_FALSE(more.Ok);
+    EXPECT_EQ(more.Entries.size(), 2u);
+    ImpResult fewer = read(3, "f.rng", RngFile("N", 1, recs));
+    EXPECT_TRUE(fewer.Ok);
+    EXPECT_EQ(fewer.Entries.size(), 1u);
+
+    EXPECT_FALSE(read(4, "n.master", MasterFile(MasterSig, -3, 1, {})).Ok);
+    std::string master = MasterFile(MasterSig, 2, 5, {{"1", "a", 0}, {"2", "b", 0}});
+    EXPECT_FALSE(read(4, "c.master", master.substr(0, master.size() - 1)).Ok);
+
+    for (int64_t count : {int64_t(40000), int64_t(32768), int64_t(-1)})
+        EXPECT_FALSE(read(11, "c.tdb", TdbFile("PTT1", "N", count, {})).Ok) << count;
+    std::string tdb = TdbFile("PTT1", "N", 2, {{"s", "a", "1", 0, 0, 0}, {"s", "b", "2", 0, 0, 0}});
+    ImpResult cut = read(11, "c.tdb", tdb.substr(0, tdb.size() - 1));
+    EXPECT_FALSE(cut.Ok);
+    EXPECT_EQ(cut.Entries.size(), 1u);
+
+    EXPECT_FALSE(read(17, "n.dat", WingsFile(-1, {})).Ok);
+    EXPECT_FALSE(read(17, "n.dat", WingsFile(32768, {})).Ok);
+    std::string wings = WingsFile(2, {{0, 0, 0, "1"}, {0, 0, 0, "2"}});
+    EXPECT_FALSE(read(17, "c.dat", wings.substr(0, wings.size() - 1)).Ok);
+}
+
+TEST_F(Import, PatternMakerLayouts) {
+    ImpResult four =
+        read(4, "My_Thread_List.master",
+             MasterFile(MasterSig, 3, 4, {{"310", "Black", 0}, {"B5200", "", -1}, {"ecru", "Ecru", 0x7FF0EADA}}));
+    EXPECT_TRUE(four.Ok);
+    expectEntries(four, {{"310", "Black", 0}, {"B5200", NoName, -1}, {"ecru", "Ecru", 0xF0EADA}});
+    EXPECT_EQ(four.LegendName, "My Thread List");
+    EXPECT_EQ(four.ImportName, "My Thread List");
+    EXPECT_EQ(four.HeaderCount, 3);
+
+    ImpResult five = read(4, "p.master", MasterFile(MasterSig, 2, 5, {{"1", "", 5}, {"2", "b", -7}}));
+    EXPECT_TRUE(five.Ok);
+    expectEntries(five, {{"1", NoName, 5}, {"2", "b", -1}});
+
+    std::vector<MasterRec> many(1000, {"", "", 0});
+    ImpResult one = read(4, "p.master", MasterFile(MasterSig, 1000, 1, many));
+    ASSERT_TRUE(one.Ok);
+    ASSERT_EQ(one.Entries.size(), 1000u);
+    EXPECT_EQ(one.Entries[0].Ref, "#001");
+    EXPECT_EQ(one.Entries[0].Desc, ""); // layout 1 shows no no-name text
+    EXPECT_EQ(one.Entries[998].Ref, "#999");
+    EXPECT_EQ(one.Entries[999].Ref, "#000");
+
+    EXPECT_FALSE(read(4, "p.master", MasterFile(MasterSig, 0, 2, {})).Ok);
+    EXPECT_FALSE(read(4, "p.master", MasterFile(0x98765432u, 0, 1, {})).Ok);
+}
+
+TEST_F(Import, ThreadListFields) {
+    std::string file = "\"DMC    310\",\"Black               \",0\r\n"
+                       "  \"DMC  B5200\" , \"Snow, white\",16777215\r\n"
+                       "DMC ecru,Off White  ,-1\r\n"
+                       "\"DMCNOBLANK\",\"\",-5\r\n"
+                       "\"stop\",\"lower case\",2130706437\r\n"
+                       "\"STOP\",\"\",0\r\n"
+                       "\"DMC    999\",\"after the end\",0\r\n";
+    ImpResult r = read(6, "Stitch Threads.threads", file);
+    EXPECT_TRUE(r.Ok);
+    expectEntries(r, {{"310", "Black", 0},
+                      {"B5200", "Snow, white", 0xFFFFFF},
+                      {"ecru", "Off White", -1},
+                      {"DMCNOBLANK", "", -1},
+                      {"stop", "lower case", 5}});
+    EXPECT_EQ(r.LegendName, "Stitch Threads");
+    EXPECT_EQ(r.ImportName, "Stitch Threads");
+
+    // Without STOP the list ends with the file; an entry cut short makes the file unreadable.
+    expectEntries(read(7, "a.threads", "\"K 1\",\"a\",1\r\n\"K 2\",\"b\",2"), {{"1", "a", 1}, {"2", "b", 2}});
+    ImpResult cut = read(13, "b.threads", "\"K 1\",\"a\",1\r\n\"K 2\",\"b\"\r\n");
+    EXPECT_FALSE(cut.Ok);
+    EXPECT_EQ(cut.Entries.size(), 1u);
+    EXPECT_FALSE(read(13, "c.threads", "\"K 1\",\"a\",99999999999\r\n").Ok);
+    // An empty line is one empty field.
+    expectEntries(read(6, "d.threads", "\r\n\"a\",3\r\n"), {{"", "a", 3}});
+}
+
+TEST_F(Import, PmStitchPaints) {
+    std::string file = "PAINT=My Paints=1\r\n\r\nLight Blue,A12,10,20,30\r\n\"Red, dark\",  310 ,300,-4,2.5\r\n";
+    ImpResult r = read(8, "paints.dat", file);
+    EXPECT_TRUE(r.Ok);
+    expectEntries(r, {{"A12", "Light Blue", 0x1E140A}, {"310", "Red, dark", 0x0200FF}});
+    EXPECT_EQ(r.LegendName, "My Paints=1");
+    EXPECT_EQ(r.ImportName, "My Paints=1");
+    EXPECT_EQ(read(8, "p.dat", "Untitled\r\n\r\n").LegendName, "Untitled");
+
+    EXPECT_FALSE(read(8, "p.dat", "PAINT=x\r\n\r\nd,r,1,32768,0\r\n").Ok);
+    EXPECT_TRUE(read(8, "p.dat", "PAINT=x\r\n\r\nd,r,1,32767,0\r\n").Ok);
+    ImpResult cut = read(8, "p.dat", "PAINT=x\r\n\r\nd,r,1,2,3\r\nd,r,1\r\n");
+    EXPECT_FALSE(cut.Ok);
+    EXPECT_EQ(cut.Entries.size(), 1u);
+    EXPECT_FALSE(read(8, "p.dat", "").Ok);
+}
+
+TEST_F(Import, EmbirdChart) {
+    std::string file = "310,First Palette,Black,0,0,0\r\n"
+                       "\r\n"
+                       "B5200, Second Palette ,Snow White, 255 ,256,2.5\r\n"
+                       "3865,Third Palette,,1,2,3.5,extra";
+    ImpResult r = read(9, "chart.txt", file);
+    EXPECT_TRUE(r.Ok);
+    expectEntries(r, {{"310", "Black", 0}, {"B5200", "Snow White", 0x02FFFF}, {"3865", "", 0x040201}});
+    EXPECT_EQ(r.LegendName, "Third Palette");
+    EXPECT_EQ(r.ImportName, "First Palette");
+    ImpResult imp = read(14, "chart.txt", file, ImpPurpose::Import);
+    EXPECT_EQ(imp.ImportName, "First Palette");
+    EXPECT_EQ(imp.Entries.size(), 3u);
+
+    ImpResult missing = read(9, "m.txt", "1,P,a,0,0,0\r\n2,P,b,0,0\r\n");
+    EXPECT_FALSE(missing.Ok);
+    EXPECT_EQ(missing.Entries.size(), 1u);
+    EXPECT_FALSE(read(9, "m.txt", "1,P,a,32768,0,0\r\n").Ok);
+    EXPECT_FALSE(read(9, "m.txt", "1,P,a,-32769,0,0\r\n").Ok);
+    expectEntries(read(9, "m.txt", "1,P,a,-32768,x,&H10\r\n"), {{"1", "a", 0x100000}});
+
+    // Lines longer than 254 characters are read whole.
+    std::string longDesc(400, 'd');
+    expectEntries(read(14, "l.txt", "9,P," + longDesc + ",1,2,3\r\n"), {{"9", longDesc, 0x030201}});
+}
+
+TEST_F(Import, SewWhatProThreadData) {
+    std::string file = "Madeira Rayon,,,,\r\nID,NAME,R,G,B\r\n1001,Red,255,0,0\r\n\r\n1002,Green,0,255,0\r\n";
+    ImpResult r = read(10, "m.csv", file);
+    EXPECT_TRUE(r.Ok);
+    expectEntries(r, {{"1001", "Red", 0x0000FF}, {"1002", "Green", 0x00FF00}});
+    EXPECT_EQ(r.LegendName, "Madeira Rayon");
+    ImpResult imp = read(10, "m.csv", file, ImpPurpose::Import);
+    EXPECT_TRUE(imp.Ok);
+    EXPECT_EQ(imp.ImportName, "Madeira Rayon");
+    EXPECT_EQ(imp.Entries.size(), 2u);
+
+    // A leading empty line: the preview skips it, the import takes it for the name line.
+    ImpResult late = read(10, "e.csv", "\r\n" + file);
+    EXPECT_TRUE(late.Ok);
+    EXPECT_EQ(late.Entries.size(), 2u);
+    EXPECT_FALSE(read(10, "e.csv", "\r\n" + file, ImpPurpose::Import).Ok);
+    // The preview needs four commas in the name and header lines too; the import only a comma.
+    std::string shortHeader = "Name,\r\nID\r\n1,a,1,2,3\r\n";
+    EXPECT_FALSE(read(10, "s.csv", shortHeader).Ok);
+    ImpResult lax = read(10, "s.csv", shortHeader, ImpPurpose::Import);
+    EXPECT_TRUE(lax.Ok);
+    expectEntries(lax, {{"1", "a", 0x030201}});
+    EXPECT_EQ(lax.ImportName, "Name");
+}
+
+TEST_F(Import, TajimaThreadDatabase) {
+    std::string file =
+        TdbFile("PTT1", "Isacord 40", 2, {{"Isacord", "Black ", "0020", 0, 0, 0}, {"x", "", "17", 1, 2, 3}});
+    ImpResult r = read(11, "i.tdb", file);
+    EXPECT_TRUE(r.Ok);
+    expectEntries(r, {{"0020", "Black ", 0}, {"17", "", 0x030201}});
+    EXPECT_EQ(r.LegendName, "Isacord 40");
+    EXPECT_EQ(r.ImportName, "Isacord 40");
+    EXPECT_EQ(r.HeaderCount, 2);
+    EXPECT_FALSE(read(11, "i.tdb", TdbFile("PTT2", "N", 0, {})).Ok);
+    ImpResult empty = read(11, "i.tdb", TdbFile("PTT1", "N", 0, {}));
+    EXPECT_TRUE(empty.Ok);
+    EXPECT_EQ(empty.HeaderCount, 0);
+}
+
+TEST_F(Import, FlorianiThreadChart) {
+    std::string file = "[ThreadItems]\r\n"
+                       "1001,10,20,30,Dark, red\r\n"
+                       "\r\n"
+                       "1002,0,0,0,N/A\r\n"
+                       "1003,0,0,0,n/a\r\n"
+                       "1004,0,0,0,\r\n";
+    ImpResult r = read(12, "Floriani Polyester.thr", file);
+    EXPECT_TRUE(r.Ok);
+    expectEntries(r, {{"1001", "Dark  red", 0x1E140A}, {"1002", "", 0}, {"1003", "n/a", 0}, {"1004", "", 0}});
+    EXPECT_EQ(r.LegendName, "Floriani Polyester");
+    ImpResult missing = read(12, "f.thr", "[ThreadItems]\r\n1,0,0,0,a\r\n2,0,0,0\r\n");
+    EXPECT_FALSE(missing.Ok);
+    EXPECT_EQ(missing.Entries.size(), 1u);
+}
+
+TEST_F(Import, WilcomThreadChart) {
+    std::string file = "  ,header,,,,,\r\n"
+                       ",\r\n"
+                       "\r\n"
+                       " 1800 ,x,Bright Red,y,200,10,20\r\n"
+                       "1801,x,Navy,y,0,0,128,more\r\n";
+    ImpResult r = read(15, "Madeira.tch", file);
+    EXPECT_TRUE(r.Ok);
+    expectEntries(r, {{"1800", "Bright Red", 0x140AC8}, {"1801", "Navy", 0x800000}});
+    EXPECT_EQ(r.LegendName, "Madeira");
+    EXPECT_FALSE(read(15, "w.tch", "   \r\n").Ok);
+    EXPECT_FALSE(read(15, "w.tch", "1,x,a,y,0,0\r\n").Ok);
+}
+
+TEST_F(Import, WingsPaletteKeyRunsAcrossRecords) {
+    // Nine records: the key passes 255 and starts again at 0 inside the seventh.
+    std::vector<WingsRec> recs = {{10, 20, 30, "310-Black.Rose"},
+                                  {255, 255, 255, "B5200"},
+                                  {1, 2, 3, "  3865 Winter, White  "},
+                                  {4, 5, 6, "ecru,Off White"},
+                                  {7, 8, 9, "A--B"}};
+    for (int i = 0; i < 4; ++i) recs.push_back({i, i, i, "r" + std::to_string(i) + " d"});
+    ImpResult r = read(17, "my wings list.dat", WingsFile(9, recs));
+    EXPECT_TRUE(r.Ok);
+    expectEntries(r, {{"310", "Black.Rose", 0x1E140A},
+                      {"B5200", "", 0xFFFFFF},
+                      {"3865", "Winter  White", 0x030201},
+                      {"ecru", "Off White", 0x060504},
+                      {"A", "-B", 0x090807},
+                      {"r0", "d", 0},
+                      {"r1", "d", 0x010101},
+                      {"r2", "d", 0x020202},
+                      {"r3", "d", 0x030303}});
+    EXPECT_EQ(r.LegendName, "my wings list");
+    EXPECT_EQ(r.ImportName, "My Wings List");
+}
+
+TEST_F(Import, FileNamesBecomeCp1252Titles) {
+    std::string file = "\"K 1\",\"a\",1\r\n";
+    EXPECT_EQ(read(6, "Caf\xC3\xA9 list.threads", file).LegendName, "Caf\xE9 list");
+    // A name that is not UTF-8 is taken byte for byte.
+    EXPECT_EQ(read(6, "Caf\xE9.threads", file).LegendName, "Caf\xE9");
+    EXPECT_EQ(read(6, "two.dots.threads", file).LegendName, "two.dots");
+}
