@@ -1,0 +1,321 @@
+// Checks the data folder that the build assembled, read with the program's own readers.
+
+#include "foundation/BinaryIo.h"
+#include "foundation/Cp1252.h"
+#include "foundation/Folders.h"
+#include "library/FileFormats.h"
+#include "tools/SkeinTemplates.h"
+#include "tools/ThreadSources.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+
+using namespace tf;
+using namespace tf::datagen;
+
+namespace {
+
+class ShippedData : public ::testing::Test {
+protected:
+    void SetUp() override { SetFolders(TF_DATA_DIR, TF_DATA_DIR "/no-user-data", TF_DATA_DIR "/no-temp"); }
+    void TearDown() override { ResetFolders(); }
+
+    static std::string title(const BrandInfo& b) { return b.Name + " " + b.Line; }
+
+    // The palette of a brand, read back; fails the test when it cannot be read.
+    static PaletteData palette(const BrandInfo& b) {
+        auto pal = ReadPalette(PalDir / (b.Code + ".plx"));
+        if (!pal) ADD_FAILURE() << b.Code << ".plx cannot be read";
+        return pal.value_or(PaletteData{});
+    }
+
+    static MapData map(const std::string& name) {
+        auto m = ReadMap(MapDir / name);
+        if (!m) ADD_FAILURE() << name << " cannot be read";
+        return m.value_or(MapData{});
+    }
+
+    static std::string bytes(const fs::path& p) {
+        auto b = ReadWholeFile(p);
+        if (!b) ADD_FAILURE() << p << " cannot be read";
+        return b.value_or(std::string());
+    }
+};
+
+uint32_t le32(const std::string& b, size_t at) {
+    uint32_t v = 0;
+    if (at + 4 <= b.size()) std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+
+uint16_t le16(const std::string& b, size_t at) {
+    uint16_t v = 0;
+    if (at + 2 <= b.size()) std::memcpy(&v, b.data() + at, 2);
+    return v;
+}
+
+// Position of each reference in a palette.
+std::map<std::string, size_t> positions(const PaletteData& p) {
+    std::map<std::string, size_t> pos;
+    for (size_t i = 0; i < p.Entries.size(); ++i) pos[p.Entries[i].Ref] = i;
+    return pos;
+}
+
+} // namespace
+
+TEST_F(ShippedData, FolderTreeIsThereWithoutPlaceholders) {
+    for (const fs::path& dir : {PalDir, MapDir, LngDir, TexDir, SndDir, HlpDir, WebDir})
+        EXPECT_TRUE(fs::is_directory(dir)) << dir;
+    EXPECT_TRUE(IsFile(LngDir / "English.lng"));
+    EXPECT_FALSE(fs::exists(HlpDir / ".gitkeep"));
+    EXPECT_FALSE(fs::exists(WebDir / ".gitkeep"));
+}
+
+TEST_F(ShippedData, PalettesReadBackWithUniqueCodesAndValidColours) {
+    for (const BrandInfo& b : Brands()) {
+        SCOPED_TRACE(b.Code);
+        PaletteData pal = palette(b);
+        EXPECT_EQ(pal.Sig, "P13");
+        EXPECT_EQ(pal.Title, title(b));
+        EXPECT_EQ(RdHdr(PalDir / (b.Code + ".plx"), false, true, true), title(b));
+        EXPECT_EQ(PalType, b.Type);
+        EXPECT_EQ(PalUse, b.Usage);
+        EXPECT_TRUE(pal.HasTrailer);
+        EXPECT_TRUE(pal.Type >= 0 && pal.Type <= 5);
+        EXPECT_TRUE(pal.Usage > 0 && pal.Usage < 128);
+        EXPECT_FALSE(pal.Entries.empty());
+
+        std::set<std::string> seen;
+        for (size_t i = 0; i < pal.Entries.size(); ++i) {
+            const PalEntry& e = pal.Entries[i];
+            EXPECT_FALSE(e.Ref.empty());
+            EXPECT_TRUE(seen.insert(UCase(e.Ref)).second) << "twice: " << e.Ref;
+            EXPECT_TRUE(e.Colour >= 0 && e.Colour <= 0xFFFFFF) << e.Ref;
+            EXPECT_TRUE(i == 0 || RefLess(pal.Entries[i - 1].Ref, e.Ref)) << "out of order: " << e.Ref;
+        }
+    }
+}
+
+TEST_F(ShippedData, ReferencesStayAsTheBrandsWriteThem) {
+    const BrandInfo& dmcBrand = Brands().front();
+    PaletteData dmc = palette(dmcBrand);
+    ASSERT_GE(dmc.Entries.size(), 3u);
+    EXPECT_EQ(dmc.Entries[0].Ref, "B5200");
+    EXPECT_EQ(dmc.Entries[1].Ref, "Blanc");
+    EXPECT_EQ(dmc.Entries[2].Ref, "Ecru");
+    auto pos = positions(dmc);
+    for (const char* ref : {"1", "9", "35", "150", "310", "3865"}) EXPECT_TRUE(pos.count(ref)) << ref;
+    for (const char* ref : {"01", "WHITE", "ECRU", "White"}) EXPECT_FALSE(pos.count(ref)) << ref;
+    EXPECT_EQ(dmc.Entries[pos["310"]].Desc, "Black");
+    EXPECT_EQ(dmc.Entries[pos["310"]].Colour, 0);
+
+    auto byCode = [](const std::string& code) {
+        return *std::find_if(Brands().begin(), Brands().end(), [&](const BrandInfo& b) { return b.Code == code; });
+    };
+    auto kre = positions(palette(byCode("KRE")));
+    EXPECT_TRUE(kre.count("031L")); // a leading zero in a text reference
+    auto mad = positions(palette(byCode("MAD")));
+    EXPECT_TRUE(mad.count("Ecru") && mad.count("Black"));
+
+    struct Case {
+        const char *Map, *Src;
+        std::vector<std::string> Targets;
+    };
+    const Case cases[] = {
+        {"DMC-ANC.mpx", "310", {"403"}},        {"DMC-MAD.mpx", "310", {"Black"}},
+        {"DMC-OLY.mpx", "600", {"129", "128"}}, {"DMC-OLY.mpx", "601", {"128", "129"}},
+        {"DMC-OLY.mpx", "605", {"1043"}},       {"DMC-ANC.mpx", "Blanc", {"2"}},
+        {"DMC-APP.mpx", "Blanc", {"991b"}},     {"DMC-KRE.mpx", "221", {"031L"}},
+    };
+    for (const Case& c : cases) {
+        MapData m = map(c.Map);
+        auto row = std::find_if(m.Rows.begin(), m.Rows.end(), [&](const MapRow& r) { return r.Src == c.Src; });
+        ASSERT_NE(row, m.Rows.end()) << c.Map << " " << c.Src;
+        EXPECT_EQ(row->Targets, c.Targets) << c.Map << " " << c.Src;
+    }
+    // A cell that held no code leaves no row.
+    MapData oly = map("DMC-OLY.mpx");
+    EXPECT_TRUE(std::none_of(oly.Rows.begin(), oly.Rows.end(), [](const MapRow& r) { return r.Src == "3689"; }));
+}
+
+TEST_F(ShippedData, MapsNameOnlyThreadsOfTheirPalettes) {
+    const BrandInfo& dmcBrand = Brands().front();
+    PaletteData dmc = palette(dmcBrand);
+    auto dmcPos = positions(dmc);
+    for (const BrandInfo& b : Brands()) {
+        if (b.Code == "DMC") continue;
+        SCOPED_TRACE(b.Code);
+        PaletteData target = palette(b);
+        auto targetPos = positions(target);
+        MapData fwd = map("DMC-" + b.Code + ".mpx");
+        MapData rev = map("@" + b.Code + "-DMC.mpx");
+        EXPECT_EQ(fwd.Sig, "M13");
+        EXPECT_EQ(rev.Sig, "M13");
+        EXPECT_EQ(fwd.Title, title(dmcBrand) + " to " + title(b));
+        EXPECT_EQ(rev.Title, title(b) + " to " + title(dmcBrand));
+        EXPECT_EQ(RdHdr(MapDir / ("DMC-" + b.Code + ".mpx"), true, false, false), title(b));
+        EXPECT_FALSE(fwd.Rows.empty());
+
+        // Each pair of the forward map, to compare with the reverse map.
+        std::set<std::pair<std::string, std::string>> pairs;
+        size_t last = 0;
+        for (size_t i = 0; i < fwd.Rows.size(); ++i) {
+            const MapRow& r = fwd.Rows[i];
+            ASSERT_TRUE(dmcPos.count(r.Src)) << "not a DMC thread: " << r.Src;
+            EXPECT_TRUE(i == 0 || dmcPos[r.Src] > last) << "out of DMC order: " << r.Src;
+            last = dmcPos[r.Src];
+            EXPECT_TRUE(r.Targets.size() >= 1 && r.Targets.size() <= 4) << r.Src;
+            EXPECT_EQ(std::set<std::string>(r.Targets.begin(), r.Targets.end()).size(), r.Targets.size()) << r.Src;
+            for (const std::string& t : r.Targets) {
+                EXPECT_TRUE(targetPos.count(t)) << "DMC " << r.Src << " names " << t;
+                pairs.insert({r.Src, t});
+            }
+        }
+
+        size_t reversed = 0;
+        for (size_t i = 0; i < rev.Rows.size(); ++i) {
+            const MapRow& r = rev.Rows[i];
+            ASSERT_TRUE(targetPos.count(r.Src)) << "not a thread of the palette: " << r.Src;
+            EXPECT_TRUE(i == 0 || targetPos[r.Src] > last) << "out of order: " << r.Src;
+            last = targetPos[r.Src];
+            EXPECT_TRUE(r.Targets.size() >= 1 && r.Targets.size() <= 4) << r.Src;
+            for (const std::string& d : r.Targets) {
+                EXPECT_TRUE(dmcPos.count(d)) << r.Src << " names " << d;
+                EXPECT_TRUE(pairs.count({d, r.Src})) << "DMC " << d << " does not list " << r.Src;
+            }
+            reversed += r.Targets.size();
+        }
+        // Every pair comes back unless its reverse row was full.
+        size_t full = 0;
+        for (const MapRow& r : rev.Rows) {
+            size_t listing =
+                std::count_if(pairs.begin(), pairs.end(), [&](const auto& p) { return p.second == r.Src; });
+            if (listing > 4) full += listing - 4;
+        }
+        EXPECT_EQ(reversed + full, pairs.size());
+    }
+}
+
+TEST_F(ShippedData, ThreadTemplatesAreEightBitPicturesOfTheSevenShades) {
+    for (int style = 0; style < SkeinStyles; ++style) {
+        SCOPED_TRACE(style);
+        std::string b = bytes(PalDir / ("_Thread" + std::to_string(style) + ".bmp"));
+        ASSERT_GT(b.size(), 54u + 7 * 4);
+        EXPECT_EQ(b.substr(0, 2), "BM");
+        EXPECT_EQ(le32(b, 2), b.size());
+        EXPECT_EQ(le32(b, 14), 40u);
+        EXPECT_EQ(le32(b, 18), uint32_t(SkeinW));
+        EXPECT_EQ(le32(b, 22), uint32_t(SkeinH));
+        EXPECT_EQ(le16(b, 28), 8u);
+        EXPECT_EQ(le32(b, 30), 0u);
+        uint32_t colours = le32(b, 46) ? le32(b, 46) : 256;
+        uint32_t offset = le32(b, 10);
+        EXPECT_EQ(offset, 54 + colours * 4);
+
+        // Entry i holds the grey of a white thread at contrast 0; the brightest is white.
+        int brightest = -1;
+        for (int i = 0; i < 7; ++i) {
+            const ShadeFactor& f = SkeinShades[size_t(style)][size_t(i)];
+            auto grey = static_cast<uint8_t>(b[54 + 4 * size_t(i)]);
+            EXPECT_EQ(grey, static_cast<uint8_t>(b[55 + 4 * size_t(i)]));
+            EXPECT_EQ(grey, static_cast<uint8_t>(b[56 + 4 * size_t(i)]));
+            if (f.A == 1) {
+                EXPECT_EQ(grey, 255);
+                brightest = i;
+            }
+        }
+        EXPECT_EQ(ShadeEntry(style, 6), brightest);
+
+        // Every pixel is one of the seven shades, and each shade is drawn.
+        std::set<int> used;
+        const size_t stride = (SkeinW + 3) / 4 * 4;
+        ASSERT_EQ(b.size(), offset + stride * SkeinH);
+        for (size_t y = 0; y < size_t(SkeinH); ++y)
+            for (size_t x = 0; x < size_t(SkeinW); ++x) used.insert(static_cast<uint8_t>(b[offset + y * stride + x]));
+        EXPECT_EQ(used, (std::set<int>{0, 1, 2, 3, 4, 5, 6}));
+    }
+    // The greys of style 0 are those of a white thread rendered at contrast 0.
+    std::string b0 = bytes(PalDir / "_Thread0.bmp");
+    const int greys[] = {191, 229, 212, 255, 199, 240, 222};
+    for (size_t i = 0; i < 7 && b0.size() > 54 + 4 * i; ++i) EXPECT_EQ(static_cast<uint8_t>(b0[54 + 4 * i]), greys[i]);
+}
+
+TEST_F(ShippedData, SoundsAreShortPcmWaves) {
+    struct Case {
+        const char* Name;
+        double MaxSeconds;
+    };
+    for (const Case& c : {Case{"TessoraineFloss1.wav", 0.1}, Case{"TessoraineFloss2.wav", 1.0}}) {
+        SCOPED_TRACE(c.Name);
+        std::string b = bytes(SndDir / c.Name);
+        ASSERT_GE(b.size(), 44u);
+        EXPECT_EQ(b.substr(0, 4), "RIFF");
+        EXPECT_EQ(le32(b, 4), b.size() - 8);
+        EXPECT_EQ(b.substr(8, 8), "WAVEfmt ");
+        EXPECT_EQ(le16(b, 20), 1u); // PCM
+        EXPECT_EQ(le16(b, 22), 1u); // mono
+        EXPECT_EQ(le32(b, 24), 44100u);
+        EXPECT_EQ(le16(b, 34), 16u);
+        EXPECT_EQ(b.substr(36, 4), "data");
+        uint32_t n = le32(b, 40);
+        ASSERT_EQ(b.size(), 44u + n);
+        double seconds = n / 2.0 / 44100;
+        EXPECT_GT(seconds, 0.01);
+        EXPECT_LT(seconds, c.MaxSeconds);
+        // Soft, and silent at both ends so that it neither pops nor clicks twice.
+        int peak = 0;
+        for (size_t i = 44; i + 1 < b.size(); i += 2) peak = std::max(peak, std::abs(int(int16_t(le16(b, i)))));
+        EXPECT_GT(peak, 1000);
+        EXPECT_LT(peak, 16384);
+        EXPECT_EQ(le16(b, 44), 0u);
+        EXPECT_EQ(le16(b, b.size() - 2), 0u);
+    }
+}
+
+TEST_F(ShippedData, TexturesCoverEveryMethodAndAColourTheme) {
+    std::set<int> methods;
+    bool coloured = false;
+    int count = 0;
+    for (const std::string& name : ListDir(TexDir)) {
+        if (name.size() < 4 || UCase(name.substr(name.size() - 4)) != ".JPG") continue;
+        SCOPED_TRACE(name);
+        ++count;
+        std::string img = bytes(TexDir / name);
+        ASSERT_GT(img.size(), 4u);
+        EXPECT_EQ(img.substr(0, 2), "\xFF\xD8");
+        EXPECT_EQ(img.substr(img.size() - 2), "\xFF\xD9");
+
+        // The colour file, read item by item: a comma or a line end closes an item.
+        std::string text = bytes(TexDir / (name + ".txt"));
+        EXPECT_EQ(text.find(','), std::string::npos);
+        int method = 0;
+        std::set<std::string> keys;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find("\r\n", start);
+            ASSERT_NE(end, std::string::npos) << "every line ends with CR LF";
+            std::string item = UCase(text.substr(start, end - start));
+            start = end + 2;
+            if (item.empty() || item[0] == ';') continue;
+            size_t eq = item.find('=');
+            ASSERT_NE(eq, std::string::npos) << item;
+            std::string key = item.substr(0, eq), value = item.substr(eq + 1);
+            keys.insert(key);
+            if (key == "METHOD")
+                method = std::stoi(value);
+            else
+                EXPECT_EQ(value.find_first_not_of("0123456789ABCDEF"), std::string::npos) << item;
+        }
+        methods.insert(method);
+        if (keys.count("BACKCOLOR") && keys.count("FORECOLOR") && keys.count("GREYCOLOR")) coloured = true;
+    }
+    EXPECT_TRUE(IsFile(TexDir / "_Default.jpg"));
+    EXPECT_GE(count, 3);
+    EXPECT_EQ(methods, (std::set<int>{0, 1, 2}));
+    EXPECT_TRUE(coloured);
+}

@@ -1,0 +1,244 @@
+#include "tools/ThreadSources.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace tf;
+using namespace tf::datagen;
+
+namespace {
+
+const PaletteData& palette(const ThreadData& d, const std::string& name) {
+    for (const auto& [n, p] : d.Palettes)
+        if (n == name) return p;
+    throw std::runtime_error("no palette " + name);
+}
+
+const MapData& map(const ThreadData& d, const std::string& name) {
+    for (const auto& [n, m] : d.Maps)
+        if (n == name) return m;
+    throw std::runtime_error("no map " + name);
+}
+
+std::vector<std::string> refs(const PaletteData& p) {
+    std::vector<std::string> r;
+    for (const PalEntry& e : p.Entries) r.push_back(e.Ref);
+    return r;
+}
+
+const MapRow* rowOf(const MapData& m, const std::string& src) {
+    for (const MapRow& r : m.Rows)
+        if (r.Src == src) return &r;
+    return nullptr;
+}
+
+bool notesMention(const ThreadData& d, const std::string& text) {
+    return std::any_of(d.Notes.begin(), d.Notes.end(), [&](const std::string& n) { return n.find(text) != n.npos; });
+}
+
+} // namespace
+
+TEST(ThreadSources, SplitCellKeepsCodesBestFirstAndDropsTheRest) {
+    struct Case {
+        std::string Cell;
+        std::vector<std::string> Codes, Dropped;
+    };
+    const Case cases[] = {
+        {"129/128", {"129", "128"}, {}},
+        {"1043/", {"1043"}, {""}},
+        {"one two three", {}, {"one two three"}},
+        {" 031L ", {"031L"}, {}},
+        {"991b", {"991b"}, {}},
+        {"7/7", {"7"}, {}},
+        {"12-4", {}, {"12-4"}},
+        {std::string(64, '1'), {}, {std::string(64, '1')}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> dropped;
+        EXPECT_EQ(SplitCell(c.Cell, &dropped), c.Codes) << c.Cell;
+        EXPECT_EQ(dropped, c.Dropped) << c.Cell;
+    }
+}
+
+TEST(ThreadSources, DmcReferencesAreWrittenTheWayDmcWritesThem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"WHITE", "Blanc"}, {"White", "Blanc"}, {"blanc", "Blanc"}, {"ECRU", "Ecru"},   {"1", "1"},
+        {"9", "9"},         {"10", "10"},       {"0", "0"},         {"B5200", "B5200"}, {"3865", "3865"}};
+    for (const auto& [in, out] : cases) EXPECT_EQ(DmcRef(in), out) << in;
+}
+
+TEST(ThreadSources, ReferencesSortInTheBrandsNumberOrder) {
+    struct Case {
+        std::vector<std::string> In, Sorted;
+    };
+    const Case cases[] = {
+        {{"310", "Ecru", "35", "01", "B5200", "3865", "Blanc", "150"},
+         {"B5200", "Blanc", "Ecru", "01", "35", "150", "310", "3865"}},
+        {{"5760", "031L", "002J", "31", "002HL", "001L"}, {"001L", "002HL", "002J", "31", "031L", "5760"}},
+        {{"Y101", "Y99", "Black"}, {"Black", "Y99", "Y101"}},
+        {{"153A", "2536A", "153", "152A"}, {"152A", "153", "153A", "2536A"}},
+    };
+    for (const Case& c : cases) {
+        auto v = c.In;
+        std::sort(v.begin(), v.end(), [](const std::string& a, const std::string& b) { return RefLess(a, b); });
+        EXPECT_EQ(v, c.Sorted);
+    }
+}
+
+TEST(ThreadSources, Utf8BecomesWindows1252) {
+    EXPECT_EQ(Utf8ToCp1252("Caf\xC3\xA9"), "Caf\xE9");
+    EXPECT_EQ(Utf8ToCp1252("\xE2\x82\xAC"), "\x80");
+    EXPECT_EQ(Utf8ToCp1252("Orange\xE2\x80\x91Red"), "Orange-Red"); // non-breaking hyphen
+    EXPECT_THROW(Utf8ToCp1252("\xE6\x97\xA5"), SourceError);        // no cp1252 form
+    EXPECT_THROW(Utf8ToCp1252("\xC3"), SourceError);                // truncated
+    EXPECT_THROW(Utf8ToCp1252("\xF0\x9F\xA7\xB5"), SourceError);    // outside the BMP
+}
+
+TEST(ThreadSources, RgbCsvReadsRowsAndRefusesOtherShapes) {
+    auto rows = ReadRgbCsv("id,name,r,g,b\r\n310,Black,0,0,0\n\"3865\",\"Winter, White\",249,247,242\n");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Id, "310");
+    EXPECT_EQ(rows[0].Colour, 0);
+    EXPECT_EQ(rows[1].Name, "Winter, White");
+    EXPECT_EQ(rows[1].Colour, 249 | (247 << 8) | (242 << 16));
+
+    for (const char* bad : {"310,Black,0,0,0\n", "id,name,r,g,b\n310,Black,0,0\n", "id,name,r,g,b\n310,Black,0,256,0\n",
+                            "id,name,r,g,b\n310,Black,0,x,0\n", "id,name,r,g,b\n,Black,0,0,0\n", ""})
+        EXPECT_THROW(ReadRgbCsv(bad), SourceError) << bad;
+}
+
+TEST(ThreadSources, ChartReadsQuotedPlainAndNullCells) {
+    auto rows = ReadChart("colors:\n"
+                          "  # a comment\n"
+                          "  - dmc: B5200\n"
+                          "    anchor: '1'\n"
+                          "    madeira: null\n"
+                          "\n"
+                          "  - dmc: '310'\n"
+                          "    anchor: \"403\"\n"
+                          "    kreinik: 031L # metallic\n"
+                          "    y_d: 'it''s'\n"
+                          "    olympus: ~\n");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Line, 3);
+    ASSERT_EQ(rows[0].Cells.size(), 3u);
+    EXPECT_EQ(rows[0].Cells[0].Value, "B5200");
+    EXPECT_EQ(rows[0].Cells[1].Value, "1");
+    EXPECT_FALSE(rows[0].Cells[2].Value);
+    EXPECT_EQ(rows[1].Cells[1].Value, "403");
+    EXPECT_EQ(rows[1].Cells[2].Value, "031L");
+    EXPECT_EQ(rows[1].Cells[3].Value, "it's");
+    EXPECT_FALSE(rows[1].Cells[4].Value);
+
+    for (const char* bad :
+         {"", "colours:\n  - dmc: '1'\n", "colors:\n    anchor: '1'\n", "colors:\n\t- dmc: '1'\n",
+          "colors:\n  - dmc: '1\n", "colors:\n  - dmc: '1'\n    dmc: '2'\n", "colors:\n  - dmc '1'\n"})
+        EXPECT_THROW(ReadChart(bad), SourceError) << bad;
+}
+
+TEST(ThreadSources, BrandNamesComeFromTheirMappings) {
+    auto names = ReadBrandNames("brands:\n  dmc:\n    name: \"DMC\"\n    priority: 1\n  y_d:\n    name: Y/D\n");
+    EXPECT_EQ(names, (std::map<std::string, std::string>{{"dmc", "DMC"}, {"y_d", "Y/D"}}));
+    EXPECT_THROW(ReadBrandNames("brands:\n  dmc:\n    name: ''\n"), SourceError);
+    EXPECT_THROW(ReadBrandNames("colors:\n"), SourceError);
+}
+
+// A small set of sources with one case of each rule.
+Sources smallSources() {
+    Sources s;
+    for (const BrandInfo& b : Brands()) s.Names[b.Key] = b.Name;
+    s.Names["presenica"] = "Presenica";
+    s.Dmc = {{"310", "Black", 0x000000}, {"WHITE", "White", 0xF8FBFC}, {"1", "White Tin", 0xD2D0DC}};
+    s.Anchor = {{"403", "Black", 0x000000}, {"2", "White", 0xFAFAFA}, {"9999", "Red", 0x0000FF}};
+    auto row = [](int line, std::vector<ChartCell> cells) { return ChartRow{line, std::move(cells)}; };
+    s.Chart = {
+        row(1, {{"dmc", "310"}, {"anchor", "403"}, {"madeira", "Black/2401"}, {"olympus", "1/2/3/4/5"}}),
+        row(2, {{"dmc", "Blanc/White"}, {"anchor", "2"}, {"madeira", "2401"}, {"olympus", "one two"}}),
+        row(3, {{"dmc", "123/124"}, {"anchor", "Y271"}}),
+        row(4, {{"dmc", "1"}, {"anchor", "9999"}, {"cosmo", std::nullopt}, {"kreinik", "001L"}}),
+        row(5, {{"dmc", "310"}, {"anchor", "2"}}),
+        row(6, {{"dmc", "1"}, {"anchor", "5975"}}),
+    };
+    return s;
+}
+
+TEST(ThreadSources, BuildAppliesTheRulesOfTheSources) {
+    Sources src = smallSources();
+    // Row 6 repeats DMC 1 of row 4: dropped as a second row.
+    ThreadData d = BuildThreadData(src);
+
+    EXPECT_EQ(d.Palettes.size(), Brands().size());
+    EXPECT_EQ(d.Maps.size(), 2 * (Brands().size() - 1));
+    const PaletteData& dmc = palette(d, "DMC.plx");
+    EXPECT_EQ(dmc.Sig, "P13");
+    EXPECT_EQ(dmc.Title, "DMC Stranded Cotton");
+    EXPECT_EQ(refs(dmc), (std::vector<std::string>{"Blanc", "1", "310"}));
+    EXPECT_EQ(dmc.Entries[0].Desc, "White");
+
+    const PaletteData& pre = palette(d, "PRE.plx");
+    EXPECT_EQ(pre.Title, "Presencia Stranded Cotton");
+    EXPECT_TRUE(notesMention(d, "Presenica"));
+
+    // Anchor keeps its own list; the misplaced 9999 (pink for a grey) is left out of the map.
+    const PaletteData& anc = palette(d, "ANC.plx");
+    EXPECT_EQ(refs(anc), (std::vector<std::string>{"2", "403", "9999"}));
+    const MapData& dmcAnc = map(d, "DMC-ANC.mpx");
+    EXPECT_EQ(dmcAnc.Sig, "M13");
+    EXPECT_EQ(dmcAnc.Title, "DMC Stranded Cotton to Anchor Stranded Cotton");
+    ASSERT_EQ(dmcAnc.Rows.size(), 2u);
+    EXPECT_EQ(dmcAnc.Rows[0].Src, "Blanc");
+    EXPECT_EQ(dmcAnc.Rows[0].Targets, (std::vector<std::string>{"2"}));
+    EXPECT_EQ(dmcAnc.Rows[1].Src, "310");
+    EXPECT_EQ(dmcAnc.Rows[1].Targets, (std::vector<std::string>{"403"}));
+    EXPECT_TRUE(notesMention(d, "Anchor 9999 for DMC 1 was dropped"));
+    EXPECT_TRUE(notesMention(d, "'123/124' was dropped"));
+    EXPECT_TRUE(notesMention(d, "a second row for DMC 310"));
+    EXPECT_TRUE(notesMention(d, "a second row for DMC 1"));
+
+    // A brand without RGB values takes the colour of the DMC thread that lists a code first.
+    const PaletteData& mad = palette(d, "MAD.plx");
+    EXPECT_EQ(refs(mad), (std::vector<std::string>{"Black", "2401"}));
+    EXPECT_EQ(mad.Entries[0].Colour, 0x000000);
+    EXPECT_EQ(mad.Entries[1].Colour, 0xF8FBFC);
+    EXPECT_EQ(mad.Entries[1].Desc, "");
+    EXPECT_EQ(rowOf(map(d, "DMC-MAD.mpx"), "310")->Targets, (std::vector<std::string>{"Black", "2401"}));
+    // The reverse map lists those that rank a code higher first.
+    const MapData& madDmc = map(d, "@MAD-DMC.mpx");
+    EXPECT_EQ(madDmc.Title, "Madeira Stranded Cotton to DMC Stranded Cotton");
+    EXPECT_EQ(rowOf(madDmc, "2401")->Targets, (std::vector<std::string>{"Blanc", "310"}));
+    EXPECT_EQ(rowOf(madDmc, "Black")->Targets, (std::vector<std::string>{"310"}));
+
+    // At most four equivalents a row; cells that hold no code are dropped.
+    EXPECT_EQ(rowOf(map(d, "DMC-OLY.mpx"), "310")->Targets, (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(rowOf(map(d, "DMC-OLY.mpx"), "Blanc"), nullptr);
+    EXPECT_TRUE(notesMention(d, "'one two', not a thread code"));
+    // A brand no row names ships empty, with no map rows.
+    EXPECT_TRUE(palette(d, "COS.plx").Entries.empty());
+    EXPECT_TRUE(map(d, "DMC-COS.mpx").Rows.empty());
+}
+
+TEST(ThreadSources, BuildAddsChartThreadsMissingFromTheAnchorList) {
+    Sources src = smallSources();
+    src.Chart.erase(src.Chart.begin() + 3, src.Chart.begin() + 5); // rows 4 and 5
+    ThreadData d = BuildThreadData(src);
+    const PaletteData& anc = palette(d, "ANC.plx");
+    EXPECT_EQ(refs(anc), (std::vector<std::string>{"2", "403", "5975", "9999"}));
+    EXPECT_EQ(anc.Entries[2].Colour, 0xD2D0DC);
+    EXPECT_EQ(anc.Entries[2].Desc, "");
+    EXPECT_TRUE(notesMention(d, "Anchor 5975 is in the chart but not in the Anchor RGB list"));
+}
+
+TEST(ThreadSources, BuildRefusesSourcesItCannotPlace) {
+    Sources noBrand = smallSources();
+    noBrand.Names.erase("semco");
+    EXPECT_THROW(BuildThreadData(noBrand), SourceError);
+
+    Sources unknown = smallSources();
+    unknown.Chart[1].Cells.push_back({"silkworm", "12"});
+    EXPECT_THROW(BuildThreadData(unknown), SourceError);
+
+    Sources twice = smallSources();
+    twice.Dmc.push_back({"White", "White again", 0xFFFFFF});
+    EXPECT_THROW(BuildThreadData(twice), SourceError);
+}

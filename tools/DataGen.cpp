@@ -1,0 +1,88 @@
+// tf-datagen: writes the shipped thread data, thread templates and sounds at build time.
+//
+//   tf-datagen threads <sources folder> <palettes folder> <maps folder> <notes file>
+//   tf-datagen skeins <palettes folder>
+//   tf-datagen sounds <sounds folder>
+//
+// Exits with 1 and a message on standard error when a source cannot be read or a file cannot be
+// written, so that the build stops.
+
+#include "foundation/BinaryIo.h"
+#include "library/FileFormats.h"
+#include "tools/SkeinTemplates.h"
+#include "tools/Sounds.h"
+#include "tools/ThreadSources.h"
+
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace tf;
+using namespace tf::datagen;
+
+namespace {
+
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void makeDir(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir)) throw Failure("cannot create " + dir.string());
+}
+
+void write(const fs::path& path, const std::string& bytes) {
+    if (!WriteFileAtomic(path, bytes)) throw Failure("cannot write " + path.string());
+}
+
+void threads(const fs::path& sources, const fs::path& palDir, const fs::path& mapDir, const fs::path& notes) {
+    ThreadData data = BuildThreadData(LoadSources(sources));
+    makeDir(palDir);
+    makeDir(mapDir);
+    for (const auto& [name, pal] : data.Palettes)
+        if (!WritePalette(palDir / name, pal)) throw Failure("cannot write " + (palDir / name).string());
+    for (const auto& [name, map] : data.Maps)
+        if (!WriteMap(mapDir / name, map)) throw Failure("cannot write " + (mapDir / name).string());
+    std::string text = "What the build of the shipped thread data dropped or derived:\n";
+    for (const std::string& n : data.Notes) text += "- " + n + "\n";
+    write(notes, text);
+}
+
+void skeins(const fs::path& palDir) {
+    makeDir(palDir);
+    for (int style = 0; style < SkeinStyles; ++style)
+        write(palDir / ("_Thread" + std::to_string(style) + ".bmp"), SkeinBmp(style));
+}
+
+void sounds(const fs::path& sndDir) {
+    makeDir(sndDir);
+    write(sndDir / "TessoraineFloss1.wav", WavBytes(ClickSound()));
+    write(sndDir / "TessoraineFloss2.wav", WavBytes(ChimeSound()));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        if (args.size() == 5 && args[0] == "threads") {
+            threads(args[1], args[2], args[3], args[4]);
+        } else if (args.size() == 2 && args[0] == "skeins") {
+            skeins(args[1]);
+        } else if (args.size() == 2 && args[0] == "sounds") {
+            sounds(args[1]);
+        } else {
+            std::cerr << "usage: tf-datagen threads <sources> <palettes> <maps> <notes> | skeins <palettes> | "
+                         "sounds <sounds>\n";
+            return 2;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "tf-datagen: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,599 @@
+#include "tools/ThreadSources.h"
+
+#include "foundation/BinaryIo.h"
+#include "foundation/Cp1252.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <tuple>
+
+namespace tf::datagen {
+
+namespace {
+
+[[noreturn]] void fail(std::string_view what, int line = 0) {
+    std::string msg(what);
+    if (line > 0) msg = "line " + std::to_string(line) + ": " + msg;
+    throw SourceError(msg);
+}
+
+std::vector<std::string_view> splitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Blanks and tabs off both ends, as a view into the source text that the parsers keep slicing.
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// Fields of one CSV line; a field may be double-quoted with "" for a quote inside.
+std::vector<std::string> csvFields(std::string_view line, int lineNo) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                fields.back().push_back('"');
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                fields.back().push_back(c);
+            }
+        } else if (c == '"' && fields.back().empty()) {
+            quoted = true;
+        } else if (c == ',') {
+            fields.emplace_back();
+        } else {
+            fields.back().push_back(c);
+        }
+    }
+    if (quoted) fail("unclosed quote", lineNo);
+    return fields;
+}
+
+int byteValue(const std::string& field, int lineNo) {
+    std::string_view t = trimmed(field);
+    if (t.empty() || t.size() > 3 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        fail("colour part '" + field + "' is not a number", lineNo);
+    int v = std::stoi(std::string(t));
+    if (v > 255) fail("colour part " + field + " is above 255", lineNo);
+    return v;
+}
+
+int indentOf(std::string_view line) {
+    int n = 0;
+    while (static_cast<size_t>(n) < line.size() && line[static_cast<size_t>(n)] == ' ') ++n;
+    if (static_cast<size_t>(n) < line.size() && line[static_cast<size_t>(n)] == '\t') return -1;
+    return n;
+}
+
+bool isBlankOrComment(std::string_view line) {
+    std::string_view t = trimmed(line);
+    return t.empty() || t.front() == '#';
+}
+
+// One YAML scalar; nothing for null.
+std::optional<std::string> yamlScalar(std::string_view raw, int lineNo) {
+    std::string_view t = trimmed(raw);
+    if (t.empty()) return std::nullopt;
+    if (t.front() == '\'') {
+        std::string out;
+        size_t i = 1;
+        for (; i < t.size(); ++i) {
+            if (t[i] == '\'') {
+                if (i + 1 < t.size() && t[i + 1] == '\'') {
+                    out.push_back('\'');
+                    ++i;
+                } else {
+                    break;
+                }
+            } else {
+                out.push_back(t[i]);
+            }
+        }
+        if (i >= t.size()) fail("unclosed quote", lineNo);
+        std::string_view rest = trimmed(t.substr(i + 1));
+        if (!rest.empty() && rest.front() != '#') fail("text after a quoted value", lineNo);
+        return Utf8ToCp1252(out);
+    }
+    if (t.front() == '"') {
+        std::string out;
+        size_t i = 1;
+        for (; i < t.size() && t[i] != '"'; ++i) {
+            if (t[i] == '\\') {
+                if (i + 1 >= t.size()) break;
+                char e = t[++i];
+                if (e != '"' && e != '\\') fail("unsupported escape in a quoted value", lineNo);
+                out.push_back(e);
+            } else {
+                out.push_back(t[i]);
+            }
+        }
+        if (i >= t.size()) fail("unclosed quote", lineNo);
+        std::string_view rest = trimmed(t.substr(i + 1));
+        if (!rest.empty() && rest.front() != '#') fail("text after a quoted value", lineNo);
+        return Utf8ToCp1252(out);
+    }
+    size_t hash = t.find(" #");
+    if (hash != std::string_view::npos) t = trimmed(t.substr(0, hash));
+    if (t == "null" || t == "Null" || t == "NULL" || t == "~") return std::nullopt;
+    return Utf8ToCp1252(t);
+}
+
+// "key: value" (value possibly empty); false when the line has no key.
+bool yamlKeyValue(std::string_view body, std::string& key, std::string_view& value) {
+    size_t colon = body.find(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    if (colon + 1 < body.size() && body[colon + 1] != ' ') return false;
+    key = std::string(trimmed(body.substr(0, colon)));
+    value = colon + 1 < body.size() ? body.substr(colon + 1) : std::string_view();
+    return !key.empty() && key.find(' ') == std::string::npos;
+}
+
+bool isCodeChar(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool startsWithDigit(std::string_view s) {
+    return !s.empty() && s[0] >= '0' && s[0] <= '9';
+}
+
+struct RefKey {
+    int DigitFirst;
+    std::string Prefix;
+    uint64_t Number;
+    std::string Suffix;
+};
+
+RefKey refKey(std::string_view s) {
+    RefKey k{startsWithDigit(s) ? 1 : 0, {}, 0, {}};
+    size_t i = 0;
+    while (i < s.size() && !(s[i] >= '0' && s[i] <= '9')) k.Prefix.push_back(UCaseChr(s[i++]));
+    int digits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+        if (digits++ < 18) k.Number = k.Number * 10 + static_cast<uint64_t>(s[i] - '0');
+        ++i;
+    }
+    k.Suffix = UCase(s.substr(i));
+    return k;
+}
+
+int32_t rgb(int r, int g, int b) {
+    return r | (g << 8) | (b << 16);
+}
+
+double colourDistance(int32_t a, int32_t b) {
+    double dr = (a & 0xFF) - (b & 0xFF);
+    double dg = ((a >> 8) & 0xFF) - ((b >> 8) & 0xFF);
+    double db = ((a >> 16) & 0xFF) - ((b >> 16) & 0xFF);
+    return std::sqrt(dr * dr + dg * dg + db * db);
+}
+
+std::string inQuotes(std::string_view s) {
+    return "'" + std::string(s) + "'";
+}
+
+} // namespace
+
+std::string Utf8ToCp1252(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        auto b = static_cast<unsigned char>(utf8[i]);
+        uint32_t cp;
+        size_t len;
+        if (b < 0x80) {
+            cp = b;
+            len = 1;
+        } else if ((b & 0xE0) == 0xC0) {
+            cp = b & 0x1Fu;
+            len = 2;
+        } else if ((b & 0xF0) == 0xE0) {
+            cp = b & 0x0Fu;
+            len = 3;
+        } else {
+            fail("a character outside the Windows-1252 range in '" + std::string(utf8) + "'");
+        }
+        if (i + len > utf8.size()) fail("a truncated UTF-8 sequence in '" + std::string(utf8) + "'");
+        for (size_t k = 1; k < len; ++k) {
+            auto c = static_cast<unsigned char>(utf8[i + k]);
+            if ((c & 0xC0) != 0x80) fail("a malformed UTF-8 sequence in '" + std::string(utf8) + "'");
+            cp = (cp << 6) | (c & 0x3Fu);
+        }
+        i += len;
+        if (cp == 0x2010 || cp == 0x2011) cp = '-';
+        char c;
+        if (!UnicodeToCp1252(static_cast<char16_t>(cp), c))
+            fail("a character without a Windows-1252 form in '" + std::string(utf8) + "'");
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::vector<RgbThread> ReadRgbCsv(std::string_view text) {
+    std::vector<RgbThread> rows;
+    auto lines = splitLines(text);
+    bool header = true;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        int lineNo = static_cast<int>(n) + 1;
+        if (trimmed(lines[n]).empty()) continue;
+        auto f = csvFields(lines[n], lineNo);
+        if (f.size() != 5) fail("expected 5 fields, found " + std::to_string(f.size()), lineNo);
+        if (header) {
+            if (UCase(trimmed(f[0])) != "ID" || UCase(trimmed(f[2])) != "R")
+                fail("missing header id,name,r,g,b", lineNo);
+            header = false;
+            continue;
+        }
+        RgbThread t;
+        t.Id = Utf8ToCp1252(trimmed(f[0]));
+        t.Name = Utf8ToCp1252(trimmed(f[1]));
+        if (t.Id.empty()) fail("empty id", lineNo);
+        t.Colour = rgb(byteValue(f[2], lineNo), byteValue(f[3], lineNo), byteValue(f[4], lineNo));
+        rows.push_back(std::move(t));
+    }
+    if (header) fail("no header line");
+    return rows;
+}
+
+std::vector<ChartRow> ReadChart(std::string_view yaml) {
+    std::vector<ChartRow> rows;
+    auto lines = splitLines(yaml);
+    bool seenTop = false;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        int lineNo = static_cast<int>(n) + 1;
+        std::string_view line = lines[n];
+        if (isBlankOrComment(line)) continue;
+        int indent = indentOf(line);
+        if (indent < 0) fail("a tab in the indentation", lineNo);
+        std::string_view body = line.substr(static_cast<size_t>(indent));
+        if (!seenTop) {
+            if (indent != 0 || trimmed(body) != "colors:") fail("expected 'colors:'", lineNo);
+            seenTop = true;
+            continue;
+        }
+        bool item = body.size() >= 2 && body[0] == '-' && body[1] == ' ';
+        if (item) {
+            body.remove_prefix(2);
+            rows.push_back(ChartRow{lineNo, {}});
+        } else if (rows.empty() || indent == 0) {
+            fail("expected a list item", lineNo);
+        }
+        std::string key;
+        std::string_view value;
+        if (!yamlKeyValue(trimmed(body), key, value)) fail("expected 'key: value'", lineNo);
+        for (const ChartCell& c : rows.back().Cells)
+            if (c.Brand == key) fail("brand '" + key + "' twice in one row", lineNo);
+        rows.back().Cells.push_back(ChartCell{key, yamlScalar(value, lineNo)});
+    }
+    if (!seenTop) fail("no 'colors:' list");
+    return rows;
+}
+
+std::map<std::string, std::string> ReadBrandNames(std::string_view yaml) {
+    std::map<std::string, std::string> names;
+    auto lines = splitLines(yaml);
+    bool seenTop = false;
+    std::string brand;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        int lineNo = static_cast<int>(n) + 1;
+        std::string_view line = lines[n];
+        if (isBlankOrComment(line)) continue;
+        int indent = indentOf(line);
+        if (indent < 0) fail("a tab in the indentation", lineNo);
+        std::string key;
+        std::string_view value;
+        if (!yamlKeyValue(trimmed(line), key, value)) fail("expected 'key: value'", lineNo);
+        if (!seenTop) {
+            if (indent != 0 || key != "brands" || !trimmed(value).empty()) fail("expected 'brands:'", lineNo);
+            seenTop = true;
+        } else if (indent == 0) {
+            fail("a second top-level key", lineNo);
+        } else if (trimmed(value).empty()) {
+            brand = key;
+        } else if (key == "name") {
+            if (brand.empty()) fail("a name outside a brand", lineNo);
+            auto v = yamlScalar(value, lineNo);
+            if (!v || v->empty()) fail("an empty name", lineNo);
+            names[brand] = *v;
+        }
+    }
+    if (!seenTop) fail("no 'brands:' mapping");
+    return names;
+}
+
+std::vector<std::string> SplitCell(std::string_view cell, std::vector<std::string>* dropped) {
+    std::vector<std::string> codes;
+    size_t start = 0;
+    while (true) {
+        size_t slash = cell.find('/', start);
+        std::string_view part =
+            trimmed(cell.substr(start, slash == std::string_view::npos ? cell.npos : slash - start));
+        bool isCode = !part.empty() && part.size() <= static_cast<size_t>(MaxRefLen) &&
+                      std::all_of(part.begin(), part.end(), isCodeChar);
+        if (isCode) {
+            if (std::find(codes.begin(), codes.end(), part) == codes.end()) codes.emplace_back(part);
+        } else if (dropped) {
+            dropped->emplace_back(part);
+        }
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return codes;
+}
+
+std::string DmcRef(std::string_view code) {
+    std::string up = UCase(code);
+    if (up == "BLANC" || up == "WHITE") return "Blanc";
+    if (up == "ECRU") return "Ecru";
+    return std::string(code);
+}
+
+bool RefLess(std::string_view a, std::string_view b) {
+    RefKey ka = refKey(a), kb = refKey(b);
+    return std::tie(ka.DigitFirst, ka.Prefix, ka.Number, ka.Suffix, a) <
+           std::tie(kb.DigitFirst, kb.Prefix, kb.Number, kb.Suffix, b);
+}
+
+const std::vector<BrandInfo>& Brands() {
+    // Types: 0 stranded cotton, 2 wool, 5 mixed and other threads. Usage bits: 0 cross stitch,
+    // 1 embroidery, 2 needlepoint.
+    static const std::vector<BrandInfo> brands = {
+        {"dmc", "DMC", "DMC", "Stranded Cotton", 0, 3},
+        {"anchor", "ANC", "Anchor", "Stranded Cotton", 0, 3},
+        {"cosmo", "COS", "Cosmo", "Stranded Cotton", 0, 3},
+        {"jp_coats", "JPC", "JP Coats", "Stranded Cotton", 0, 3},
+        {"sullivans", "SUL", "Sullivans", "Stranded Cotton", 0, 3},
+        {"presenica", "PRE", "Presencia", "Stranded Cotton", 0, 3},
+        {"madeira", "MAD", "Madeira", "Stranded Cotton", 0, 3},
+        {"appletons", "APP", "Appletons", "Crewel Wool", 2, 6},
+        {"kreinik", "KRE", "Kreinik", "Threads", 5, 7},
+        {"luca_s", "LUC", "Luca-S", "Stranded Cotton", 0, 3},
+        {"semco", "SEM", "Semco", "Stranded Cotton", 0, 3},
+        {"olympus", "OLY", "Olympus", "Stranded Cotton", 0, 3},
+        {"y_d", "YDT", "Y/D", "Threads", 5, 3},
+    };
+    return brands;
+}
+
+Sources LoadSources(const std::filesystem::path& dir) {
+    auto read = [&](const char* name) {
+        auto bytes = ReadWholeFile(dir / name);
+        if (!bytes) throw SourceError(std::string("cannot read ") + (dir / name).string());
+        return *bytes;
+    };
+    auto withName = [](const char* name, auto parse) {
+        try {
+            return parse();
+        } catch (const SourceError& e) {
+            throw SourceError(std::string(name) + ": " + e.what());
+        }
+    };
+    Sources src;
+    std::string dmc = read("dmc-rgb.csv"), anchor = read("anchor-rgb.csv");
+    std::string chart = read("equivalents.yml"), brands = read("brands.yml");
+    src.Dmc = withName("dmc-rgb.csv", [&] { return ReadRgbCsv(dmc); });
+    src.Anchor = withName("anchor-rgb.csv", [&] { return ReadRgbCsv(anchor); });
+    src.Chart = withName("equivalents.yml", [&] { return ReadChart(chart); });
+    src.Names = withName("brands.yml", [&] { return ReadBrandNames(brands); });
+    return src;
+}
+
+namespace {
+
+// One brand's palette while it is being gathered.
+struct Gathered {
+    std::vector<PalEntry> Entries;
+    std::map<std::string, size_t> Index; // reference -> entry
+    void add(PalEntry e) {
+        Index[e.Ref] = Entries.size();
+        Entries.push_back(std::move(e));
+    }
+    bool has(const std::string& ref) const { return Index.count(ref) != 0; }
+    // Into the brand's number order.
+    void sort() {
+        std::stable_sort(Entries.begin(), Entries.end(),
+                         [](const PalEntry& a, const PalEntry& b) { return RefLess(a.Ref, b.Ref); });
+        Index.clear();
+        for (size_t i = 0; i < Entries.size(); ++i) Index[Entries[i].Ref] = i;
+    }
+};
+
+// Where a target code was listed: by which DMC row (its index in DMC order) and at which rank.
+struct Listing {
+    size_t DmcPos;
+    size_t Rank;
+};
+
+// Fails when two references of a palette differ only in case (lookups ignore case).
+void checkUnique(const std::string& code, const std::vector<PalEntry>& entries) {
+    std::set<std::string> seen;
+    for (const PalEntry& e : entries)
+        if (!seen.insert(UCase(e.Ref)).second) throw SourceError(code + ": reference " + e.Ref + " twice");
+}
+
+} // namespace
+
+ThreadData BuildThreadData(const Sources& src) {
+    ThreadData out;
+    const auto& brands = Brands();
+    auto note = [&](std::string s) { out.Notes.push_back(std::move(s)); };
+
+    for (const BrandInfo& b : brands) {
+        auto it = src.Names.find(b.Key);
+        if (it == src.Names.end()) throw SourceError("brands.yml has no brand '" + b.Key + "'");
+        if (it->second != b.Name)
+            note("Brand '" + b.Key + "': the sources name it '" + it->second + "'; shipped as '" + b.Name + "'.");
+    }
+
+    // DMC and Anchor come with their own RGB lists.
+    Gathered dmc, anchor;
+    for (const RgbThread& t : src.Dmc) {
+        std::string ref = DmcRef(t.Id);
+        if (dmc.has(ref)) throw SourceError("dmc-rgb.csv: DMC " + ref + " twice");
+        if (ref != t.Id) note("DMC " + inQuotes(t.Id) + " of the RGB list is written " + ref + ".");
+        dmc.add({ref, t.Name, t.Colour});
+    }
+    dmc.sort();
+    for (const RgbThread& t : src.Anchor) {
+        if (anchor.has(t.Id)) throw SourceError("anchor-rgb.csv: Anchor " + t.Id + " twice");
+        anchor.add({t.Id, t.Name, t.Colour});
+    }
+
+    // Forward rows per brand (by DMC position) and where each target code was listed.
+    std::map<std::string, std::map<size_t, std::vector<std::string>>> rows;
+    std::map<std::string, std::map<std::string, std::vector<Listing>>> listings;
+    std::set<size_t> seenDmc;
+    for (const ChartRow& row : src.Chart) {
+        std::string where = "equivalents.yml line " + std::to_string(row.Line);
+        if (row.Cells.empty() || row.Cells[0].Brand != "dmc")
+            throw SourceError(where + ": the row does not begin with dmc");
+        if (!row.Cells[0].Value) {
+            note(where + ": a row without a DMC code was dropped.");
+            continue;
+        }
+        const std::string& dmcCell = *row.Cells[0].Value;
+        std::set<std::string> refs;
+        for (const std::string& c : SplitCell(dmcCell, nullptr)) refs.insert(DmcRef(c));
+        if (refs.size() != 1 || !dmc.has(*refs.begin())) {
+            std::string rest;
+            for (size_t i = 1; i < row.Cells.size(); ++i)
+                if (row.Cells[i].Value) rest += " " + row.Cells[i].Brand + " " + *row.Cells[i].Value;
+            note(where + ": the row of DMC " + inQuotes(dmcCell) +
+                 " was dropped: it names no single thread of the DMC list" +
+                 (rest.empty() ? "." : " (it held" + rest + ")."));
+            continue;
+        }
+        const std::string& ref = *refs.begin();
+        if (ref != dmcCell) note(where + ": DMC " + inQuotes(dmcCell) + " is the thread " + ref + ".");
+        size_t pos = dmc.Index.at(ref);
+        if (!seenDmc.insert(pos).second) {
+            note(where + ": a second row for DMC " + ref + " was dropped.");
+            continue;
+        }
+        for (size_t i = 1; i < row.Cells.size(); ++i) {
+            const ChartCell& cell = row.Cells[i];
+            auto b =
+                std::find_if(brands.begin(), brands.end(), [&](const BrandInfo& x) { return x.Key == cell.Brand; });
+            if (b == brands.end() || b->Key == "dmc") throw SourceError(where + ": unknown brand '" + cell.Brand + "'");
+            if (!cell.Value) continue;
+            std::vector<std::string> dropped;
+            std::vector<std::string> codes = SplitCell(*cell.Value, &dropped);
+            for (const std::string& d : dropped)
+                note(where + ": " + b->Name + " for DMC " + ref + ": " +
+                     (d.empty() ? "an empty part of " + inQuotes(*cell.Value) : inQuotes(d) + ", not a thread code") +
+                     ", was dropped.");
+            if (b->Code == "ANC") {
+                std::erase_if(codes, [&](const std::string& c) {
+                    if (!anchor.has(c)) return false;
+                    int32_t ac = anchor.Entries[anchor.Index.at(c)].Colour;
+                    int32_t dc = dmc.Entries[pos].Colour;
+                    if (colourDistance(ac, dc) <= AnchorMismatch) return false;
+                    note(where + ": Anchor " + c + " for DMC " + ref +
+                         " was dropped: its colour is too far from the DMC thread's.");
+                    return true;
+                });
+            }
+            if (codes.size() > 4) {
+                note(where + ": " + b->Name + " for DMC " + ref + ": only the first four of " + inQuotes(*cell.Value) +
+                     " were kept.");
+                codes.resize(4);
+            }
+            if (codes.empty()) continue;
+            for (size_t r = 0; r < codes.size(); ++r) listings[b->Code][codes[r]].push_back({pos, r});
+            rows[b->Code][pos] = std::move(codes);
+        }
+    }
+
+    // The colour of a thread without an RGB source: that of the DMC thread that lists it best.
+    auto bestDmc = [](const std::vector<Listing>& ls) {
+        return std::min_element(ls.begin(), ls.end(),
+                                [](const Listing& a, const Listing& b) {
+                                    return std::tie(a.Rank, a.DmcPos) < std::tie(b.Rank, b.DmcPos);
+                                })
+            ->DmcPos;
+    };
+
+    std::map<std::string, Gathered> palettes;
+    palettes["DMC"] = dmc;
+    for (const BrandInfo& b : brands) {
+        if (b.Code == "DMC") continue;
+        Gathered g = b.Code == "ANC" ? anchor : Gathered{};
+        for (const auto& [code, ls] : listings[b.Code]) {
+            if (g.has(code)) continue;
+            size_t from = bestDmc(ls);
+            g.add({code, "", dmc.Entries[from].Colour});
+            if (b.Code == "ANC")
+                note("Anchor " + code +
+                     " is in the chart but not in the Anchor RGB list: it is shipped without a name, "
+                     "with the colour of DMC " +
+                     dmc.Entries[from].Ref + ".");
+        }
+        g.sort();
+        palettes[b.Code] = std::move(g);
+    }
+
+    std::map<std::string, std::string> titles;
+    for (const BrandInfo& b : brands) {
+        PaletteData pal;
+        pal.Sig = "P13";
+        pal.Title = b.Name + " " + b.Line;
+        pal.Entries = palettes[b.Code].Entries;
+        pal.Type = b.Type;
+        pal.Usage = b.Usage;
+        checkUnique(b.Code, pal.Entries);
+        titles[b.Code] = pal.Title;
+        out.Palettes.emplace_back(b.Code + ".plx", std::move(pal));
+    }
+
+    for (const BrandInfo& b : brands) {
+        if (b.Code == "DMC") continue;
+        MapData fwd;
+        fwd.Sig = "M13";
+        fwd.Title = titles["DMC"] + " to " + titles[b.Code];
+        for (const auto& [pos, codes] : rows[b.Code]) fwd.Rows.push_back({dmc.Entries[pos].Ref, codes});
+
+        // The reverse map: each thread with the DMC threads that list it, those that list it
+        // higher first, then the nearer colours, then DMC order.
+        const Gathered& target = palettes[b.Code];
+        MapData rev;
+        rev.Sig = "M13";
+        rev.Title = titles[b.Code] + " to " + titles["DMC"];
+        for (const PalEntry& e : target.Entries) {
+            auto it = listings[b.Code].find(e.Ref);
+            if (it == listings[b.Code].end()) continue;
+            std::vector<Listing> ls = it->second;
+            std::stable_sort(ls.begin(), ls.end(), [&](const Listing& x, const Listing& y) {
+                double dx = colourDistance(e.Colour, dmc.Entries[x.DmcPos].Colour);
+                double dy = colourDistance(e.Colour, dmc.Entries[y.DmcPos].Colour);
+                return std::tie(x.Rank, dx, x.DmcPos) < std::tie(y.Rank, dy, y.DmcPos);
+            });
+            if (ls.size() > 4)
+                note(b.Name + " " + e.Ref + " is listed by " + std::to_string(ls.size()) +
+                     " DMC threads: its reverse row keeps the first four.");
+            MapRow r{e.Ref, {}};
+            for (size_t i = 0; i < ls.size() && i < 4; ++i) r.Targets.push_back(dmc.Entries[ls[i].DmcPos].Ref);
+            rev.Rows.push_back(std::move(r));
+        }
+        out.Maps.emplace_back("DMC-" + b.Code + ".mpx", std::move(fwd));
+        out.Maps.emplace_back("@" + b.Code + "-DMC.mpx", std::move(rev));
+    }
+    return out;
+}
+
+} // namespace tf::datagen
