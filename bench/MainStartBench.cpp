@@ -76,8 +76,12 @@ void startUp(benchmark::State& state, bool remembered) {
     fs::remove_all(root);
 }
 
-void BM_StartUpFirstRun(benchmark::State& state) { startUp(state, false); }
-void BM_StartUpRememberedDmc(benchmark::State& state) { startUp(state, true); }
+void BM_StartUpFirstRun(benchmark::State& state) {
+    startUp(state, false);
+}
+void BM_StartUpRememberedDmc(benchmark::State& state) {
+    startUp(state, true);
+}
 
 } // namespace
 

@@ -392,3 +392,14 @@ TEST_F(MainTest, TheLayoutFitsTheListsToTheWindow) {
     EXPECT_LE(m.cBtn(0).Top() + m.cBtn(0).Height(), m.ScaleHeight());
     EXPECT_GE(m.cBtn(0).Top(), m.cD0Prv(0).Top() + m.cD0Prv(0).Height());
 }
+
+TEST(TestMenuKey, IsAltF10OrCtrlAltF10Only) {
+    struct Case {
+        int key, shift;
+        bool expected;
+    } cases[] = {
+        {vbKeyF10, vbAltMask, true},   {vbKeyF10, vbAltMask | vbCtrlMask, true},   {vbKeyF10, 0, false},
+        {vbKeyF10, vbCtrlMask, false}, {vbKeyF10, vbAltMask | vbShiftMask, false}, {vbKeyF1, vbAltMask, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsTestMenuKey(c.key, c.shift), c.expected) << c.key << " " << c.shift;
+}
