@@ -189,10 +189,20 @@ void FillPalette(RowList& list, const StagedPalette& st) {
     // lookups are stable.
     const size_t n = st.Order.size();
     auto refOfRow = [&](uint32_t row0) -> const std::string& { return st.Entries[st.Order[row0]].Ref; };
+    std::string upperBuf;
+    std::vector<uint32_t> upperAt(n + 1);
+    for (uint32_t r = 0; r < n; ++r) {
+        upperAt[r] = static_cast<uint32_t>(upperBuf.size());
+        upperBuf.append(refOfRow(r));
+    }
+    upperAt[n] = static_cast<uint32_t>(upperBuf.size());
+    for (char& ch : upperBuf) ch = UCaseChr(ch);
+    const std::string_view all = upperBuf;
+    auto upperOf = [&](uint32_t r) { return all.substr(upperAt[r], upperAt[r + 1] - upperAt[r]); };
     std::vector<uint32_t> byRef(n);
     std::iota(byRef.begin(), byRef.end(), 0u);
     std::stable_sort(byRef.begin(), byRef.end(),
-                     [&](uint32_t a, uint32_t b) { return CompareUpper(refOfRow(a), refOfRow(b)) < 0; });
+                     [&](uint32_t a, uint32_t b) { return CompareBytes(upperOf(a), upperOf(b)) < 0; });
     RefIdx.assign(n + 1, IdxRec{});
     for (size_t k = 1; k <= n; ++k) {
         IdxRec& e = RefIdx[k];

@@ -294,8 +294,7 @@ void Main::Form_Unload(bool& /*Cancel*/) {
 }
 
 void Main::Form_KeyDown(int& KeyCode, int Shift) {
-    // Alt+F10 is the debugging dialog's key. Several window managers keep Alt+F10 for themselves,
-    // so Ctrl+Alt+F10 is accepted as well; the dialog opens here once it exists.
+    // The window sees every key first; the debugging dialog opens here once it exists.
     if (IsTestMenuKey(KeyCode, Shift)) KeyCode = 0;
 }
 

@@ -30,6 +30,9 @@
 
 namespace tf {
 
+// The debugging dialog's key: Alt+F10, or Ctrl+Alt+F10 where the window manager keeps Alt+F10.
+bool IsTestMenuKey(int keyCode, int shift);
+
 class Main : public Form, private EquivView {
 public:
     // `cmdLine`: the arguments after the program's name joined by blanks (JoinCmdLine).

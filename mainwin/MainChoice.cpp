@@ -149,7 +149,13 @@ void Main::loadPalette() {
     }
 
     SetRedraw(cD0To, false);
-    listMaps();
+    if (pal) {
+        listMaps();
+    } else {
+        // No palette is chosen (none is listed): nothing to convert from, so no map either.
+        ToMaps.clear();
+        ToMapCount = 0;
+    }
     SetRedraw(cD0To, true);
 
     const bool hasMaps = ToMapCount > 0;

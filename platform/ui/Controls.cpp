@@ -120,6 +120,14 @@ void CheckBox::SetCaption(std::string_view caption) {
     m_box->setText(ToQ(caption));
 }
 
+void CheckBox::applyColours() {
+    // The back colour is the area around the box; the box itself stays in the window colour.
+    QPalette p = widget()->palette();
+    if (BackColor() >= 0) p.setColor(QPalette::Window, ToQColor(BackColor()));
+    if (ForeColor() >= 0) p.setColor(QPalette::WindowText, ToQColor(ForeColor()));
+    widget()->setPalette(p);
+}
+
 void CheckBox::userToggled() {
     const int v = m_box->checkState() == Qt::Checked ? 1 : m_box->checkState() == Qt::PartiallyChecked ? 2 : 0;
     if (v == m_value) return;

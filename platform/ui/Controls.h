@@ -50,6 +50,9 @@ public:
     // A change runs the Click handler once; the same value does nothing.
     void SetValue(int value);
 
+protected:
+    void applyColours() override;
+
 private:
     void userToggled();
     QCheckBox* m_box;
@@ -169,6 +172,10 @@ private:
 // Scroll while the user drags the thumb.
 class ScrollBar : public Control {
     Q_OBJECT
+protected:
+    // Scroll bars keep the style's colours.
+    void applyColours() override {}
+
 public:
     ScrollBar(Form* form, const Design& d = {}, Control* container = nullptr, bool vertical = false);
     int Value() const;

@@ -8,6 +8,7 @@
 #include "platform/QtConvert.h"
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QListView>
 #include <QPainter>
@@ -113,14 +114,19 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
 }
 
 QSize RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return QSize(option.rect.width() > 0 ? option.rect.width() : 100, rowPx);
+    // Rows span the whole list, so that the right-aligned field and the selection reach its edge.
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    return QSize(view ? view->viewport()->width() : option.rect.width(), rowPx);
 }
 
 // ---------------------------------------------------------------------------------------------
 namespace {
 
+// The line height the designs' lists have for the font (8, 10 and 12 points give 13, 16 and 19
+// pixels at 96 dpi), or the font's own when that is taller.
 int fontRowPx(const QFont& f) {
-    return QFontMetrics(f).height();
+    const double px = f.pointSizeF() > 0 ? f.pointSizeF() * 20 / TwpY : f.pixelSize();
+    return std::max(QFontMetrics(f).height(), int(std::lround(px * 1.2)));
 }
 
 // The average character width of the font as dialog units measure it.
@@ -223,6 +229,16 @@ void ListControl::SetSorted(bool sorted) {
     m_syncing = false;
 }
 
+int32_t ListControl::ListWidth() const {
+    return int32_t(std::lround(Width()));
+}
+
+void ListControl::SetListRedraw(bool on) {
+    if (!widget()) return;
+    widget()->setUpdatesEnabled(on);
+    if (on) widget()->update();
+}
+
 void ListControl::SetTabStops(std::vector<int> dialogUnits) {
     m_delegate->tabStops = std::move(dialogUnits);
     relayout();
@@ -264,6 +280,7 @@ ListBox::ListBox(Form* form, const Design& d, Control* container) : ListControl(
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setTextElideMode(Qt::ElideNone);
+    m_view->setResizeMode(QListView::Adjust);
     m_view->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_view->setLineWidth(2);
     m_view->setAutoFillBackground(true);

@@ -81,6 +81,11 @@ public:
     void SetListIndex(int index) override;
     // The row the last AddItem added.
     int NewIndex() const { return m_newIndex; }
+    // For the core's fillers: the width in twips, the two tab stops, and drawing off or on (no
+    // events run; SetRedraw of FormUtil.h lets them run as well).
+    int32_t ListWidth() const override;
+    void SetListTabs(int first, int second) override { SetTabStops({first, second}); }
+    void SetListRedraw(bool on) override;
 
     bool Sorted() const { return m_sorted; }
     // Sorting an existing list keeps its selected row.

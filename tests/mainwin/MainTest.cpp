@@ -394,3 +394,40 @@ TEST_F(MainTest, TheLayoutFitsTheListsToTheWindow) {
     EXPECT_LE(m.cBtn(0).Top() + m.cBtn(0).Height(), m.ScaleHeight());
     EXPECT_GE(m.cBtn(0).Top(), m.cD0Prv(0).Top() + m.cD0Prv(0).Height());
 }
+
+TEST(TestMenuKey, IsAltF10OrCtrlAltF10Only) {
+    struct Case {
+        int key, shift;
+        bool expected;
+    } cases[] = {
+        {vbKeyF10, vbAltMask, true},   {vbKeyF10, vbAltMask | vbCtrlMask, true},   {vbKeyF10, 0, false},
+        {vbKeyF10, vbCtrlMask, false}, {vbKeyF10, vbAltMask | vbShiftMask, false}, {vbKeyF1, vbAltMask, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsTestMenuKey(c.key, c.shift), c.expected) << c.key << " " << c.shift;
+}
+
+TEST_F(MainTest, WithoutAnyPaletteTheWindowStaysEmpty) {
+    for (const char* f :
+         {"prg/Palettes/DMC.plx", "prg/Palettes/ANC.plx", "prg/Palettes/COS.plx", "app/TessoraineFloss/U00.plx"})
+        fs::remove(dir / f);
+    options([] { optCPalette = "DMC"; });
+    Main& m = start();
+    EXPECT_EQ(m.cD0Frm.ListCount(), 0);
+    // An option that reloads the palette finds none to load, and lists no map for it either.
+    m.cD0Opt(3).SetValue(1);
+    EXPECT_EQ(m.cD0Col(0).ListCount(), 0);
+    EXPECT_EQ(m.cD0To.ListCount(), 0);
+    EXPECT_EQ(m.cD0Col(1).ListCount(), 0);
+    quit();
+    EXPECT_NE(ReadAll(dat / "TessoraineFloss.cfg").find("CPalette=\"DMC\""), std::string::npos);
+}
+
+TEST_F(MainTest, WaitsOnTheTimerEndWhenItIsNotRunning) {
+    Main& m = start();
+    m.cD0Tim.SetEnabled(false);
+    // The first paint of a new palette and the fade at quit are the timer's work.
+    choosePalette("DMC Cotton");
+    EXPECT_EQ(m.cD0Col(0).ListCount(), 4);
+    quit();
+    EXPECT_TRUE(Quitting);
+}

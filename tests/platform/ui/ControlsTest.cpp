@@ -334,3 +334,15 @@ TEST_F(ControlsTest, FileListsShowTheMatchingFilesByName) {
     EXPECT_EQ(files.ListCount(), 5);
     EXPECT_EQ(files.FileName(), "");
 }
+
+TEST_F(ControlsTest, CoreFillersSeeTheListsGeometry) {
+    ListBox list(&form, {.Left = 0, .Top = 0, .Width = 3000, .Height = 600});
+    RowList& rows = list;
+    EXPECT_EQ(rows.ListWidth(), 3000);
+    rows.SetListTabs(36, -140);
+    EXPECT_EQ(list.TabStops(), (std::vector<int>{36, -140}));
+    rows.SetListRedraw(false);
+    EXPECT_FALSE(list.widget()->updatesEnabled());
+    rows.SetListRedraw(true);
+    EXPECT_TRUE(list.widget()->updatesEnabled());
+}
