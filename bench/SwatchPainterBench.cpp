@@ -1,13 +1,22 @@
 // The swatch painter of the main window: a full repaint of both main lists (the shipped DMC palette
-// beside an equivalents list with its header rows), with flat boxes and with thread images.
+// beside an equivalents list with its header rows), with flat boxes and with thread images; and one
+// tick of the main window's timer when nothing has changed.
 
+#include "foundation/DialogProtocol.h"
 #include "foundation/Folders.h"
 #include "foundation/Options.h"
 #include "foundation/ThreadImage.h"
+#include "library/Converter.h"
+#include "library/FileCache.h"
+#include "library/MapFiles.h"
 #include "library/PaletteLoad.h"
 #include "mainwin/Icons.h"
+#include "mainwin/Main.h"
+#include "mainwin/MainState.h"
+#include "mainwin/StartUp.h"
 #include "mainwin/SwatchPainter.h"
 #include "platform/Desktop.h"
+#include "platform/WindowHook.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ListControls.h"
@@ -18,9 +27,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDeadlineTimer>
+
+#include <fstream>
 #include <memory>
+#include <unistd.h>
 
 using namespace tf;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -115,6 +129,42 @@ void BM_PaintWithNothingChanged(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PaintWithNothingChanged)->Unit(benchmark::kMicrosecond);
+
+// The program over the shipped data with DMC and its map to Anchor remembered, its lists painted.
+void BM_TickWithNothingChanged(benchmark::State& state) {
+    g_window.reset();
+    // A fresh start for every run the library makes of this function.
+    ResetMainState();
+    ResetDialogProtocol();
+    ResetConverter();
+    ResetPaletteLoad();
+    ResetMapLookup();
+    ClearFileCache();
+    ResetTheme();
+    ResetWindowHook();
+    ResetOptions();
+    const fs::path root = fs::temp_directory_path() / ("tf-bench-tick-" + std::to_string(::getpid()));
+    fs::create_directories(root / "app/TessoraineFloss");
+    std::ofstream(root / "app/TessoraineFloss/TessoraineFloss.cfg", std::ios::binary)
+        << "[Tessoraine Floss]\r\nCPalette=\"DMC\"\r\nCMapping=\"DMC-ANC\"\r\n";
+    StartDirs = {fs::path(TF_DATA_DIR), root / "app", root / "tmp"};
+    {
+        Main main;
+        main.Show();
+        QDeadlineTimer deadline(10000);
+        while (!(Initialised && LastTop[0] >= 0 && LastTop[1] >= 0 && FadeState == 0) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (deadline.hasExpired()) state.SkipWithError("the lists were not painted");
+        const int16_t tops[2] = {LastTop[0], LastTop[1]};
+        for (auto _ : state) emit main.cD0Tim.Control::Timer();
+        if (LastTop[0] != tops[0] || LastTop[1] != tops[1]) state.SkipWithError("a tick painted");
+        state.counters["entries"] = main.cD0Col(0).ListCount();
+        state.counters["equivalents"] = main.cD0Col(1).ListCount();
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+BENCHMARK(BM_TickWithNothingChanged)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
