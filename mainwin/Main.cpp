@@ -303,7 +303,6 @@ void Main::quitSequence() {
     // arrives meanwhile must not start it again.
     if (m_quitRuns > 0) return;
     ++m_quitRuns;
-    QuitBusy = true;
     if (!AutoUpdChk) PlaySnd(1, true);
 
     EmptyTmpDir();
@@ -324,7 +323,6 @@ void Main::quitSequence() {
     SetWindowState(1);
     WaitSecs(0.2f);
     Quitting = true;
-    QuitBusy = false;
     // Unloaded from the event loop: the sequence may run inside a close request or an Unload,
     // which cannot close the window themselves any more.
     QMetaObject::invokeMethod(

@@ -54,8 +54,8 @@ public:
     // not 0 (every palette file too when bit 1 is set).
     void SelMap(int flg);
 
-    // The quit sequence has been started; a second Quit or a close request is ignored meanwhile.
-    bool quitStarted() const { return m_quitRuns > 0; }
+    // How often the quit sequence has started: once at most, as a second Quit or a close request
+    // while it runs is ignored.
     int quitRuns() const { return m_quitRuns; }
 
     // Controls, in the order of the form's design.

@@ -6,7 +6,7 @@
 namespace tf {
 
 void ResetMainState() {
-    Quitting = QuitBusy = AutoUpdChk = false;
+    Quitting = AutoUpdChk = false;
     MainDsgnW = MainDsgnWidth;
     MainDsgnH = MainDsgnHeight;
     KeepRef.clear();

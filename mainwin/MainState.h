@@ -17,9 +17,8 @@ class Label;
 class ListBox;
 class PictureBox;
 
-// The quit sequence has run to its end (a close request then closes the window); it is running.
+// The quit sequence has run to its end (a close request then closes the window).
 inline bool Quitting = false;
-inline bool QuitBusy = false;
 // The automatic update check is running: no About box, no click sound, no "no update" message.
 inline bool AutoUpdChk = false;
 
