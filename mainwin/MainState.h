@@ -44,7 +44,7 @@ inline float BallR = 75;
 inline int16_t LastTop[6] = {-1, -1, -1, -1, -1, -1};
 
 // The hidden work controls: an unsorted and a sorted scratch list, the staging lists of palette
-// loading, and the picture that receives rendered thread images.
+// loading (the picture that receives rendered thread images is ThreadPic, platform/ui/ThreadPic.h).
 inline QPointer<ListBox> PlainLst, SortLst, OrderLst, OrderSortLst;
 // Where the download writes its progress, with the text id of that progress.
 inline QPointer<Label> DnlLabel;
