@@ -121,7 +121,9 @@ void Surface::LineBox(float x1, float y1, float x2, float y2, int32_t colour, bo
 
 void Surface::Circle(float x, float y, float radius, int32_t colour) {
     const int32_t c = colour >= 0 ? colour : surfaceForeColor();
-    const QPointF centre(x / TwpX, y / TwpY);
+    // On whole pixels, as the device draws it: a centre between pixels gives the outline a stray
+    // pixel at the bottom.
+    const QPointF centre(pxX(x), pxY(y));
     const double rx = radius / TwpX, ry = radius / TwpY;
     QPainter p;
     begin(p);
