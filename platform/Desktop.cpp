@@ -100,8 +100,15 @@ int32_t GetSysColor(int index) {
         return FromQColor(p.color(QPalette::Active, QPalette::Button));
     case COLOR_BTNSHADOW:
         return FromQColor(p.color(QPalette::Active, QPalette::Dark));
-    case COLOR_GRAYTEXT:
-        return FromQColor(p.color(QPalette::Disabled, QPalette::WindowText));
+    case COLOR_GRAYTEXT: {
+        // The style's disabled text is too faint on a texture; greyed captions are meant to stay
+        // readable, so take the point a little over halfway from the window colour to its text.
+        const QColor text = p.color(QPalette::Active, QPalette::WindowText);
+        const QColor window = p.color(QPalette::Active, QPalette::Window);
+        auto mix = [](int t, int w) { return (t * 55 + w * 45 + 50) / 100; };
+        return FromQColor(QColor(mix(text.red(), window.red()), mix(text.green(), window.green()),
+                                 mix(text.blue(), window.blue())));
+    }
     case COLOR_BTNTEXT:
         return FromQColor(p.color(QPalette::Active, QPalette::ButtonText));
     case COLOR_BTNHIGHLIGHT:
