@@ -31,6 +31,27 @@ inline constexpr int ThreadShadeCount = 7;
 // The colour table of every template starts here.
 inline constexpr int ThreadTableAt = 54;
 
+// The shade factors of each template style: entry i of a style at contrast c has the factor
+// A - c * B, or exactly 1 where A is 1 (its brightest shade). The template drawing uses them too.
+struct Shade {
+    double A, B; // factor a - contrast * b; A = 1 marks the brightest shade, which stays 1
+};
+
+inline constexpr Shade ShadeRows[ThreadStyles][ThreadShadeCount] = {
+    {{0.75, 0.33}, {0.90, 0.13}, {0.83, 0.28}, {1, 0}, {0.78, 0.33}, {0.94, 0.11}, {0.87, 0.21}},
+    {{0.84, 0.37}, {0.95, 0.12}, {0.90, 0.15}, {1, 0}, {0.92, 0.18}, {0.98, 0.07}, {0.86, 0.33}},
+    {{0.65, 0.32}, {0.86, 0.15}, {0.77, 0.23}, {1, 0}, {0.72, 0.28}, {0.91, 0.08}, {0.81, 0.18}},
+    {{0.80, 0.39}, {0.94, 0.13}, {1, 0}, {0.87, 0.27}, {0.97, 0.05}, {0.90, 0.19}, {0.83, 0.34}},
+    {{0.75, 0.46}, {0.94, 0.15}, {0.88, 0.29}, {0.83, 0.35}, {1, 0}, {0.91, 0.21}, {0.96, 0.07}},
+    {{0.70, 0.18}, {0.86, 0.05}, {1, 0}, {0.77, 0.13}, {0.92, 0.02}, {0.80, 0.09}, {0.71, 0.18}},
+    {{0.87, 0.27}, {0.95, 0.13}, {0.99, 0.03}, {0.90, 0.21}, {0.97, 0.08}, {0.92, 0.16}, {1, 0}},
+    {{0.71, 0.46}, {0.91, 0.19}, {0.82, 0.35}, {0.85, 0.28}, {0.96, 0.07}, {0.77, 0.41}, {1, 0}},
+    {{0.64, 0.45}, {0.86, 0.15}, {1, 0}, {0.78, 0.33}, {0.92, 0.08}, {0.81, 0.23}, {0.70, 0.40}},
+    {{0.83, 0.37}, {0.92, 0.18}, {0.87, 0.31}, {0.97, 0.07}, {0.89, 0.25}, {0.95, 0.12}, {1, 0}},
+    {{0.54, 0.12}, {0.81, 0.02}, {0.67, 0.07}, {1, 0}, {0.90, 0.01}, {0.61, 0.09}, {0.74, 0.05}},
+    {{0.59, 0.15}, {0.86, 0.05}, {0.73, 0.09}, {0.80, 0.07}, {1, 0}, {0.66, 0.12}, {0.91, 0.03}},
+};
+
 // Luma factor of each shade for the current style and contrast.
 inline float ShadeTab[ThreadShadeCount] = {};
 // ThreadTpl and ShadeTab are those of optRealIcon and optRealCstr. Whoever changes either option

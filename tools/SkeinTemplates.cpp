@@ -10,21 +10,6 @@
 
 namespace tf::datagen {
 
-const std::array<std::array<ShadeFactor, 7>, SkeinStyles> SkeinShades = {{
-    {{{0.75f, 0.33f}, {0.90f, 0.13f}, {0.83f, 0.28f}, {1, 0}, {0.78f, 0.33f}, {0.94f, 0.11f}, {0.87f, 0.21f}}},
-    {{{0.84f, 0.37f}, {0.95f, 0.12f}, {0.90f, 0.15f}, {1, 0}, {0.92f, 0.18f}, {0.98f, 0.07f}, {0.86f, 0.33f}}},
-    {{{0.65f, 0.32f}, {0.86f, 0.15f}, {0.77f, 0.23f}, {1, 0}, {0.72f, 0.28f}, {0.91f, 0.08f}, {0.81f, 0.18f}}},
-    {{{0.80f, 0.39f}, {0.94f, 0.13f}, {1, 0}, {0.87f, 0.27f}, {0.97f, 0.05f}, {0.90f, 0.19f}, {0.83f, 0.34f}}},
-    {{{0.75f, 0.46f}, {0.94f, 0.15f}, {0.88f, 0.29f}, {0.83f, 0.35f}, {1, 0}, {0.91f, 0.21f}, {0.96f, 0.07f}}},
-    {{{0.70f, 0.18f}, {0.86f, 0.05f}, {1, 0}, {0.77f, 0.13f}, {0.92f, 0.02f}, {0.80f, 0.09f}, {0.71f, 0.18f}}},
-    {{{0.87f, 0.27f}, {0.95f, 0.13f}, {0.99f, 0.03f}, {0.90f, 0.21f}, {0.97f, 0.08f}, {0.92f, 0.16f}, {1, 0}}},
-    {{{0.71f, 0.46f}, {0.91f, 0.19f}, {0.82f, 0.35f}, {0.85f, 0.28f}, {0.96f, 0.07f}, {0.77f, 0.41f}, {1, 0}}},
-    {{{0.64f, 0.45f}, {0.86f, 0.15f}, {1, 0}, {0.78f, 0.33f}, {0.92f, 0.08f}, {0.81f, 0.23f}, {0.70f, 0.40f}}},
-    {{{0.83f, 0.37f}, {0.92f, 0.18f}, {0.87f, 0.31f}, {0.97f, 0.07f}, {0.89f, 0.25f}, {0.95f, 0.12f}, {1, 0}}},
-    {{{0.54f, 0.12f}, {0.81f, 0.02f}, {0.67f, 0.07f}, {1, 0}, {0.90f, 0.01f}, {0.61f, 0.09f}, {0.74f, 0.05f}}},
-    {{{0.59f, 0.15f}, {0.86f, 0.05f}, {0.73f, 0.09f}, {0.80f, 0.07f}, {1, 0}, {0.66f, 0.12f}, {0.91f, 0.03f}}},
-}};
-
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
@@ -158,9 +143,9 @@ double intensity(int style, double x, double y) {
 
 int ShadeEntry(int style, int k) {
     std::array<int, 7> order{0, 1, 2, 3, 4, 5, 6};
-    const auto& row = SkeinShades.at(static_cast<size_t>(style));
+    const auto& row = ShadeRows[style];
     auto at = [&](int i) {
-        const ShadeFactor& f = row[static_cast<size_t>(i)];
+        const Shade& f = row[i];
         return f.A == 1 ? 1.0 : f.A - 0.5 * f.B;
     };
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return at(a) < at(b); });
@@ -190,12 +175,12 @@ std::string SkeinBmp(int style) {
     out.int32(2835);
     out.int32(256);
     out.int32(0);
-    const auto& row = SkeinShades[static_cast<size_t>(style)];
+    const auto& row = ShadeRows[style];
     for (int i = 0; i < 256; ++i) {
         uint8_t grey = 0;
         if (i < 7) {
-            const ShadeFactor& f = row[static_cast<size_t>(i)];
-            float shade = f.A == 1 ? 1.0f : f.A;
+            const Shade& f = row[i];
+            float shade = f.A == 1 ? 1.0f : static_cast<float>(f.A);
             grey = static_cast<uint8_t>(RoundHalfEven(255.0 * double(shade)));
         }
         out.byte(grey);

@@ -5,22 +5,19 @@
 // with a colour's luma scaled by its shade factors; the entries hold the greys of a white thread
 // at contrast 0 so that the files look right on their own.
 
+#include "foundation/ThreadImage.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 
 namespace tf::datagen {
 
-inline constexpr int SkeinStyles = 12;
+// The shade factors of each style are the thread renderer's ShadeRows (foundation/ThreadImage.h).
+inline constexpr int SkeinStyles = ThreadStyles;
 inline constexpr int SkeinW = 63;
 inline constexpr int SkeinH = 26;
 
-// Shade factor of entry i at contrast c: A - c * B, or exactly 1 where A is 1 (the brightest
-// entry of the style). The thread renderer uses the same table.
-struct ShadeFactor {
-    float A, B;
-};
-extern const std::array<std::array<ShadeFactor, 7>, SkeinStyles> SkeinShades;
 
 // The entry of the k-th darkest shade of a style (k = 0..6), ranked at contrast 0.5.
 int ShadeEntry(int style, int k);

@@ -220,7 +220,7 @@ TEST_F(ShippedData, ThreadTemplatesAreEightBitPicturesOfTheSevenShades) {
         // Entry i holds the grey of a white thread at contrast 0; the brightest is white.
         int brightest = -1;
         for (int i = 0; i < 7; ++i) {
-            const ShadeFactor& f = SkeinShades[size_t(style)][size_t(i)];
+            const Shade& f = ShadeRows[style][i];
             auto grey = static_cast<uint8_t>(b[54 + 4 * size_t(i)]);
             EXPECT_EQ(grey, static_cast<uint8_t>(b[55 + 4 * size_t(i)]));
             EXPECT_EQ(grey, static_cast<uint8_t>(b[56 + 4 * size_t(i)]));
