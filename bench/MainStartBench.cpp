@@ -32,20 +32,7 @@ using namespace tf;
 
 namespace {
 
-void resetAll() {
-    ResetMainState();
-    ResetDialogProtocol();
-    ResetConverter();
-    ResetPaletteLoad();
-    ResetMapLookup();
-    ResetNearColour();
-    ClearFileCache();
-    ResetTheme();
-    ResetWindowHook();
-    ResetLanguage();
-    ResetOptions();
-    ResetFolders();
-}
+void resetAll() { ResetProgramState(); }
 
 void startUp(benchmark::State& state, bool remembered) {
     const fs::path root = fs::temp_directory_path() / ("tf-bench-start-" + std::to_string(::getpid()));

@@ -1,7 +1,20 @@
 #include "mainwin/MainState.h"
 
+#include "foundation/DialogProtocol.h"
+#include "foundation/Folders.h"
+#include "foundation/Language.h"
+#include "foundation/Options.h"
+#include "library/Converter.h"
+#include "library/FileCache.h"
+#include "library/MapFiles.h"
+#include "library/Marks.h"
+#include "library/NearColour.h"
+#include "library/PaletteLoad.h"
 #include "mainwin/LayoutRules.h"
 #include "mainwin/StartUp.h"
+#include "mainwin/SwatchPainter.h"
+#include "platform/WindowHook.h"
+#include "platform/ui/Theme.h"
 
 namespace tf {
 
@@ -18,6 +31,23 @@ void ResetMainState() {
     for (int16_t& t : LastTop) t = -1;
     StartSwitch = 0;
     DnlTextId = 0;
+}
+
+void ResetProgramState() {
+    ResetMainState();
+    ResetPainter();
+    ResetMarks();
+    ResetDialogProtocol();
+    ResetConverter();
+    ResetPaletteLoad();
+    ResetMapLookup();
+    ResetNearColour();
+    ClearFileCache();
+    ResetTheme();
+    ResetWindowHook();
+    ResetLanguage();
+    ResetOptions();
+    ResetFolders();
 }
 
 } // namespace tf

@@ -52,5 +52,8 @@ inline int DnlTextId = 0;
 
 // Back to the state before start-up, for tests.
 void ResetMainState();
+// Every module the main window uses back to its state before start-up, this one included, so that
+// a test or benchmark can start the window again from scratch.
+void ResetProgramState();
 
 } // namespace tf

@@ -26,6 +26,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Theme.h"
 #include "tests/GuiTest.h"
+#include "tests/mainwin/FixtureFiles.h"
 #include "tests/TempDir.h"
 
 #include <QApplication>
@@ -37,6 +38,8 @@
 #include <set>
 
 using namespace tf;
+using tf::test::map;
+using tf::test::palette;
 using tf::test::WaitUntil;
 
 namespace {
@@ -73,34 +76,7 @@ protected:
     }
     static void resetAll() {
         StartDirs = {};
-        ResetMainState();
-        ResetPainter();
-        ResetMarks();
-        ResetDialogProtocol();
-        ResetConverter();
-        ResetPaletteLoad();
-        ResetMapLookup();
-        ResetNearColour();
-        ClearFileCache();
-        ResetTheme();
-        ResetWindowHook();
-        ResetLanguage();
-        ResetOptions();
-        ResetFolders();
-    }
-    static void palette(const fs::path& path, const char* sig, const char* title, std::vector<PalEntry> entries) {
-        PaletteData p;
-        p.Sig = sig;
-        p.Title = title;
-        p.Entries = std::move(entries);
-        ASSERT_TRUE(WritePalette(path, p));
-    }
-    static void map(const fs::path& path, const char* sig, const char* title, std::vector<MapRow> rows) {
-        MapData m;
-        m.Sig = sig;
-        m.Title = title;
-        m.Rows = std::move(rows);
-        ASSERT_TRUE(WriteMap(path, m));
+        ResetProgramState();
     }
 
     // The program with DMC chosen, its swatches painted.

@@ -19,6 +19,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Theme.h"
 #include "tests/GuiTest.h"
+#include "tests/mainwin/FixtureFiles.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@
 #include <memory>
 
 using namespace tf;
+using tf::test::map;
+using tf::test::palette;
 using tf::test::ReadAll;
 using tf::test::WaitUntil;
 
@@ -78,34 +81,9 @@ protected:
     }
     static void resetAll() {
         StartDirs = {};
-        ResetMainState();
-        ResetDialogProtocol();
-        ResetConverter();
-        ResetPaletteLoad();
-        ResetMapLookup();
-        ResetNearColour();
-        ClearFileCache();
-        ResetTheme();
-        ResetWindowHook();
-        ResetLanguage();
-        ResetOptions();
-        ResetFolders();
+        ResetProgramState();
     }
 
-    static void palette(const fs::path& path, const char* sig, const char* title, std::vector<PalEntry> entries) {
-        PaletteData p;
-        p.Sig = sig;
-        p.Title = title;
-        p.Entries = std::move(entries);
-        ASSERT_TRUE(WritePalette(path, p));
-    }
-    static void map(const fs::path& path, const char* sig, const char* title, std::vector<MapRow> rows) {
-        MapData m;
-        m.Sig = sig;
-        m.Title = title;
-        m.Rows = std::move(rows);
-        ASSERT_TRUE(WriteMap(path, m));
-    }
     // An options file holding the defaults and the choices that `set` makes.
     void options(const std::function<void()>& set) {
         ResetOptions();
