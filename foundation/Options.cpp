@@ -142,23 +142,13 @@ void RdCfg(const WindowLimits& limits) {
     std::optional<std::string> text = ReadWholeFile(LastFile);
     if (!text) return;
 
-    std::string_view all = *text;
-    size_t from = 0;
-    while (from <= all.size()) {
-        size_t end = all.find_first_of(",\r\n", from);
-        if (end == std::string_view::npos) end = all.size();
-        std::string item = TrimStr(all.substr(from, end - from));
-        from = end + 1;
-
-        size_t eq = item.find('=');
-        if (eq == std::string::npos || item[0] == '\'') continue;
-        std::string key = TrimStr(std::string_view(item).substr(0, eq));
-        std::string value = TrimStr(std::string_view(item).substr(eq + 1));
+    ForEachCfgItem(*text, [&limits](std::string_view key, std::string_view value) {
+        if (!key.empty() && key[0] == '\'') return;
         if (key == "WindowSz")
             ReadWindowSz(value, limits);
         else if (const Key* k = findKey(key))
             std::visit(Store{value, k->max}, k->option);
-    }
+    });
 }
 
 std::string FormatCfg(const WinPlacement& win) {

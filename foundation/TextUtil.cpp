@@ -132,6 +132,19 @@ std::string FmtVer(int32_t version) {
     return s.substr(0, 1) + "." + s.substr(1, 2) + "." + s.substr(s.size() - 2);
 }
 
+void ForEachCfgItem(std::string_view text, const std::function<void(std::string_view, std::string_view)>& item) {
+    size_t from = 0;
+    while (from <= text.size()) {
+        size_t end = text.find_first_of(",\r\n", from);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string line = TrimStr(text.substr(from, end - from));
+        from = end + 1;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        item(TrimStr(std::string_view(line).substr(0, eq)), TrimStr(std::string_view(line).substr(eq + 1)));
+    }
+}
+
 std::string Str(int64_t value) { return std::to_string(value); }
 
 } // namespace tf

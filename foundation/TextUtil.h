@@ -3,6 +3,7 @@
 // result is a position, as the callers count them.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,12 @@ std::string SepToSpace(std::string_view text);
 std::string SpaceOut(std::string_view text);
 // 11400 -> "1.14.00": the first digit, the second and third, the last two.
 std::string FmtVer(int32_t version);
+// The "key=value" items of a settings text (the options file, a texture's colour file): items end
+// at a comma or a line end; each is trimmed, and one without "=" is passed over. The key and the
+// value reach `item` trimmed; a caller that knows comment lines tells them by the key's first
+// character.
+void ForEachCfgItem(std::string_view text,
+                    const std::function<void(std::string_view key, std::string_view value)>& item);
 // The decimal text of a whole number.
 std::string Str(int64_t value);
 

@@ -40,18 +40,9 @@ SavedContext g_saved;
 void readColourFile(const fs::path& file) {
     std::optional<std::string> text = ReadWholeFile(file);
     if (!text) return;
-    std::string_view all = *text;
-    size_t from = 0;
-    while (from <= all.size()) {
-        size_t end = all.find_first_of(",\r\n", from);
-        if (end == std::string_view::npos) end = all.size();
-        const std::string item = UCase(TrimStr(all.substr(from, end - from)));
-        from = end + 1;
-        if (item.empty() || item[0] == ';') continue;
-        const size_t eq = item.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string key = TrimStr(std::string_view(item).substr(0, eq));
-        const std::string value = TrimStr(std::string_view(item).substr(eq + 1));
+    ForEachCfgItem(*text, [](std::string_view rawKey, std::string_view rawValue) {
+        const std::string key = UCase(rawKey), value = UCase(rawValue);
+        if (!key.empty() && key[0] == ';') return;
         const auto colour = [&value] { return CLng(Val("&H" + value + "&")); };
         if (key == "BACKCOLOR")
             ThemeBack = colour();
@@ -61,7 +52,7 @@ void readColourFile(const fs::path& file) {
             ThemeGrey = colour();
         else if (key == "METHOD")
             ThemeMethod = CInt(RoundHalfEven(Clamp(Val(value), 0.0, 2.0)));
-    }
+    });
 }
 
 // Whole twips divided by the whole-number twips per pixel, the remainder dropped.
