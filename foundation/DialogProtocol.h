@@ -6,6 +6,7 @@
 // once (code is filling or changing controls); SndMute silences the next click sound only.
 
 #include <cstdint>
+#include <string>
 
 namespace tf {
 
@@ -17,11 +18,31 @@ inline bool SndMute = false;
 // The main window's first activation is done; no interface sound plays before it.
 inline bool Initialised = false;
 
+// The quit sequence has run to its end (a close request then closes the window).
+inline bool Quitting = false;
+// The automatic update check is running: no About box, no click sound, no "no update" message.
+inline bool AutoUpdChk = false;
+
+// The dialogs' own results, read by the main window right after it unloads a dialog.
+// The palette list must be loaded again (language, options or a palette changed).
+inline bool PalReload = false;
+// The palette chooser changed the range of palettes listed in "Convert from".
+inline bool RangeChg = false;
+// The palette editor renamed the palette it modified.
+inline bool PalRenamed = false;
+// The Web dialog's choice: the page to open, and the palette whose page it is.
+inline std::string WebLink;
+inline std::string WebPalName;
+
 // Back to the start-up state, for tests.
 inline void ResetDialogProtocol() {
     DlgMode = 0;
     DlgResult = 0;
     DlgClosed = EvtBusy = SndMute = Initialised = false;
+    Quitting = AutoUpdChk = false;
+    PalReload = RangeChg = PalRenamed = false;
+    WebLink.clear();
+    WebPalName.clear();
 }
 
 } // namespace tf

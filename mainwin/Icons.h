@@ -1,8 +1,8 @@
 #pragma once
 // The small images of the main window, drawn here rather than loaded: the strip of the three flag
-// icons (shipped, made by the user, stock file) and the pointer shown where a click converts.
+// icons (shipped, made by the user, stock file). The pointer shown where a click converts is
+// ConvertCursor (platform/ui/Pointers.h), which the dialogs' swatch lists share.
 
-#include <QCursor>
 #include <QImage>
 
 namespace tf {
@@ -11,7 +11,5 @@ namespace tf {
 // 2 at x 20 (the palette has a stock file); each 10 x 9. Their corners are meant to be rounded to
 // the list colour (RndFlags).
 QImage DrawFlagStrip();
-// The custom pointer of the swatch pictures, the lists and the legend: an arrow with two swatches.
-QCursor ConvertCursor();
 
 } // namespace tf

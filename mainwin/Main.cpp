@@ -17,7 +17,7 @@
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Theme.h"
-#include "settings/core/Md5.h"
+#include "settings/core/DownloadLabel.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -45,6 +45,8 @@ Main::~Main() {
     SetConverterLists({});
     SetListMeasures(nullptr);
     HashLabel = nullptr;
+    DnlLabel = nullptr;
+    DnlTextId = 0;
 }
 
 void Main::createControls() {
@@ -176,12 +178,12 @@ void Main::Form_Load() {
     OrderSortLst = &OrderLS;
     ThreadPic = &XFerPic(0);
     CurForm = this;
-    DnlLabel = &eD0Upd;
-    DnlTextId = 0x1006;
     HashLabel = [this](const std::string& text) {
         eD0Upd.SetCaption(text);
         eD0Upd.Refresh();
     };
+    DnlLabel = HashLabel;
+    DnlTextId = 0x1006;
     HashTextId = 0x1007;
     SetConverterLists({&cD0Col(0), &cD0Col(1), &cD0To, &cD0Frm, this});
     SetListMeasures(&m_measures);

@@ -13,6 +13,7 @@
 #include "library/MapFiles.h"
 #include "library/PaletteLoad.h"
 #include "mainwin/MainState.h"
+#include "platform/ui/PainterSlots.h"
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/Messages.h"
 

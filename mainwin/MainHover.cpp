@@ -14,6 +14,7 @@
 #include "library/FileLists.h"
 #include "library/PaletteLoad.h"
 #include "mainwin/Icons.h"
+#include "platform/ui/Pointers.h"
 #include "mainwin/SwatchPainter.h"
 #include "platform/QtConvert.h"
 #include "platform/ui/FormUtil.h"

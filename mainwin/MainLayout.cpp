@@ -12,6 +12,7 @@
 #include "library/PaletteLoad.h"
 #include "mainwin/LayoutRules.h"
 #include "mainwin/MainState.h"
+#include "platform/ui/PainterSlots.h"
 #include "platform/Desktop.h"
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/Theme.h"

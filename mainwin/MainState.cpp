@@ -19,7 +19,6 @@
 namespace tf {
 
 void ResetMainState() {
-    Quitting = AutoUpdChk = false;
     MainDsgnW = MainDsgnWidth;
     MainDsgnH = MainDsgnHeight;
     KeepRef.clear();
@@ -28,9 +27,7 @@ void ResetMainState() {
     MarginTw = 120;
     ListFont = 8;
     BallR = 75;
-    for (int16_t& t : LastTop) t = -1;
     StartSwitch = 0;
-    DnlTextId = 0;
 }
 
 void ResetProgramState() {

@@ -17,11 +17,6 @@ class Label;
 class ListBox;
 class PictureBox;
 
-// The quit sequence has run to its end (a close request then closes the window).
-inline bool Quitting = false;
-// The automatic update check is running: no About box, no click sound, no "no update" message.
-inline bool AutoUpdChk = false;
-
 // The main window's size as designed: the lower bounds of its layout (twips).
 inline float MainDsgnW = 9480, MainDsgnH = 6690;
 
@@ -39,16 +34,9 @@ inline int16_t MarginTw = 120;
 inline int16_t ListFont = 8;
 inline float BallR = 75;
 
-// Per painter pair (0 palette list, 1 equivalents list, 2..5 the dialogs' slots): the top row the
-// pair was last painted for; -1 asks for a full repaint at the next tick, -2 suspends the pair.
-inline int16_t LastTop[6] = {-1, -1, -1, -1, -1, -1};
-
 // The hidden work controls: an unsorted and a sorted scratch list, the staging lists of palette
 // loading (the picture that receives rendered thread images is ThreadPic, platform/ui/ThreadPic.h).
 inline QPointer<ListBox> PlainLst, SortLst, OrderLst, OrderSortLst;
-// Where the download writes its progress, with the text id of that progress.
-inline QPointer<Label> DnlLabel;
-inline int DnlTextId = 0;
 
 // Back to the state before start-up, for tests.
 void ResetMainState();

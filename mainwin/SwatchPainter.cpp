@@ -246,10 +246,7 @@ void DrawTwinkle(PictureBox& pic, int ball) {
 }
 
 void ResetPainter() {
-    for (auto& p : PaintPics) p = nullptr;
-    for (auto& l : PaintLists) l = nullptr;
-    VisRows2 = 10;
-    VisRows3 = 4;
+    ResetPainterSlots();
     Tick = 0;
     Balls.clear();
     BallCount = 0;

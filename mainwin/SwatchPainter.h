@@ -16,6 +16,7 @@
 // BallR in mainwin/MainState.h): twips for drawing, pixels for block copies and frames.
 
 #include "mainwin/MainState.h"
+#include "platform/ui/PainterSlots.h"
 
 #include <QImage>
 #include <QPointer>
@@ -29,12 +30,6 @@ namespace tf {
 class ListBox;
 class PictureBox;
 
-// The painter slots 1..4 (index 0 unused): the swatch picture of the open dialog and the list
-// inside it. A slot is registered while both refer to controls.
-inline QPointer<PictureBox> PaintPics[5];
-inline QPointer<ListBox> PaintLists[5];
-// Rows painted for pair 3 and pair 4 (the map editor's second and third lists).
-inline int16_t VisRows2 = 10, VisRows3 = 4;
 // The tick counter, 0..9.
 inline int16_t Tick = 0;
 
