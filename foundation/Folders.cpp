@@ -47,8 +47,10 @@ fs::path xdgDocuments() {
 fs::path GetSysDir(int id, bool) {
     switch (id) {
     case SysTemp: {
-        fs::path t = envPath("TMPDIR");
-        return t.empty() ? fs::path("/tmp") : t;
+        std::string t = envPath("TMPDIR").string();
+        // Like every folder of the program, without a trailing separator; the root stays "/".
+        while (t.size() > 1 && t.back() == '/') t.pop_back();
+        return t.empty() ? fs::path("/tmp") : fs::path(t);
     }
     case SysAppData: {
         fs::path d = envPath("XDG_DATA_HOME");

@@ -82,7 +82,9 @@ std::string insertNested(std::string_view text, int depth) {
     static const std::string_view noArgs[4];
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        bool nested = text[i] == '@' && i + 4 < text.size() && std::all_of(&text[i + 1], &text[i + 5], isUpperHex);
+        // substr stops at the end of the text, so a nested id may end the text too.
+        const std::string_view digits = text.substr(i + 1, 4);
+        bool nested = text[i] == '@' && digits.size() == 4 && std::all_of(digits.begin(), digits.end(), isUpperHex);
         if (nested && depth < MaxNesting && out.size() < MaxNestedSize) {
             out += expand(hexValue(text.substr(i + 1, 4)), noArgs, depth + 1);
             i += 4;

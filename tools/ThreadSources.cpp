@@ -188,7 +188,82 @@ std::string inQuotes(std::string_view s) {
     return "'" + std::string(s) + "'";
 }
 
+// The words of the colour lists that the expansion of abbreviations does not know as they stand.
+struct Spelling {
+    std::string_view Source, Shipped;
+};
+constexpr Spelling Spellings[] = {
+    {"Lt", "lt"},  {"Vy", "vy"},      {"Vry", "vy"},    {"Dk", "dk"},    {"Md", "md"},     {"Med", "md"},
+    {"Ult", "ul"}, {"VyDk", "vy dk"}, {"Grn", "Green"}, {"Blu", "Blue"}, {"Brn", "Brown"},
+};
+
+// Single letters, decided from the rows of the DMC list by the word next to them (as the list
+// writes that word); Prev "" looks at the word after the letter, else at the word before it.
+struct LetterCase {
+    std::string_view Letter, Prev, Next, Shipped;
+};
+constexpr LetterCase LetterCases[] = {
+    // 471 "Avocado Grn V Lt" lies between 470 "Lt" and 472 "U Lt", the place of "Vy Lt" in the
+    // other series (368 "Pistachio Green Lt", 369 "Pistachio Green Vy Lt"); so does 613 "Drab
+    // Brown V Lt" after 612 "Drab Brown Lt", and the "V Dk" rows (167, 730, 869, 904, 936, 3818)
+    // stand where the other series write "Vy Dk".
+    {"V", "", "Lt", "vy"},
+    {"V", "", "Dk", "vy"},
+    // 158 "Cornflower Blu M V D" and 890 "Pistachio Grn Ult V D": 319 is "Pistachio Grn Vy Dk".
+    {"V", "", "D", "vy"},
+    {"D", "V", "", "dk"},
+    // 158's colour lies between 791 "Cornflower Blue Vy Dk" and 792 "Cornflower Blue Dark": medium
+    // very dark, with medium first as in 315 "Antique Mauve Md Dk" and 155 "Blue Violet Med Dark".
+    {"M", "", "V", "md"},
+    // 472 "Avocado Grn U Lt" is lighter than 471 "V Lt": ultra light, as 3866 "Ult Vy Lt".
+    {"U", "", "Lt", "ul"},
+};
+
+constexpr std::string_view WordSeparators = " /-+~";
+
 } // namespace
+
+std::string NormAbbrv(std::string_view name, std::vector<std::string>* undecided) {
+    // Words and the separators between them, so that the separators are kept exactly.
+    std::vector<std::string_view> words, gaps;
+    size_t at = 0;
+    while (true) {
+        size_t gap = name.find_first_not_of(WordSeparators, at);
+        gaps.push_back(name.substr(at, (gap == std::string_view::npos ? name.size() : gap) - at));
+        if (gap == std::string_view::npos) break;
+        size_t end = name.find_first_of(WordSeparators, gap);
+        words.push_back(name.substr(gap, (end == std::string_view::npos ? name.size() : end) - gap));
+        if (end == std::string_view::npos) {
+            gaps.emplace_back();
+            break;
+        }
+        at = end;
+    }
+    std::string out(gaps[0]);
+    bool open = false;
+    for (size_t i = 0; i < words.size(); ++i) {
+        std::string_view w = words[i], shipped = w;
+        std::string_view prev = i > 0 ? words[i - 1] : std::string_view();
+        std::string_view next = i + 1 < words.size() ? words[i + 1] : std::string_view();
+        auto spelt =
+            std::find_if(std::begin(Spellings), std::end(Spellings), [&](const Spelling& s) { return s.Source == w; });
+        if (spelt != std::end(Spellings)) {
+            shipped = spelt->Shipped;
+        } else if (w.size() == 1) {
+            auto letter = std::find_if(std::begin(LetterCases), std::end(LetterCases), [&](const LetterCase& c) {
+                return c.Letter == w && (c.Prev.empty() ? c.Next == next : c.Prev == prev);
+            });
+            if (letter != std::end(LetterCases))
+                shipped = letter->Shipped;
+            else if (std::string_view("LVDMU").find(w[0]) != std::string_view::npos)
+                open = true;
+        }
+        out += shipped;
+        out += gaps[i + 1];
+    }
+    if (open && undecided) undecided->emplace_back(name);
+    return out;
+}
 
 std::string Utf8ToCp1252(std::string_view utf8) {
     std::string out;
@@ -441,19 +516,39 @@ ThreadData BuildThreadData(const Sources& src) {
             note("Brand '" + b.Key + "': the sources name it '" + it->second + "'; shipped as '" + b.Name + "'.");
     }
 
-    // DMC and Anchor come with their own RGB lists.
+    // DMC and Anchor come with their own RGB lists, whose names are shipped with the abbreviations
+    // the program expands.
+    auto shippedName = [&](const std::string& brand, const RgbThread& t, int& changed) {
+        std::vector<std::string> undecided;
+        std::string name = NormAbbrv(t.Name, &undecided);
+        if (name != t.Name) ++changed;
+        if (!undecided.empty())
+            note(brand + " " + t.Id + " " + inQuotes(t.Name) +
+                 ": a single letter whose meaning the rows do not show; kept as written.");
+        return name;
+    };
+    auto noteChanged = [&](const std::string& brand, int changed, size_t all) {
+        if (changed > 0)
+            note(brand + ": " + std::to_string(changed) + " of " + std::to_string(all) +
+                 " names had abbreviations in the list's own spellings; they are shipped in the lower-case "
+                 "form that the program expands.");
+    };
     Gathered dmc, anchor;
+    int changed = 0;
     for (const RgbThread& t : src.Dmc) {
         std::string ref = DmcRef(t.Id);
         if (dmc.has(ref)) throw SourceError("dmc-rgb.csv: DMC " + ref + " twice");
         if (ref != t.Id) note("DMC " + inQuotes(t.Id) + " of the RGB list is written " + ref + ".");
-        dmc.add({ref, t.Name, t.Colour});
+        dmc.add({ref, shippedName("DMC", t, changed), t.Colour});
     }
+    noteChanged("DMC", changed, src.Dmc.size());
     dmc.sort();
+    changed = 0;
     for (const RgbThread& t : src.Anchor) {
         if (anchor.has(t.Id)) throw SourceError("anchor-rgb.csv: Anchor " + t.Id + " twice");
-        anchor.add({t.Id, t.Name, t.Colour});
+        anchor.add({t.Id, shippedName("Anchor", t, changed), t.Colour});
     }
+    noteChanged("Anchor", changed, src.Anchor.size());
 
     // Forward rows per brand (by DMC position) and where each target code was listed.
     std::map<std::string, std::map<size_t, std::vector<std::string>>> rows;

@@ -65,6 +65,16 @@ std::string DmcRef(std::string_view code);
 // digit first, then by letter prefix, number, suffix (each without regard to case) and text.
 bool RefLess(std::string_view a, std::string_view b);
 
+// A thread name with the colour lists' abbreviations written the way the program expands them.
+// The lists write light, very, dark, medium and ultra in spellings of their own ("Vy Lt", "Ult Dk",
+// "Med", "V D") and shorten a few colour words ("Grn"), while the expansion knows only its
+// lower-case set (lt, vy, dk, md, ul, ...). So these words become lt, vy, dk, md and ul, and the
+// colour words are written out; full words ("Light") stay as written. Words are what stands
+// between the expansion's separators (blank, "/", "-", "+", "~"). A single letter is changed only
+// where the tool's table of the lists' own rows decides it from the word beside it; a single L, V,
+// D, M or U that the table does not decide stays as written, and the name goes to `undecided`.
+std::string NormAbbrv(std::string_view name, std::vector<std::string>* undecided = nullptr);
+
 struct BrandInfo {
     std::string Key;   // the chart's brand key
     std::string Code;  // palette code, the name of the shipped files

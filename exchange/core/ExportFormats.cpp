@@ -55,13 +55,18 @@ std::string right(std::string_view s, int width) {
     return PadStr(s, width, ' ', true);
 }
 
-// A field of a comma-separated format: a comma in it would shift every later column.
+// A field of a comma-separated format: a comma in it would shift every later column, and a line
+// break would start a new row.
 std::string field(std::string_view s) {
-    return ReplStr(",", " ", s);
+    std::string r(s);
+    for (char& c : r)
+        if (c == ',' || c == '\r' || c == '\n') c = ' ';
+    return r;
 }
-// A field written between double quotes, which cannot hold one itself.
+// A field written between double quotes, which cannot hold one itself; line breaks inside the
+// quotes are read back as they stand.
 std::string inQuotes(std::string_view s) {
-    return ChrQuote + ReplStr("\"", "'", field(s)) + ChrQuote;
+    return ChrQuote + ReplStr("\"", "'", ReplStr(",", " ", s)) + ChrQuote;
 }
 
 // Digits with an optional sign, decimal point and exponent, blanks around allowed.

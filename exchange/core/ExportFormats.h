@@ -5,7 +5,8 @@
 // Rows are read as the palette list shows them: the reference, a TAB, the description (a further
 // TAB field, the mark, is dropped), with the colour as the row's item value; a negative item value
 // is a thread without colour and is written as white. A description equal to the no-name text
-// counts as empty (format 12 writes "N/A" for it).
+// counts as empty (format 12 writes "N/A" for it). In the text formats whose fields are not
+// quoted, a comma, CR or LF inside a text becomes a blank, so that every row stays one line.
 //
 // The file goes to the Documents folder and replaces an older one atomically: a failed write
 // leaves no partial file and keeps the old one. Names typed by the user never leave that folder.

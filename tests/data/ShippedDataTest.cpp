@@ -3,7 +3,10 @@
 #include "foundation/BinaryIo.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Folders.h"
+#include "foundation/Options.h"
+#include "foundation/RowList.h"
 #include "library/FileFormats.h"
+#include "library/PaletteLoad.h"
 #include "tools/SkeinTemplates.h"
 #include "tools/ThreadSources.h"
 
@@ -199,6 +202,57 @@ TEST_F(ShippedData, MapsNameOnlyThreadsOfTheirPalettes) {
         }
         EXPECT_EQ(reversed + full, pairs.size());
     }
+}
+
+TEST_F(ShippedData, DescriptionsWriteTheAbbreviationsThatTheProgramExpands) {
+    // The colour lists' own spellings of the words the expansion knows, and of colour words.
+    const std::set<std::string> listSpellings = {"Lt", "Vy", "Vry", "Dk", "Md",  "Med", "Ult", "VyDk",
+                                                 "V",  "D",  "M",   "U",  "Grn", "Blu", "Brn"};
+    const std::set<std::string> expanded = {"lt", "vy", "dk", "md", "ul"};
+    for (const BrandInfo& b : Brands()) {
+        int abbreviated = 0;
+        for (const PalEntry& e : palette(b).Entries) {
+            bool any = false;
+            size_t at = 0;
+            while (at < e.Desc.size()) {
+                size_t end = std::min(e.Desc.find_first_of(" /-+~", at), e.Desc.size());
+                std::string word = e.Desc.substr(at, end - at);
+                EXPECT_FALSE(listSpellings.count(word)) << b.Code << " " << e.Ref << " '" << e.Desc << "'";
+                any = any || expanded.count(word);
+                at = end + 1;
+            }
+            abbreviated += any;
+        }
+        // The 187 DMC names that abbreviate, but for 934 "Avocado Grn Black", which only shortens its colour.
+        EXPECT_EQ(abbreviated, b.Code == "DMC" ? 186 : 0) << b.Code;
+    }
+
+    MemRowList list;
+    auto shown = [&](const std::string& ref) {
+        int row = -1;
+        for (int i = 0; i < list.ListCount(); ++i)
+            if (GetRef(list.List(i)) == ref) row = i;
+        return row < 0 ? "(missing)" : list.List(row).substr(ref.size() + 1);
+    };
+    struct Case {
+        const char *ref, *stored, *expanded;
+    } cases[] = {
+        {"165", "Moss Green vy lt", "Moss Green very light"},
+        {"938", "Coffee Brown ul dk", "Coffee Brown ultra dark"},
+        {"793", "Cornflower Blue md", "Cornflower Blue medium"},
+        {"158", "Cornflower Blue md vy dk", "Cornflower Blue medium very dark"},
+        {"152", "Shell Pink md Light", "Shell Pink medium Light"},
+        {"310", "Black", "Black"},
+    };
+    for (bool expand : {true, false}) {
+        ResetOptions();
+        optCplAbbrv = expand;
+        LdPal(list, PalDir / "DMC.plx", "", "", true, false);
+        ASSERT_EQ(list.ListCount(), 490);
+        for (const Case& c : cases) EXPECT_EQ(shown(c.ref), expand ? c.expanded : c.stored) << c.ref;
+    }
+    ResetPaletteLoad();
+    ResetOptions();
 }
 
 TEST_F(ShippedData, ThreadTemplatesAreEightBitPicturesOfTheSevenShades) {

@@ -145,6 +145,48 @@ TEST(ThreadSources, BrandNamesComeFromTheirMappings) {
 }
 
 // A small set of sources with one case of each rule.
+TEST(ThreadSources, AbbreviationsAreWrittenAsTheProgramExpandsThem) {
+    struct Case {
+        const char *name, *shipped;
+        bool undecided;
+    } cases[] = {
+        // The colour list's spellings.
+        {"Moss Green Vy Lt", "Moss Green vy lt", false},
+        {"Dusty Rose Vry Lt", "Dusty Rose vy lt", false},
+        {"Coffee Brown Ult Dk", "Coffee Brown ul dk", false},
+        {"Cornflower Blue Med", "Cornflower Blue md", false},
+        {"Moss Green Md Lt", "Moss Green md lt", false},
+        {"Wedgewood Ult VyDk", "Wedgewood ul vy dk", false},
+        {"Pistachio Grn Vy Dk", "Pistachio Green vy dk", false},
+        {"Mocha Brn Ult Vy Lt", "Mocha Brown ul vy lt", false},
+        // Single letters, by the word beside them.
+        {"Cornflower Blu M V D", "Cornflower Blue md vy dk", false},
+        {"Pistachio Grn Ult V D", "Pistachio Green ul vy dk", false},
+        {"Emerald Grn Ult V Dk", "Emerald Green ul vy dk", false},
+        {"Avocado Grn V Lt", "Avocado Green vy lt", false},
+        {"Avocado Grn U Lt", "Avocado Green ul lt", false},
+        // Full words, names without abbreviations and look-alikes stay.
+        {"Shell Pink Med Light", "Shell Pink md Light", false},
+        {"Blue Ultra Very Light", "Blue Ultra Very Light", false},
+        {"Antique Blue Very Dk", "Antique Blue Very dk", false},
+        {"Lts Dkr Medium Grnish LT dk", "Lts Dkr Medium Grnish LT dk", false},
+        {"", "", false},
+        // Every separator of the expansion ends a word, and is kept as it stands.
+        {"Lt-Blue/Dk+Grn~Md  Vy", "lt-Blue/dk+Green~md  vy", false},
+        // A letter the rows do not explain stays as written.
+        {"Gray V", "Gray V", true},
+        {"D Blue", "D Blue", true},
+        {"V Light", "V Light", true},
+        {"L Lt", "L lt", true},
+        {"Grade B", "Grade B", false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> undecided;
+        EXPECT_EQ(NormAbbrv(c.name, &undecided), c.shipped) << c.name;
+        EXPECT_EQ(undecided, c.undecided ? std::vector<std::string>{c.name} : std::vector<std::string>{}) << c.name;
+    }
+}
+
 Sources smallSources() {
     Sources s;
     for (const BrandInfo& b : Brands()) s.Names[b.Key] = b.Name;
@@ -216,6 +258,21 @@ TEST(ThreadSources, BuildAppliesTheRulesOfTheSources) {
     // A brand no row names ships empty, with no map rows.
     EXPECT_TRUE(palette(d, "COS.plx").Entries.empty());
     EXPECT_TRUE(map(d, "DMC-COS.mpx").Rows.empty());
+}
+
+TEST(ThreadSources, BuildShipsTheNamesWithTheExpandedAbbreviations) {
+    Sources src = smallSources();
+    src.Dmc[0].Name = "Black Vy Dk";
+    src.Dmc[2].Name = "White Tin V";
+    src.Anchor[2].Name = "Red Med";
+    ThreadData d = BuildThreadData(src);
+    const PaletteData& dmc = palette(d, "DMC.plx");
+    EXPECT_EQ(dmc.Entries[1].Desc, "White Tin V");
+    EXPECT_EQ(dmc.Entries[2].Desc, "Black vy dk");
+    EXPECT_EQ(palette(d, "ANC.plx").Entries[2].Desc, "Red md");
+    EXPECT_TRUE(notesMention(d, "DMC 1 'White Tin V': a single letter"));
+    EXPECT_TRUE(notesMention(d, "DMC: 1 of 3 names had abbreviations"));
+    EXPECT_TRUE(notesMention(d, "Anchor: 1 of 3 names had abbreviations"));
 }
 
 TEST(ThreadSources, BuildAddsChartThreadsMissingFromTheAnchorList) {

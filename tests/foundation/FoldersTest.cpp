@@ -68,6 +68,18 @@ TEST(Folders, SystemFoldersFollowTheDesktopSettings) {
     unsetenv("TMPDIR");
 }
 
+TEST(Folders, TheTemporaryFolderHasNoTrailingSeparator) {
+    struct Case {
+        const char *tmpdir, *folder;
+    } cases[] = {{"/tmp/x/", "/tmp/x"}, {"/tmp/x", "/tmp/x"}, {"/tmp/x//", "/tmp/x"}, {"/", "/"}, {"//", "/"}};
+    for (const Case& c : cases) {
+        setenv("TMPDIR", c.tmpdir, 1);
+        EXPECT_EQ(GetSysDir(SysTemp).string(), c.folder) << c.tmpdir;
+    }
+    unsetenv("TMPDIR");
+    EXPECT_EQ(GetSysDir(SysTemp).string(), "/tmp");
+}
+
 TEST(Folders, TheTemporaryFolderIsPrivateAndEmptiedSafely) {
     test::TempDir runtime;
     setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);

@@ -133,6 +133,27 @@ TEST_F(Language, PlaceholdersPluralsAndNestedTexts) {
     EXPECT_EQ(GetText(1, "", "", "", "", false, true), " Found %1 @1(entry,entries) ");
 }
 
+TEST_F(Language, NestedIdsAreResolvedUpToTheEndOfTheText) {
+    load({"0001", "See @0002",
+          "0002", "more",
+          "0003", "See @000",
+          "0004", "See @00",
+          "0005", "See @",
+          "0006", "See @00021",
+          "0007", "@0002",
+          "0008", "%1 @1(file,files @0002)",
+          "0009", "@1(one,many)@0002",
+          "000A", "@0002@0002"});
+    struct Case {
+        int id;
+        const char *s1, *expected;
+    } cases[] = {
+        {1, "", "See more"}, {3, "", "See @000"},      {4, "", "See @00"}, {5, "", "See @"},     {6, "", "See more1"},
+        {7, "", "more"},     {8, "2", "2 files more"}, {8, "1", "1 file"}, {9, "3", "manymore"}, {10, "", "moremore"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GetText(c.id, c.s1), c.expected) << c.id << " with " << c.s1;
+}
+
 TEST_F(Language, HotKeyMarksAndAmpersands) {
     load({"0001", "&Open", "0002", "Tom && Jerry", "0003", "@0001 or @0002"});
     struct Case {

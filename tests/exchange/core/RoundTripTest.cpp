@@ -14,6 +14,8 @@
 //   quotes "'", and blanks around fields are lost.
 // - Embird (.txt), SewWhat-Pro (.csv), Floriani (.thr): commas become blanks; Floriani reads a
 //   description "N/A" as empty.
+// - PM Stitch Creator, Embird, SewWhat-Pro, Floriani: a CR or LF inside a text becomes a blank
+//   (the thread lists keep them inside their quotes).
 // - Tajima (.tdb): blanks in front of texts are lost.
 // - Wings (.dat): reference, "-" and description share 31 characters with the description's blanks
 //   turned into dots, split again at the first blank, "-" or ",".
@@ -92,5 +94,47 @@ TEST(RoundTrip, ExportThenImportGivesTheEntriesBack) {
                 EXPECT_EQ(r.Entries[i].Colour, colours[i]) << what << " entry " << i;
             }
         }
+    }
+}
+
+TEST(RoundTrip, LineBreaksInsideTextsKeepTheRows) {
+    test::TempDir dir;
+    ExpFields f;
+    f.ListName = "My\r\nList\rof\nmine";
+    f.Key = "DMC";
+    f.CurPalName = "DMC\r\nCotton\rof\nmine";
+    MemRowList rows;
+    rows.AddItem("a\r\nb\tc\r\nd", 0x010203);
+    rows.AddItem("e\rf\tg\rh", 0x040506);
+    rows.AddItem("i\nj\tk\nl", 0x070809);
+    rows.AddItem("310\tBlack", 0);
+
+    const std::vector<Want> kept = {{"a\r\nb", "c\r\nd"}, {"e\rf", "g\rh"}, {"i\nj", "k\nl"}, {"310", "Black"}};
+    const std::vector<Want> blanks = {{"a  b", "c  d"}, {"e f", "g h"}, {"i j", "k l"}, {"310", "Black"}};
+    struct LineCase {
+        int format, code;
+        std::string importName;
+        std::vector<Want> want;
+    } cases[] = {
+        {4, 6, "Custom", kept},
+        {6, 7, "My__List_of_mine", kept},
+        {7, 13, "My__List_of_mine", kept},
+        {8, 8, "My  List of mine", {{"0", "a  b c  d"}, {"0", "e f g h"}, {"0", "i j k l"}, {"310", "Black"}}},
+        {9, 9, "DMC  Cotton of mine", blanks},
+        {10, 10, "DMC  Cotton of mine", blanks},
+        {12, 12, "My__List_of_mine", blanks},
+    };
+    for (const LineCase& c : cases) {
+        ASSERT_TRUE(WrExpFile(c.format, f, rows, dir.path())) << c.format;
+        ImpResult r = RdImpFile(c.code, ExpFile, ImpPurpose::Import);
+        std::string what = "format " + std::to_string(c.format);
+        ASSERT_TRUE(r.Ok) << what;
+        EXPECT_EQ(r.ImportName, c.importName) << what;
+        ASSERT_EQ(r.Entries.size(), c.want.size()) << what;
+        for (size_t i = 0; i < c.want.size(); ++i) {
+            EXPECT_EQ(r.Entries[i].Ref, c.want[i].ref) << what << " entry " << i;
+            EXPECT_EQ(r.Entries[i].Desc, c.want[i].desc) << what << " entry " << i;
+        }
+        EXPECT_EQ(r.Entries.back().Colour, 0) << what;
     }
 }
