@@ -7,6 +7,7 @@
 #include "foundation/ThreadImage.h"
 #include "library/MapFiles.h"
 #include "library/PaletteLoad.h"
+#include "platform/Desktop.h"
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Theme.h"
@@ -41,7 +42,9 @@ bool themeHasColours() {
 
 } // namespace
 
-Options::Options() : Form("Options", 8910, 6315) {
+// The design's size is taken as the client area's: its lowest controls (Colourize, Quit) reach
+// below a client area of 8910 x 6315 less the frame.
+Options::Options() : Form("Options", 8910 + FrameExtraW * TwpX, 6315 + FrameExtraH * TwpY) {
     createControls();
     connectEvents();
 }

@@ -8,6 +8,7 @@
 #include "library/MapFiles.h"
 #include "library/PaletteLoad.h"
 #include "platform/Desktop.h"
+#include "platform/ui/FormUtil.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PainterSlots.h"
 #include "platform/ui/Theme.h"
@@ -141,6 +142,17 @@ TEST_F(OptionsDialog, ListsEveryPaletteByTitleWithTheUsersPalettes) {
     EXPECT_EQ(checked(), "ANC;JPC;DMC;U01");
     EXPECT_EQ(dlg->cIgn.ListIndex(), 3);
     EXPECT_EQ(dlg->Caption(), "Options");
+    quit();
+}
+
+TEST_F(OptionsDialog, EveryControlLiesInsideTheClientArea) {
+    start();
+    open();
+    const QRect client(0, 0, int(GetClientW(*dlg)) - 1, int(GetClientH(*dlg)) - 1);
+    for (Control* c : dlg->Controls()) {
+        if (!c->widget()) continue;
+        EXPECT_TRUE(client.contains(c->pixelRect())) << c->Name() << "(" << c->Index() << ")";
+    }
     quit();
 }
 
