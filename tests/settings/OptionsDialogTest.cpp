@@ -18,6 +18,7 @@
 #include "tests/mainwin/FixtureFiles.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QImage>
 #include <QTest>
 
@@ -276,6 +277,53 @@ TEST_F(OptionsDialog, ModeChangesCommitTheMarksAndKeepRowlessCodes) {
     EXPECT_EQ(optNoConvTo, "JPC;DMC;XYZ");
     EXPECT_EQ(optNoSuggIn, "JPC;DMC;QQQ");
     EXPECT_TRUE(PalReload);
+}
+
+TEST_F(OptionsDialog, TheModeIndicatorStaysInTheBackgroundInTheModesColour) {
+    start();
+    open();
+    for (int mode : {1, 2, 3, 1}) {
+        SCOPED_TRACE(mode);
+        dlg->cLck.SetListIndex(mode - 1);
+        dlg->Cls();
+        EXPECT_EQ(dlg->Point(Options::LckX, Options::LckY), Options::LckFill[mode - 1]);
+        EXPECT_EQ(dlg->Point(Options::LckX, Options::LckY - 60), 0xFFFFFF);
+    }
+    // A repaint from the tags (Colourize) draws it again.
+    dlg->cOpt(4).SetValue(1);
+    dlg->Cls();
+    EXPECT_EQ(dlg->Point(Options::LckX, Options::LckY), Options::LckFill[0]);
+    quit();
+}
+
+TEST_F(OptionsDialog, ShownModallyItFocusesQuitAndEscLeavesByQuit) {
+    start([] {
+        optNoConvTo = "DMC";
+        optRealView = true;
+    });
+    Options& d = open();
+    bool focused = false, labelFramed = false, previewFramed = false;
+    test::OnModal([&](QWidget* modal) {
+        focused = d.cBtn(0).HasFocus();
+        // The focus rectangle goes round a box's label, and round the preview itself.
+        d.cOpt(1).SetFocus();
+        QApplication::processEvents();
+        labelFramed = FocusCtl == &d.eOpt(1);
+        d.cPrv.SetFocus();
+        QApplication::processEvents();
+        previewFramed = FocusCtl == &d.cPrv;
+        check("JPC", false);
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    d.ShowModal();
+    d.Unload();
+    EXPECT_TRUE(focused);
+    EXPECT_TRUE(labelFramed);
+    EXPECT_TRUE(previewFramed);
+    EXPECT_TRUE(DlgClosed);
+    EXPECT_EQ(optNoConvTo, "JPC;DMC");
+    EXPECT_TRUE(PalReload);
+    EXPECT_EQ(CurForm, nullptr);
 }
 
 TEST_F(OptionsDialog, SelectAllAndRevertSelection) {
