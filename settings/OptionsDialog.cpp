@@ -146,7 +146,7 @@ void Options::Form_Load() {
     if (!optBckImage.empty() && IsBareName(optBckImage)) {
         const fs::path file = ResolveCi(TexDir, optBckImage);
         for (int i = 0; !file.empty() && i < cFil.ListCount(); ++i)
-            if (cFil.List(i) == file.filename().string()) texture = i;
+            if (cFil.FilePath(i) == file) texture = i;
     }
     if (texture < 0) optBckImage.clear();
     cFil.SetListIndex(texture);
