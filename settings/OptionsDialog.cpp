@@ -36,6 +36,10 @@ template <size_t N> void fillTexts(ComboBox& box, const int (&ids)[N], int selec
     box.SetListIndex(select);
 }
 
+std::string imageCaption() {
+    return GetText(TxtImage, std::to_string(optRealIcon + 1), std::to_string(ThreadStyles));
+}
+
 bool themeHasColours() {
     return ThemeFore != -1 || ThemeBack != -1 || ThemeGrey != -1;
 }
@@ -343,6 +347,7 @@ void Options::cOpt_Click(int Index) {
             cFil.SetEnabled(false);
             EvtBusy = false;
             optBckImage.clear();
+            // Without a name the loader drops the texture and the theme colours of its colour file.
             LdBckImage();
         } else {
             cFil.SetEnabled(true);
@@ -396,17 +401,10 @@ void Options::cOpt_LostFocus(int /*Index*/) {
 
 void Options::setColourizeEnab() {
     const bool free = !themeHasColours();
-    if (!free) {
-        const bool busy = EvtBusy;
-        EvtBusy = true;
-        cOpt(4).SetValue(1);
-        EvtBusy = busy;
-    } else {
-        const bool busy = EvtBusy;
-        EvtBusy = true;
-        cOpt(4).SetValue(optInColour ? 1 : 0);
-        EvtBusy = busy;
-    }
+    const bool busy = EvtBusy;
+    EvtBusy = true;
+    cOpt(4).SetValue(!free || optInColour ? 1 : 0);
+    EvtBusy = busy;
     cOpt(4).SetEnabled(free);
     SetCtlEnab(eOpt(4), free);
 }
@@ -468,7 +466,7 @@ void Options::cCon_Change() {
 }
 
 void Options::ShwRealPrv() {
-    eLgd(4).SetCaption(GetText(TxtImage, std::to_string(optRealIcon + 1), std::to_string(ThreadStyles)));
+    eLgd(4).SetCaption(imageCaption());
     optRealCstr = float(cCon.Value()) * 0.1f;
     ThreadBmpOk = false;
     MkThreadPic(PrvColour);
@@ -479,7 +477,7 @@ void Options::ShwRealPrv() {
 // Drawing
 
 void Options::DrwLckLed() {
-    eLgd(4).SetCaption(GetText(TxtImage, std::to_string(optRealIcon + 1), std::to_string(ThreadStyles)));
+    eLgd(4).SetCaption(imageCaption());
     // The indicator goes into the background picture, so the focus rectangle must not be there.
     QPointer<Control> focus = FocusCtl;
     if (focus) ClrCtlFocus();
