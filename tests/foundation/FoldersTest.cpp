@@ -49,19 +49,21 @@ TEST(Folders, ListingsAreSortedByUpperCasedName) {
 
 TEST(Folders, SystemFoldersFollowTheDesktopSettings) {
     test::TempDir home;
-    home.write(".config/user-dirs.dirs", "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    home.write(".config/user-dirs.dirs", "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_DOWNLOAD_DIR=\"/srv/dl\"\n");
     setenv("HOME", home.path().c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_DATA_HOME");
     unsetenv("WINEPREFIX");
     setenv("TMPDIR", "/var/tmp", 1);
     EXPECT_EQ(GetSysDir(SysDocuments), home / "Dokumente");
+    EXPECT_EQ(GetSysDir(SysDownloads), "/srv/dl");
     EXPECT_EQ(GetSysDir(SysAppData), home / ".local/share");
     EXPECT_EQ(GetSysDir(SysCommonAppData), home / ".wine/drive_c/ProgramData");
     EXPECT_EQ(GetSysDir(SysTemp), "/var/tmp");
     EXPECT_EQ(GetSysDir(99), "");
     std::filesystem::remove(home / ".config/user-dirs.dirs");
     EXPECT_EQ(GetSysDir(SysDocuments), home / "Documents");
+    EXPECT_EQ(GetSysDir(SysDownloads), home / "Downloads");
     setenv("XDG_DATA_HOME", "/data/home", 1);
     EXPECT_EQ(GetSysDir(SysAppData), "/data/home");
     unsetenv("XDG_DATA_HOME");
