@@ -60,9 +60,12 @@ fs::path GetSysDir(int id, bool) {
         if (w.empty()) w = homeDir() / ".wine";
         return w / "drive_c/ProgramData";
     }
-    case SysDocuments: return xdgUserDir("XDG_DOCUMENTS_DIR", "Documents");
-    case SysDownloads: return xdgUserDir("XDG_DOWNLOAD_DIR", "Downloads");
-    default: return {};
+    case SysDocuments:
+        return xdgUserDir("XDG_DOCUMENTS_DIR", "Documents");
+    case SysDownloads:
+        return xdgUserDir("XDG_DOWNLOAD_DIR", "Downloads");
+    default:
+        return {};
     }
 }
 
@@ -182,8 +185,8 @@ void SetFolders(const fs::path& prg, const fs::path& dat, const fs::path& tmp) {
 }
 
 void MkFolders() {
-    for (const fs::path* p : {&PrgDir, &DatDir, &HlpDir, &LngDir, &TmpDir, &MapDir, &PalDir, &SndDir, &TexDir, &WebDir,
-                              &WebDbDir})
+    for (const fs::path* p :
+         {&PrgDir, &DatDir, &HlpDir, &LngDir, &TmpDir, &MapDir, &PalDir, &SndDir, &TexDir, &WebDir, &WebDbDir})
         if (!p->empty()) MkFolder(*p);
 }
 

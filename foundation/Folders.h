@@ -27,7 +27,8 @@ inline constexpr int SysDownloads = -2;
 
 // The system folder of an id: SysTemp ($TMPDIR or /tmp), SysAppData (the XDG data home),
 // SysCommonAppData (the Wine prefix's drive_c/ProgramData), SysDocuments and SysDownloads (the XDG
-// documents and download folders); empty for any other id. There are no short forms here: the flag is accepted and ignored.
+// documents and download folders); empty for any other id. There are no short forms here: the flag is accepted and
+// ignored.
 fs::path GetSysDir(int id, bool shortForm = false);
 
 // True when the path names a regular file that can be opened for reading; a missing name is looked

@@ -95,14 +95,14 @@ TEST_F(UpdateListTest, TheExtensionBlockGivesSizeAndDigestByItsLength) {
     };
     const std::vector<Case> cases = {
         {"", 0, ""},
-        {"abc", 0, ""},                                       // 1-3 bytes: nothing read
-        {Size(1234), 1234, ""},                               // 4
-        {Size(1234) + std::string(27, 'z'), 1234, ""},        // 31
-        {Size(1234) + DigestA.substr(0, 28), 1234, ""},       // 32
-        {Size(1234) + DigestA.substr(0, 31), 1234, ""},       // 35
-        {Size(1234) + DigestA, 1234, DigestA},                // 36
-        {Size(1234) + DigestA + "more", 1234, DigestA},       // 40: the rest skipped
-        {Size(-5) + DigestA, 0, DigestA},                     // a negative size is unknown
+        {"abc", 0, ""},                                        // 1-3 bytes: nothing read
+        {Size(1234), 1234, ""},                                // 4
+        {Size(1234) + std::string(27, 'z'), 1234, ""},         // 31
+        {Size(1234) + DigestA.substr(0, 28), 1234, ""},        // 32
+        {Size(1234) + DigestA.substr(0, 31), 1234, ""},        // 35
+        {Size(1234) + DigestA, 1234, DigestA},                 // 36
+        {Size(1234) + DigestA + "more", 1234, DigestA},        // 40: the rest skipped
+        {Size(-5) + DigestA, 0, DigestA},                      // a negative size is unknown
         {Size(9) + "0123456789abcdef0123456789ABCDEF", 9, ""}, // lower case is no digest
         {Size(9) + "0123456789ABCDEF0123456789ABCDEG", 9, ""},
     };
@@ -167,9 +167,9 @@ TEST_F(UpdateListTest, OnlyVersionsOfFiveDigitsAreOffered) {
 
 TEST_F(UpdateListTest, FmtGrpGroupsThreeDigits) {
     const std::vector<std::pair<int64_t, std::string>> cases = {
-        {0, "0"},           {999, "999"},           {100, "100"},
-        {1000, "1 000"},    {1234567, "1 234 567"}, {-1234, "-1 234"},
-        {-123, "-123"},     {-123456, "-123 456"},  {5000000000, "5 000 000 000"},
+        {0, "0"},        {999, "999"},           {100, "100"},
+        {1000, "1 000"}, {1234567, "1 234 567"}, {-1234, "-1 234"},
+        {-123, "-123"},  {-123456, "-123 456"},  {5000000000, "5 000 000 000"},
     };
     for (const auto& [n, text] : cases) EXPECT_EQ(FmtGrp(n), text) << n;
 }
@@ -213,7 +213,7 @@ TEST_F(UpdateListTest, ProgressWithAKnownSizeFollowsWholePercentsOfFive) {
     const auto t0 = steady_clock::time_point{};
     DnlProgressRule rule(1000, t0);
     // 49 bytes is 4 %, 50 is 5 %, 59 still 5 %, 60 is 6 %, 1000 is 100 %.
-    const std::vector<std::pair<int64_t, bool>> reads = {{1, true},    {49, false}, {50, true},  {59, true},
+    const std::vector<std::pair<int64_t, bool>> reads = {{1, true},   {49, false},  {50, true},  {59, true},
                                                          {60, false}, {999, false}, {1000, true}};
     for (const auto& [total, due] : reads) EXPECT_EQ(rule.due(total, t0), due) << total;
 }
