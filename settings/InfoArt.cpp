@@ -77,9 +77,11 @@ QImage DrawStrip(int frame) {
     // The stitch covers the block between the second and third holes of each way.
     const double a = pitch * 1.5, b = pitch * 2.5, thread = std::max(2.0, pitch / 5);
     const QPointF topLeft(a, a), topRight(b, a), bottomLeft(a, b), bottomRight(b, b);
-    // The needle points down into the bottom-right hole from the upper right.
-    const QPointF axis(0.6, -0.8);
-    const double length = s * 0.55;
+    // The needle comes down steeply into the bottom-right hole, its eye towards the top-left hole
+    // where the thread came up, so that the thread it pulls lies down as the second leg.
+    const QPointF axis(-0.45, -0.893);
+    const QPointF across(0.893, -0.45);
+    const double length = s * 0.55, needle = std::max(3.0, pitch / 5);
     for (int k = 1; k <= StripFrames; ++k) {
         p.save();
         p.translate((k - 1) * s, 0);
@@ -93,33 +95,32 @@ QImage DrawStrip(int frame) {
         // How far the needle has gone in (0 until frame 4, 1 at frame 17), and how high its point
         // still is above the hole (frames 1 to 3).
         const double through = k <= 4 ? 0.0 : (k - 4) / 13.0;
-        const double hover = k <= 3 ? pitch * 0.35 : 0.0;
+        const double hover = k <= 3 ? pitch * 0.4 : 0.0;
         const QPointF point = bottomRight + axis * hover;
-        const QPointF eye = point + axis * (length * (1 - through));
+        const QPointF eye = point + axis * (length * (1 - through) - needle);
 
-        // The thread from where it came up to the needle's eye, sagging less as it is pulled.
+        // The thread from where it came up to the needle's eye, slack at first, taut at the end.
         QPainterPath second;
         second.moveTo(topLeft);
-        const QPointF mid = (topLeft + eye) / 2 + QPointF(0, pitch * 0.9 * (1 - through));
+        const QPointF mid = (topLeft + eye) / 2 - across * (pitch * 0.8 * (1 - through));
         second.quadTo(mid, eye);
         paintLeg(p, second, thread);
 
         if (through < 1) {
-            const QPointF tail = eye + axis * (pitch * 0.25);
-            QLinearGradient steel(point + QPointF(-2, -2), point + QPointF(2, 2));
-            steel.setColorAt(0, QColor(0xF4, 0xF6, 0xF8));
-            steel.setColorAt(1, QColor(0x86, 0x8C, 0x96));
-            p.setPen(QPen(QBrush(steel), std::max(2.0, pitch / 6), Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(point, tail);
-            p.setPen(QPen(QColor(0x55, 0x5A, 0x62), 0.8));
-            p.drawLine(point, tail);
-            // The eye: a slot near the blunt end.
-            p.setPen(Qt::NoPen);
-            p.setBrush(Cloth);
-            p.drawEllipse(eye, 0.8, 0.8);
+            const QPointF blunt = point + axis * (length * (1 - through));
+            QLinearGradient steel(point - across * needle, point + across * needle);
+            steel.setColorAt(0, QColor(0xFA, 0xFB, 0xFC));
+            steel.setColorAt(1, QColor(0x7A, 0x80, 0x8A));
+            p.setPen(QPen(QColor(0x4A, 0x4E, 0x56), needle + 1.2, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(point, blunt);
+            p.setPen(QPen(QBrush(steel), needle, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(point, blunt);
+            // The eye, a slot along the needle, with the thread through it.
+            p.setPen(QPen(Floss, std::max(1.0, needle / 2.5), Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(eye - axis * (needle * 0.6), eye + axis * (needle * 0.6));
         }
-        if (k == 2) paintGlint(p, point + axis * (length * 0.3), pitch * 0.35);
-        if (k == 3) paintGlint(p, point + axis * (length * 0.65), pitch * 0.45);
+        if (k == 2) paintGlint(p, point + axis * (length * 0.25), pitch * 0.4);
+        if (k == 3) paintGlint(p, point + axis * (length * 0.6), pitch * 0.5);
         p.restore();
     }
     return img;

@@ -2,6 +2,7 @@
 
 #include "foundation/DialogProtocol.h"
 #include "foundation/TextUtil.h"
+#include "platform/Desktop.h"
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/Messages.h"
 #include "settings/core/UpdateList.h"
@@ -9,6 +10,9 @@
 namespace tf {
 
 TestMenu::TestMenu() : Form("TestMenu", 4920, 2610) {
+    // The design's size is what its controls need inside the frame.
+    SetWidth(4920 + FrameExtraW * TwpX);
+    SetHeight(2610 + FrameExtraH * TwpY);
     SetCaption("Debugging options");
     cLbl.SetCaption("Following options are for experienced users only. Please leave this dialog if you don't know "
                     "what these options are intended for.");

@@ -2,7 +2,7 @@
 
 #include "foundation/BinaryIo.h"
 #include "settings/core/Md5.h"
-#include "tests/settings/LocalHttpServer.h"
+#include "tests/LocalHttpServer.h"
 #include "tests/settings/SettingsFixture.h"
 
 #include <sys/stat.h>
