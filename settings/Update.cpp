@@ -59,7 +59,8 @@ bool download(const std::string& url, const fs::path& dest, bool showProgress, i
                     const int64_t n = request.Read(buffer.data(), int64_t(buffer.size()));
                     if (n <= 0 || DnlAborted) break;
                     total += n;
-                    if (total > limit || !writeAll(fd, buffer.data(), size_t(n))) {
+                    // A body announced or grown beyond the limit is refused as soon as it shows.
+                    if (total > limit || request.ContentLength() > limit || !writeAll(fd, buffer.data(), size_t(n))) {
                         failed = true;
                         break;
                     }
