@@ -23,15 +23,16 @@ fs::path homeDir() {
     return h.empty() ? fs::path("/") : h;
 }
 
-// XDG_DOCUMENTS_DIR from the user-dirs file, "$HOME" expanded.
-fs::path xdgDocuments() {
+// A folder of the user-dirs file (XDG_DOCUMENTS_DIR, XDG_DOWNLOAD_DIR), "$HOME" expanded; else the
+// usual folder of that name in the home folder.
+fs::path xdgUserDir(std::string_view name, std::string_view fallback) {
     fs::path cfg = envPath("XDG_CONFIG_HOME");
     if (cfg.empty()) cfg = homeDir() / ".config";
     std::ifstream in(cfg / "user-dirs.dirs");
     std::string line;
+    const std::string key = std::string(name) + "=";
     while (std::getline(in, line)) {
         std::string_view v = line;
-        constexpr std::string_view key = "XDG_DOCUMENTS_DIR=";
         if (v.substr(0, key.size()) != key) continue;
         v.remove_prefix(key.size());
         if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
@@ -39,7 +40,7 @@ fs::path xdgDocuments() {
         if (s.rfind("$HOME", 0) == 0) s = homeDir().string() + s.substr(5);
         if (!s.empty() && s[0] == '/') return s;
     }
-    return homeDir() / "Documents";
+    return homeDir() / std::string(fallback);
 }
 
 } // namespace
@@ -61,8 +62,12 @@ fs::path GetSysDir(int id, bool) {
         if (w.empty()) w = homeDir() / ".wine";
         return w / "drive_c/ProgramData";
     }
-    case SysDocuments: return xdgDocuments();
-    default: return {};
+    case SysDocuments:
+        return xdgUserDir("XDG_DOCUMENTS_DIR", "Documents");
+    case SysDownloads:
+        return xdgUserDir("XDG_DOWNLOAD_DIR", "Downloads");
+    default:
+        return {};
     }
 }
 
@@ -182,8 +187,8 @@ void SetFolders(const fs::path& prg, const fs::path& dat, const fs::path& tmp) {
 }
 
 void MkFolders() {
-    for (const fs::path* p : {&PrgDir, &DatDir, &HlpDir, &LngDir, &TmpDir, &MapDir, &PalDir, &SndDir, &TexDir, &WebDir,
-                              &WebDbDir})
+    for (const fs::path* p :
+         {&PrgDir, &DatDir, &HlpDir, &LngDir, &TmpDir, &MapDir, &PalDir, &SndDir, &TexDir, &WebDir, &WebDbDir})
         if (!p->empty()) MkFolder(*p);
 }
 

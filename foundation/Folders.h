@@ -23,10 +23,12 @@ inline constexpr int SysTemp = -1;
 inline constexpr int SysAppData = 26;
 inline constexpr int SysCommonAppData = 35;
 inline constexpr int SysDocuments = 5;
+inline constexpr int SysDownloads = -2;
 
 // The system folder of an id: SysTemp ($TMPDIR or /tmp), SysAppData (the XDG data home),
-// SysCommonAppData (the Wine prefix's drive_c/ProgramData), SysDocuments (the XDG documents
-// folder); empty for any other id. There are no short forms here: the flag is accepted and ignored.
+// SysCommonAppData (the Wine prefix's drive_c/ProgramData), SysDocuments and SysDownloads (the XDG
+// documents and download folders); empty for any other id. There are no short forms here: the flag is accepted and
+// ignored.
 fs::path GetSysDir(int id, bool shortForm = false);
 
 // True when the path names a regular file that can be opened for reading; a missing name is looked

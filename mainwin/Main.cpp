@@ -17,6 +17,8 @@
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Theme.h"
+#include "settings/TestMenu.h"
+#include "settings/Update.h"
 #include "settings/core/DownloadLabel.h"
 
 #include <QDeadlineTimer>
@@ -296,8 +298,12 @@ void Main::Form_Unload(bool& /*Cancel*/) {
 }
 
 void Main::Form_KeyDown(int& KeyCode, int Shift) {
-    // The window sees every key first; the debugging dialog opens here once it exists.
-    if (IsTestMenuKey(KeyCode, Shift)) KeyCode = 0;
+    // The window sees every key first. The debugging dialog opens without sound or hourglass.
+    if (!IsTestMenuKey(KeyCode, Shift)) return;
+    KeyCode = 0;
+    TestMenu menu;
+    menu.ShowModal();
+    menu.Unload();
 }
 
 void Main::quitSequence() {
@@ -307,6 +313,8 @@ void Main::quitSequence() {
     ++m_quitRuns;
     if (!AutoUpdChk) PlaySnd(1, true);
 
+    // A download that runs below this sequence ends here and writes nothing more.
+    DnlAbort();
     EmptyTmpDir();
 
     WinPlacement place;

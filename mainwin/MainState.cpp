@@ -15,6 +15,7 @@
 #include "mainwin/SwatchPainter.h"
 #include "platform/WindowHook.h"
 #include "platform/ui/Theme.h"
+#include "settings/Update.h"
 
 namespace tf {
 
@@ -45,6 +46,8 @@ void ResetProgramState() {
     ResetLanguage();
     ResetOptions();
     ResetFolders();
+    ResetUpdate();
+    ResetUpdateList();
 }
 
 } // namespace tf

@@ -13,9 +13,14 @@ TEST(Folders, GetPathPart) {
         int flags;
         const char *path, *part;
     } cases[] = {
-        {5, "/a.b/file.name.plx", "file.name"}, {8, "noext", "noext"}, {4, "/dir.x/file", "/dir"},
-        {1, "plain", "plain"},                  {1, "/x/y.plx", "y.plx"}, {2, "/x/y.plx", "/x"},
-        {8, "/x/y.PLX", "PLX"},                 {4, "y", "y"},
+        {5, "/a.b/file.name.plx", "file.name"},
+        {8, "noext", "noext"},
+        {4, "/dir.x/file", "/dir"},
+        {1, "plain", "plain"},
+        {1, "/x/y.plx", "y.plx"},
+        {2, "/x/y.plx", "/x"},
+        {8, "/x/y.PLX", "PLX"},
+        {4, "y", "y"},
     };
     for (const Case& c : cases) EXPECT_EQ(GetPathPart(c.flags, c.path), c.part) << c.flags << " " << c.path;
     EXPECT_EQ(GetPathPart(16, "/surely/not/here"), "");
@@ -49,19 +54,22 @@ TEST(Folders, ListingsAreSortedByUpperCasedName) {
 
 TEST(Folders, SystemFoldersFollowTheDesktopSettings) {
     test::TempDir home;
-    home.write(".config/user-dirs.dirs", "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    home.write(".config/user-dirs.dirs",
+               "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_DOWNLOAD_DIR=\"/srv/dl\"\n");
     setenv("HOME", home.path().c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("XDG_DATA_HOME");
     unsetenv("WINEPREFIX");
     setenv("TMPDIR", "/var/tmp", 1);
     EXPECT_EQ(GetSysDir(SysDocuments), home / "Dokumente");
+    EXPECT_EQ(GetSysDir(SysDownloads), "/srv/dl");
     EXPECT_EQ(GetSysDir(SysAppData), home / ".local/share");
     EXPECT_EQ(GetSysDir(SysCommonAppData), home / ".wine/drive_c/ProgramData");
     EXPECT_EQ(GetSysDir(SysTemp), "/var/tmp");
     EXPECT_EQ(GetSysDir(99), "");
     std::filesystem::remove(home / ".config/user-dirs.dirs");
     EXPECT_EQ(GetSysDir(SysDocuments), home / "Documents");
+    EXPECT_EQ(GetSysDir(SysDownloads), home / "Downloads");
     setenv("XDG_DATA_HOME", "/data/home", 1);
     EXPECT_EQ(GetSysDir(SysAppData), "/data/home");
     unsetenv("XDG_DATA_HOME");
@@ -113,8 +121,8 @@ TEST(Folders, DerivedFoldersAndCreation) {
     EXPECT_EQ(CfgFile, dir / "dat/TessoraineFloss.cfg");
     EXPECT_EQ(ThreadBmp, dir / "tmp/_Thread.bmp");
     MkFolders();
-    for (const char* sub : {"prg/Languages", "prg/Textures", "prg/Maps", "prg/Sounds", "prg/Help", "prg/Web", "dat/WebDB",
-                            "tmp"})
+    for (const char* sub :
+         {"prg/Languages", "prg/Textures", "prg/Maps", "prg/Sounds", "prg/Help", "prg/Web", "dat/WebDB", "tmp"})
         EXPECT_TRUE(std::filesystem::is_directory(dir / sub)) << sub;
     MkFolders(); // existing folders are no failure
     ResetFolders();

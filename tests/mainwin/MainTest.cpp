@@ -13,12 +13,17 @@
 #include "library/PaletteLoad.h"
 #include "mainwin/MainState.h"
 #include "mainwin/StartUp.h"
+#include "platform/Http.h"
 #include "platform/SoundPlayer.h"
+#include "platform/ui/FormUtil.h"
 #include "settings/core/Md5.h"
 #include "platform/WindowHook.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Theme.h"
+#include "settings/TestMenu.h"
+#include "settings/Update.h"
 #include "tests/GuiTest.h"
+#include "tests/LocalHttpServer.h"
 #include "tests/mainwin/FixtureFiles.h"
 #include "tests/TempDir.h"
 
@@ -408,4 +413,52 @@ TEST_F(MainTest, WaitsOnTheTimerEndWhenItIsNotRunning) {
     EXPECT_EQ(m.cD0Col(0).ListCount(), 4);
     quit();
     EXPECT_TRUE(Quitting);
+}
+
+TEST_F(MainTest, TheDebuggingKeysOpenTheDebuggingOptionsWithoutClickOrHourglass) {
+    Main& m = start();
+    for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::AltModifier), Qt::AltModifier | Qt::ControlModifier}) {
+        bool isMenu = false, hourglass = true;
+        int soundsAtOpen = -1;
+        const int before = sounds;
+        test::OnModal([&](QWidget* w) {
+            auto* menu = dynamic_cast<TestMenu*>(w);
+            isMenu = menu != nullptr;
+            hourglass = HourglassOn;
+            soundsAtOpen = sounds;
+            if (menu) menu->cBtn(0).SetValue(true);
+        });
+        QWidget* target = m.focusWidget() ? m.focusWidget() : &m;
+        QTest::keyClick(target, Qt::Key_F10, mods);
+        EXPECT_TRUE(isMenu);
+        EXPECT_FALSE(hourglass);
+        EXPECT_EQ(soundsAtOpen, before);
+    }
+    // Without Alt, F10 opens nothing.
+    bool opened = false;
+    QTimer::singleShot(300, &m, [&opened] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            opened = true;
+            w->hide();
+        }
+    });
+    QTest::keyClick(m.focusWidget() ? m.focusWidget() : &m, Qt::Key_F10, Qt::ControlModifier);
+    QTest::qWait(400);
+    EXPECT_FALSE(opened);
+    quit();
+}
+
+TEST_F(MainTest, QuitDuringADownloadEndsItAndLeavesNoFile) {
+    Main& m = start();
+    test::LocalHttpServer server;
+    QByteArray body(300000, 'x');
+    server.answer("setup.exe", {.body = body, .piece = 1000, .everyMs = 10});
+    HttpUseSystemProxy = false;
+    QTimer::singleShot(150, &m, [&m] { m.cBtn(0).SetValue(true); });
+    EXPECT_FALSE(DnlFile(server.url("setup.exe"), TmpDir / "setup.exe", true));
+    HttpUseSystemProxy = true;
+    EXPECT_TRUE(DnlAborted);
+    EXPECT_TRUE(WaitUntil([&m] { return !m.isVisible(); }));
+    EXPECT_EQ(m.quitRuns(), 1);
+    EXPECT_TRUE(fs::is_empty(TmpDir));
 }

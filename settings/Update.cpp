@@ -1,0 +1,159 @@
+#include "settings/Update.h"
+
+#include "foundation/Folders.h"
+#include "foundation/Wait.h"
+#include "platform/ui/FormUtil.h"
+#include "platform/ui/Messages.h"
+#include "settings/core/Md5.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <vector>
+
+namespace tf {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool writeAll(int fd, const char* p, size_t left) {
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= size_t(n);
+    }
+    return true;
+}
+
+// Runs one transfer; the caller holds UpdBusy.
+bool download(const std::string& url, const fs::path& dest, bool showProgress, int64_t maxBytes) {
+    DnlAborted = false;
+    if (TmpDir.empty()) return false;
+    SetHourglass(true);
+    std::error_code ec;
+    fs::remove(dest, ec);
+    const fs::path part = TmpDir / (dest.filename().string() + ".part");
+    const int64_t limit = maxBytes > 0 ? maxBytes : UpdSize > 0 ? UpdSize : UpdSetupMax;
+    bool ok = false;
+    {
+        HttpSession session;
+        hInet = &session;
+        HttpRequest request(session, url);
+        if (request.Opened()) {
+            hInetUrl = &request;
+            ::unlink(part.c_str());
+            const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                DnlProgressRule rule(UpdSize, std::chrono::steady_clock::now());
+                std::vector<char> buffer(64 * 1024);
+                int64_t total = 0;
+                bool failed = false;
+                for (;;) {
+                    const int64_t n = request.Read(buffer.data(), int64_t(buffer.size()));
+                    if (n <= 0 || DnlAborted) break;
+                    total += n;
+                    // A body announced or grown beyond the limit is refused as soon as it shows.
+                    if (total > limit || request.ContentLength() > limit || !writeAll(fd, buffer.data(), size_t(n))) {
+                        failed = true;
+                        break;
+                    }
+                    if (showProgress) {
+                        if (DnlLabel && rule.due(total, std::chrono::steady_clock::now()))
+                            DnlLabel(DnlProgressText(total));
+                        DoEvents();
+                    }
+                }
+                ok = !failed && !DnlAborted && request.Succeeded();
+                if (::close(fd) != 0) ok = false;
+                if (ok) ok = ::rename(part.c_str(), dest.c_str()) == 0;
+                if (!ok) ::unlink(part.c_str());
+            }
+        }
+        if (hInetUrl == &request) hInetUrl = nullptr;
+        if (hInet == &session) hInet = nullptr;
+    }
+    SetHourglass(false);
+    return ok && IsFile(dest);
+}
+
+} // namespace
+
+bool DnlFile(const std::string& url, const fs::path& dest, bool showProgress, int64_t maxBytes) {
+    if (UpdBusy) return false;
+    UpdBusy = true;
+    const bool ok = download(url, dest, showProgress, maxBytes);
+    UpdBusy = false;
+    return ok;
+}
+
+bool ChkUpdate() {
+    if (UpdBusy) return false;
+    UpdBusy = true;
+    UpdSetup.clear();
+    UpdMD5.clear();
+    UpdSize = 0;
+    SetUpdUrl();
+    bool offered = false;
+    if (!TmpDir.empty()) {
+        const fs::path list = TmpDir / "_updates.dat";
+        if (download(UpdBase + "_updates.dat", list, true, UpdListMax))
+            if (auto file = BinFile::open(list)) offered = ReadUpdList(*file);
+    } else {
+        DnlAborted = false;
+    }
+    QstUpd = UpdateOffer{UpdVer, UpdSetup, UpdNoteEn, UpdNoteFr};
+    UpdBusy = false;
+    return offered;
+}
+
+void DnlAbort() {
+    if (UpdBusy) DnlAborted = true;
+    if (hInetUrl) {
+        hInetUrl->Close();
+        hInetUrl = nullptr;
+    }
+    if (hInet) {
+        hInet->Close();
+        hInet = nullptr;
+    }
+}
+
+fs::path KeepSetup(const fs::path& path) {
+    std::error_code ec;
+    if (!IsMD5Text(UpdMD5) || !IsBareName(UpdSetup) || GetFileMD5(path) != UpdMD5) {
+        fs::remove(path, ec);
+        return {};
+    }
+    const fs::path dir = GetSysDir(SysDownloads);
+    fs::create_directories(dir, ec);
+    const fs::path dest = dir / UpdSetup;
+    const fs::path tmp = dir / ("." + UpdSetup + ".part");
+    fs::remove(tmp, ec);
+    bool ok = fs::copy_file(path, tmp, ec) && !ec;
+    if (ok) {
+        fs::permissions(tmp, fs::perms(0644), fs::perm_options::replace, ec);
+        ok = !ec && ::rename(tmp.c_str(), dest.c_str()) == 0;
+    }
+    if (!ok) {
+        fs::remove(tmp, ec);
+        return {};
+    }
+    fs::remove(path, ec);
+    return dest;
+}
+
+void ResetUpdate() {
+    hInet = nullptr;
+    hInetUrl = nullptr;
+    UpdBusy = false;
+    DnlAborted = false;
+}
+
+} // namespace tf

@@ -1,0 +1,50 @@
+#pragma once
+// The update check and the downloads behind it: ChkUpdate fetches and reads the update list,
+// DnlFile fetches one file into the temporary folder while the interface goes on running, DnlAbort
+// ends a running transfer (the quit sequence's first step), and KeepSetup keeps a verified setup in
+// the user's downloads folder. Nothing downloaded is ever run.
+//
+// A download is written to "<name>.part" in TmpDir (created afresh, mode 0600, never through a
+// link) and renamed to its destination only when the server answered 2xx and sent every byte it
+// announced; any other end leaves neither file, and a destination that existed before is gone.
+
+#include "platform/Http.h"
+#include "settings/core/DownloadLabel.h"
+#include "settings/core/UpdateList.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace tf {
+
+// The session and the request of the running download; null when none runs.
+inline HttpSession* hInet = nullptr;
+inline HttpRequest* hInetUrl = nullptr;
+// A check or a download runs (events run meanwhile, so a click may try to start another).
+inline bool UpdBusy = false;
+// The last check or download was ended by DnlAbort.
+inline bool DnlAborted = false;
+
+// Downloads url into dest (a file of TmpDir). With showProgress the progress text goes to
+// DnlLabel and events run after every read. At most maxBytes are taken; 0 takes a setup: UpdSize
+// bytes when the list gives it, else UpdSetupMax. True when dest exists afterwards. False at once,
+// touching nothing, while another check or download runs or when there is no TmpDir.
+bool DnlFile(const std::string& url, const std::filesystem::path& dest, bool showProgress, int64_t maxBytes = 0);
+// Downloads and reads the update list (UpdBase + "_updates.dat"); fills the offer and QstUpd for the
+// offer question and the failure message. True when a setup is offered.
+bool ChkUpdate();
+// Ends a running download: its request and session are closed, nothing more is written, its
+// partial file goes, and the check or download returns false with DnlAborted set. Does nothing
+// when none runs.
+void DnlAbort();
+// Keeps the downloaded setup at `path`: only when UpdMD5 is a digest and the file's digest equals
+// it, it is copied into the downloads folder (created when missing) as UpdSetup, replacing an
+// older copy atomically, mode 0644, and `path` is deleted. The new path, or "" (and a file that
+// failed the check deleted). The caller names it with message kind 38.
+std::filesystem::path KeepSetup(const std::filesystem::path& path);
+
+// Back to the start-up state (for tests); the offer is ResetUpdateList's.
+void ResetUpdate();
+
+} // namespace tf
