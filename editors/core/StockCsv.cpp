@@ -9,7 +9,10 @@ namespace tf {
 
 std::string CsvField(std::string_view field, char sep) {
     if (field.find_first_of(std::string{sep, '"', '\r', '\n'}) == std::string_view::npos) return std::string(field);
-    return "\"" + ReplStr("\"", "\"\"", field) + "\"";
+    std::string quoted(1, '"');
+    quoted += ReplStr("\"", "\"\"", field);
+    quoted += '"';
+    return quoted;
 }
 
 std::string StkCsvText(const RowList& list, const StkTable& recs, char sep) {
