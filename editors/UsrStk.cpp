@@ -193,7 +193,8 @@ void UsrStk::cTxt_KeyPress(int Index, int& KeyAscii) {
     if (KeyAscii == 13) {
         ChkStkTxt(Index);
         KeyAscii = 0;
-    } else if (Index == 0 && !IsQtyKey(KeyAscii)) {
+    } else if (Index == 0 && KeyAscii != 27 && !IsQtyKey(KeyAscii)) {
+        // Esc still closes the dialog.
         KeyAscii = 0;
     }
 }
