@@ -1,18 +1,28 @@
 #include "platform/Desktop.h"
 #include "platform/QtConvert.h"
+#include "foundation/LookupTable.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/FormUtil.h"
 #include "platform/ui/ListControls.h"
 #include "tests/platform/ui/UiFixture.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using namespace tf;
@@ -345,4 +355,241 @@ TEST_F(ControlsTest, CoreFillersSeeTheListsGeometry) {
     EXPECT_FALSE(list.widget()->updatesEnabled());
     rows.SetListRedraw(true);
     EXPECT_TRUE(list.widget()->updatesEnabled());
+}
+
+TEST_F(ControlsTest, CheckBoxRowsSetByCodeStaySilentAndAClickOnABoxChecksAndClicksOnce) {
+    ListBox list(&form, {.Left = 0, .Top = 0, .Width = 2400, .Height = 2400});
+    list.SetStyle(1);
+    form.show();
+    for (const char* t : {"Embroidery", "Cross stitch", "Needlepoint"}) list.AddItem(t);
+    std::vector<std::string> events;
+    QObject::connect(&list, &Control::ItemCheck, [&](int Item) { events.push_back("check " + std::to_string(Item)); });
+    QObject::connect(&list, &Control::Click, [&] { events.push_back("click " + std::to_string(list.ListIndex())); });
+
+    list.SetSelected(0, true);
+    list.SetSelected(7, true);
+    EXPECT_TRUE(list.Selected(0));
+    EXPECT_FALSE(list.Selected(1));
+    EXPECT_FALSE(list.Selected(7));
+    EXPECT_TRUE(events.empty()) << "a check set by code raises no event";
+
+    auto* view = static_cast<QListView*>(list.widget());
+    const QRect box2 = list.checkBoxRect(2);
+    ASSERT_FALSE(box2.isEmpty());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box2.center());
+    EXPECT_EQ(events, (std::vector<std::string>{"check 2", "click 2"}));
+    EXPECT_TRUE(list.Selected(2));
+    EXPECT_EQ(list.ListIndex(), 2);
+
+    // Beside the box the click only selects; on the box of the selected row it toggles it back.
+    events.clear();
+    const QRect row2 = view->visualRect(view->model()->index(2, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(row2.right() - 4, row2.center().y()));
+    EXPECT_TRUE(events.empty());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box2.center());
+    EXPECT_EQ(events, (std::vector<std::string>{"check 2", "click 2"}));
+    EXPECT_FALSE(list.Selected(2));
+
+    events.clear();
+    list.SetListIndex(1);
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(events, (std::vector<std::string>{"click 1", "check 1", "click 1"})) << "Space toggles the selected row";
+    EXPECT_TRUE(list.Selected(1));
+
+    // Checks belong to their rows as rows come and go.
+    list.AddItem("Quilting", 0, 0);
+    EXPECT_TRUE(list.Selected(1));
+    EXPECT_TRUE(list.Selected(2));
+    list.RemoveItem(1);
+    EXPECT_FALSE(list.Selected(0));
+    EXPECT_TRUE(list.Selected(1));
+}
+
+TEST_F(ControlsTest, MousePointersShowOnEachControlAndTheForm) {
+    CommandButton button(&form, {.Left = 0, .Top = 0, .Width = 1200, .Height = 330});
+    ListBox list(&form, {.Left = 0, .Top = 400, .Width = 2400, .Height = 1200});
+    PictureBox pic(&form, {.Left = 2500, .Top = 0, .Width = 1200, .Height = 1200});
+    QImage dot(16, 16, QImage::Format_ARGB32);
+    dot.fill(Qt::red);
+    const QCursor icon(QPixmap::fromImage(dot), 8, 8);
+    struct Case {
+        int pointer;
+        Qt::CursorShape shape;
+    } cases[] = {
+        {vbArrow, Qt::ArrowCursor},     {vbCrosshair, Qt::CrossCursor},           {vbNoDrop, Qt::ForbiddenCursor},
+        {vbSizeAll, Qt::SizeAllCursor}, {vbPointingHand, Qt::PointingHandCursor}, {vbCustom, Qt::BitmapCursor}};
+    for (Control* c : std::initializer_list<Control*>{&button, &list, &pic}) {
+        c->SetMouseIcon(icon);
+        for (const Case& k : cases) {
+            c->SetMousePointer(k.pointer);
+            EXPECT_EQ(c->MousePointer(), k.pointer);
+            EXPECT_EQ(c->widget()->cursor().shape(), k.shape) << c->widget()->metaObject()->className() << k.pointer;
+        }
+        c->SetMousePointer(vbDefault);
+        EXPECT_FALSE(c->widget()->testAttribute(Qt::WA_SetCursor)) << "the default leaves the kind's own pointer";
+    }
+    // A custom pointer without an icon is the default one.
+    Label lbl(&form);
+    lbl.SetMousePointer(vbCustom);
+    EXPECT_FALSE(lbl.widget()->testAttribute(Qt::WA_SetCursor));
+
+    // The form's own pointer comes back when the hourglass leaves it.
+    form.SetMousePointer(vbCrosshair);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    SetHourglass(true);
+    EXPECT_EQ(form.cursor().shape(), Qt::WaitCursor);
+    SetHourglass(false);
+    EXPECT_EQ(form.cursor().shape(), Qt::CrossCursor);
+}
+
+TEST_F(ControlsTest, UnderlinedFont) {
+    Label lbl(&form, {.Caption = "www"});
+    EXPECT_FALSE(lbl.FontUnderline());
+    lbl.SetFontUnderline(true);
+    EXPECT_TRUE(lbl.FontUnderline());
+    EXPECT_TRUE(lbl.widget()->font().underline());
+    lbl.SetFontBold(true);
+    EXPECT_TRUE(lbl.FontUnderline()) << "other font changes keep it";
+}
+
+TEST_F(ControlsTest, AMenuItemDisabledAsItsMenuOpensDoesNotRun) {
+    MenuItem more(&form, {.Caption = "more"});
+    MenuItem del(&form, {.Caption = "&Delete"}, &more);
+    MenuItem keep(&form, {.Caption = "&Keep"}, &more);
+    int shows = 0, delClicks = 0, keepClicks = 0;
+    QObject::connect(&more, &MenuItem::AboutToShow, [&] {
+        ++shows;
+        del.SetEnabled(false);
+    });
+    QObject::connect(&del, &Control::Click, [&] { ++delClicks; });
+    QObject::connect(&keep, &Control::Click, [&] { ++keepClicks; });
+    form.show();
+    // Once the menu is up: click the disabled item, then the other one.
+    auto* poll = new QTimer(&form);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        QMenu* m = more.menu();
+        if (!m->isVisible()) return;
+        poll->stop();
+        QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(del.action()).center());
+        QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(keep.action()).center());
+        if (m->isVisible()) m->close();
+    });
+    poll->start(10);
+    form.PopupMenu(more, 300, 300);
+    EXPECT_EQ(shows, 1);
+    EXPECT_FALSE(del.Enabled());
+    EXPECT_EQ(delClicks, 0);
+    EXPECT_EQ(keepClicks, 1);
+}
+
+TEST_F(ControlsTest, AnInvertedFrameDrawnTwiceRestoresThePixels) {
+    PictureBox pic(&form, {.Left = 0, .Top = 0, .Width = 1200, .Height = 1200});
+    pic.SetBorderStyle(0);
+    form.show();
+    for (int x = 0; x < 30; ++x)
+        for (int y = 0; y < 30; ++y) pic.SetPixelV(x, y, (x * 8) | ((y * 8) << 8) | 0x400000);
+    const QImage before = pic.Image().copy();
+    struct Case {
+        const char* what;
+        QRect rect;
+    } cases[] = {
+        {"corners given backwards", QRect(QPoint(12, 11), QPoint(3, 4))},
+        {"one pixel high", QRect(2, 20, 9, 1)},
+        {"one pixel", QRect(25, 25, 1, 1)},
+        {"reaching past the image", QRect(-5, -5, 500, 12)},
+    };
+    for (const Case& c : cases) {
+        pic.InvertFrame(c.rect);
+        const QRect r = c.rect.normalized();
+        for (int x = 0; x < 30; ++x)
+            for (int y = 0; y < 30; ++y) {
+                const bool edge =
+                    r.contains(x, y) && (x == r.left() || x == r.right() || y == r.top() || y == r.bottom());
+                const int32_t was = FromQColor(QColor(before.pixel(x, y)));
+                const int32_t now = pic.GetPixel(x, y);
+                if (edge)
+                    ASSERT_EQ(now, 0xFFFFFF - was) << c.what << " at " << x << "," << y;
+                else
+                    ASSERT_EQ(now, was) << c.what << " at " << x << "," << y;
+            }
+        pic.InvertFrame(c.rect);
+        EXPECT_EQ(pic.Image(), before) << c.what;
+    }
+}
+
+TEST_F(ControlsTest, TheClipboardsPictureIsSeenAndTextIsNoPicture) {
+    QImage img(6, 4, QImage::Format_RGB32);
+    img.fill(QColor(10, 200, 30));
+    QGuiApplication::clipboard()->setImage(img);
+    EXPECT_TRUE(ClipboardHasImage());
+    const QImage got = ClipboardImage();
+    ASSERT_EQ(got.size(), img.size());
+    EXPECT_EQ(QColor(got.pixel(5, 3)), QColor(10, 200, 30));
+    QGuiApplication::clipboard()->setText("310 Black");
+    EXPECT_FALSE(ClipboardHasImage());
+    EXPECT_TRUE(ClipboardImage().isNull());
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(ControlsTest, FilesDroppedOnAPictureComeInDropOrder) {
+    PictureBox pic(&form, {.Left = 0, .Top = 0, .Width = 1200, .Height = 1200});
+    PictureBox plain(&form, {.Left = 1500, .Top = 0, .Width = 1200, .Height = 1200});
+    pic.SetOLEDropMode(true);
+    form.show();
+    EXPECT_TRUE(pic.containerWidget()->acceptDrops());
+    EXPECT_FALSE(plain.containerWidget()->acceptDrops());
+    std::vector<std::filesystem::path> got;
+    int drops = 0;
+    QObject::connect(&pic, &Control::OLEDragDrop, [&](const std::vector<std::filesystem::path>& files) {
+        got = files;
+        ++drops;
+    });
+    const std::vector<std::filesystem::path> files = {dir / "z card.jpg", dir / "a.bmp",
+                                                      dir / "\xC3\xA9"
+                                                            "cru.gif"};
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const auto& f : files) urls << QUrl::fromLocalFile(QString::fromStdString(f.string()));
+    urls.insert(1, QUrl("https://example.invalid/web.jpg")); // not a local file: left out
+    data.setUrls(urls);
+    QWidget* target = pic.containerWidget();
+    const QPoint at(10, 10);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    EXPECT_EQ(drops, 1);
+    EXPECT_EQ(got, files);
+}
+
+TEST_F(ControlsTest, FileListsShowCp1252NamesAndOpenTheRealFiles) {
+    struct Case {
+        std::string onDisk, shown;
+    } cases[] = {
+        {"\xC3\xA9"
+         "cru.txt",
+         "\xE9"
+         "cru.txt"},                           // UTF-8 "é": one cp1252 character
+        {"\xC3\x84rger.txt", "\xC4rger.txt"},  // "Ä"
+        {"snow\xE2\x9D\x84.txt", "snow?.txt"}, // a character cp1252 lacks
+        {"\xE9t\xE9.txt", "\xE9t\xE9.txt"},    // no UTF-8: the bytes as they are
+        {"plain.txt", "plain.txt"},
+    };
+    for (const Case& c : cases) dir.write("names/" + c.onDisk, c.onDisk);
+    FileListBox files(&form);
+    files.SetPath(dir / "names");
+    ASSERT_EQ(files.ListCount(), int(std::size(cases)));
+    for (int i = 0; i < files.ListCount(); ++i) {
+        const auto it =
+            std::find_if(std::begin(cases), std::end(cases), [&](const Case& c) { return c.shown == files.List(i); });
+        ASSERT_NE(it, std::end(cases)) << files.List(i);
+        EXPECT_EQ(test::ReadAll(files.FilePath(i)), it->onDisk) << it->shown;
+        if (i > 0) {
+            EXPECT_FALSE(UpperLess(files.List(i), files.List(i - 1))) << "sorted by the names shown";
+        }
+    }
+    EXPECT_EQ(files.FilePath(-1), std::filesystem::path());
+    EXPECT_EQ(files.FilePath(files.ListCount()), std::filesystem::path());
 }
