@@ -8,8 +8,7 @@
 #include "library/NearColour.h"
 #include "library/PaletteLoad.h"
 #include "library/RefIndex.h"
-
-#include <system_error>
+#include "library/UserFiles.h"
 
 namespace tf {
 
@@ -169,9 +168,8 @@ MapSave SvUsrMap(const std::filesystem::path& path, const RowList& src, const st
         return MapSave::Written;
     }
     if (DlgMode == 0 || !loadedEquivs) return MapSave::Unchanged;
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove(path, ec);
-    if (ec) return MapSave::DeleteFailed;
+    // A duplicate never written has no file to delete.
+    if (!path.empty() && IsFile(path) && !DelUsrMap(path.stem().string())) return MapSave::DeleteFailed;
     optCMapping.clear();
     DlgResult = -1;
     return MapSave::Deleted;

@@ -144,7 +144,17 @@ TEST_F(UsrMapForm, AMapThatCannotBeReadClosesTheDialogTouchingNothing) {
     CurMapName = "Gamma Wool";
     DlgMode = 2;
     UsrMap f;
-    f.Load();
+    bool shown = false;
+    QTimer guard; // should the dialog come up after all
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        shown = true;
+        f.Hide();
+    });
+    guard.start(2000);
+    f.ShowModal();
+    EXPECT_FALSE(shown) << "closed from its Load";
+    f.Unload();
     EXPECT_TRUE(DlgClosed);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("AAA-CCC.mpx"), std::string::npos) << messages[0];

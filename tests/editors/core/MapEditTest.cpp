@@ -157,6 +157,18 @@ TEST_F(MapEdit, QuitWritesDeletesOrLeavesTheMap) {
     }
 }
 
+TEST_F(MapEdit, ARefusedDeletionKeepsTheMapAndTheResult) {
+    // Not a user map's signature: the deletion refuses it.
+    const std::string bytes = "M13\x01T\0\0\0\0\0\0"s;
+    auto path = dir.write("dat/DMC-ANC.mpx", bytes);
+    DlgMode = -1;
+    optCMapping = "DMC-ANC";
+    EXPECT_EQ(SvUsrMap(path, src, std::vector<EqRec>(3), "DMC to Anchor", true), MapSave::DeleteFailed);
+    EXPECT_EQ(DlgResult, 0);
+    EXPECT_EQ(optCMapping, "DMC-ANC");
+    EXPECT_EQ(test::ReadAll(path), bytes);
+}
+
 TEST_F(MapEdit, SelectOnExitOnlyForANewMapWritten) {
     struct Case {
         bool checked;
