@@ -220,6 +220,8 @@ void UsrMap::leave() {
 }
 
 void UsrMap::cBtn_Click(int Index) {
+    // The palette loads of stage two let events run: a click meanwhile waits for nothing half built.
+    if (m_building) return;
     PlaySnd(1, false);
     const int s = cCol(0).ListIndex();
     switch (Index) {
@@ -233,9 +235,13 @@ void UsrMap::cBtn_Click(int Index) {
         Hide();
         break;
     }
-    case 1:
-        if (!stageTwo()) Hide();
+    case 1: {
+        m_building = true;
+        const bool built = stageTwo();
+        m_building = false;
+        if (!built) Hide();
         break;
+    }
     case 2: {
         const int t = cCol(1).ListIndex();
         if (s < 0 || t < 0 || size_t(s) >= mEqRecs.size()) return;

@@ -67,6 +67,7 @@ private:
     void leave();
 
     QPointer<Form> m_owner;
+    bool m_building = false;
 };
 
 } // namespace tf
