@@ -1,0 +1,73 @@
+#pragma once
+// Form UsrMap: the map editor. DlgMode 0 creates a map from the current palette (stage one chooses
+// the target palette), 1 duplicates the current map into a user map, 2 modifies the current user
+// map. The user pairs each source entry with up to four target entries; Quit writes the map, or
+// deletes it when it lost every equivalence. Results: DlgResult (-1 written or deleted, -2 a new map
+// to select, else 0), optCMapping, DlgClosed. The logic lives in editors/core/MapEdit.h.
+
+#include "editors/core/MapEdit.h"
+#include "library/FileLists.h"
+#include "platform/ui/ControlArray.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/ListControls.h"
+
+#include <QPointer>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tf {
+
+class UsrMap : public Form {
+    Q_OBJECT
+public:
+    UsrMap();
+
+    ControlArray<Label> eLgd{this, "eLgd"};
+    ComboBox cPal{this, {.Left = 120, .Top = 360, .Width = 4425, .Height = 315, .Tag = "+"}};
+    ControlArray<CommandButton> cBtn{this, "cBtn"};
+    ControlArray<PictureBox> cPrv{this, "cPrv"};
+    ControlArray<ListBox> cCol{this, "cCol"};
+    ControlArray<CheckBox> cOpt{this, "cOpt"};
+    ControlArray<Label> eOpt{this, "eOpt"};
+
+    // Form state.
+    float mDesignW = 0, mDesignH = 0;
+    std::vector<FileRec> mPalTitles;
+    int16_t mPalTitleCount = 0;
+    std::filesystem::path mMapPath;
+    std::string mMapTitle;
+    std::vector<EqRec> mEqRecs;
+    std::array<int32_t, 4> mSkipClrs{-1, -1, -1, -1};
+    // The map read for a duplicate or a modification held equivalences for this palette.
+    bool mLoadedEquivs = false;
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+
+private:
+    void connectEvents();
+    void cBtn_Click(int Index);
+    void cCol_Click(int Index);
+    void cPrv_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void eOpt_Click(int Index);
+    void cOpt_Click(int Index);
+    void cOpt_GotFocus(int Index);
+    void cOpt_LostFocus(int Index);
+
+    // Stage two: the three lists; false when the dialog had to close.
+    bool stageTwo();
+    void evalTarget();
+    // Closes without writing or deleting anything, after a message naming what failed.
+    void abandon(int textId, const std::filesystem::path& path);
+    void leave();
+
+    QPointer<Form> m_owner;
+    bool m_building = false;
+};
+
+} // namespace tf

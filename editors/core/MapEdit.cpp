@@ -1,0 +1,184 @@
+#include "editors/core/MapEdit.h"
+
+#include "foundation/DialogProtocol.h"
+#include "foundation/Folders.h"
+#include "foundation/Options.h"
+#include "foundation/TextUtil.h"
+#include "library/MapFiles.h"
+#include "library/NearColour.h"
+#include "library/PaletteLoad.h"
+#include "library/RefIndex.h"
+#include "library/UserFiles.h"
+
+namespace tf {
+
+namespace {
+
+constexpr std::string_view CountMark = "\t\xBB "; // TAB, "» "
+
+// The row of an exact reference in a list's index, -1 when none.
+int findRow(const std::vector<IdxRec>& idx, std::string_view ref) {
+    const int n = static_cast<int>(idx.size()) - 1;
+    if (n < 1) return -1;
+    int d = BinSearch(1, idx, ref, 1, n);
+    return d > 0 ? idx[size_t(d)].Num - 1 : -1;
+}
+
+} // namespace
+
+void ShowEqCnt(RowList& src, int row, const EqRec& rec) {
+    std::string text = src.List(row);
+    // The mark follows the description, which may itself begin with "» ".
+    const size_t tab = text.find('\t');
+    if (size_t p = tab == std::string::npos ? tab : text.find(CountMark, tab + 1); p != std::string::npos)
+        text.resize(p);
+    if (rec.Count != 0) text += std::string(CountMark) + Str(rec.Count);
+    src.SetList(row, text);
+}
+
+int SuggestEq(const RowList& target, int32_t colour, const std::array<int32_t, 4>& skipClrs) {
+    int32_t best = INT32_MAX;
+    int result = -1;
+    for (int i = 0, n = target.ListCount(); i < n; ++i) {
+        const int32_t c = target.ItemData(i);
+        if (c == RowNoColour) continue;
+        bool skip = false;
+        for (int32_t s : skipClrs) skip = skip || c == s;
+        if (skip) continue;
+        if (int32_t d = ClrDistance(c, colour); d < best) {
+            best = d;
+            result = i;
+        }
+    }
+    return result;
+}
+
+std::array<int32_t, 4> SkipClrs(const EqRec& rec) {
+    std::array<int32_t, 4> skip;
+    for (int k = 0; k < MaxEquivs; ++k) skip[size_t(k)] = k < rec.Count ? rec.Clr[size_t(k)] : -1;
+    return skip;
+}
+
+bool CanAddEquiv(const RowList& equivs, std::string_view targetRow) {
+    return equivs.ListCount() < MaxEquivs && equivs.Find(targetRow) < 0;
+}
+
+bool AddEquiv(EqRec& rec, std::string_view text, int32_t value) {
+    if (rec.Count >= MaxEquivs) return false;
+    rec.Ref[size_t(rec.Count)] = text;
+    rec.Clr[size_t(rec.Count)] = value;
+    ++rec.Count;
+    return true;
+}
+
+void RemoveEquiv(EqRec& rec, int slot) {
+    if (slot < 0 || slot >= rec.Count) return;
+    for (int k = slot; k < MaxEquivs - 1; ++k) {
+        rec.Ref[size_t(k)] = std::move(rec.Ref[size_t(k + 1)]);
+        rec.Clr[size_t(k)] = rec.Clr[size_t(k + 1)];
+    }
+    --rec.Count;
+    for (int k = rec.Count; k < MaxEquivs; ++k) {
+        rec.Ref[size_t(k)].clear();
+        rec.Clr[size_t(k)] = 0;
+    }
+}
+
+std::string MkMapTitle(std::string_view srcTitle, std::string_view dstTitle) {
+    const std::string tail = " to " + std::string(dstTitle);
+    if (srcTitle.size() + tail.size() <= 255) return std::string(srcTitle) + tail;
+    // A target title of 251 bytes or more leaves no room for the source: the writer's length check
+    // then refuses the title rather than cut the target's.
+    const size_t room = tail.size() < 255 ? 255 - tail.size() : 0;
+    return std::string(srcTitle.substr(0, room)) + tail;
+}
+
+std::filesystem::path EditMapSource(int mode, std::string_view key) {
+    if (!IsMapKey(key)) return {};
+    if (mode == 1) return GetMapPath(key);
+    if (key[0] == '@') return {};
+    return UsrMapPath(key);
+}
+
+std::filesystem::path UsrMapPath(std::string_view key) {
+    if (!key.empty() && key[0] == '@') key.remove_prefix(1);
+    if (!IsMapKey(key) || DatDir.empty()) return {};
+    // A file of that name in another case is the one replaced.
+    std::filesystem::path path = DatDir / (std::string(key) + ".mpx");
+    return IsFile(path) ? LastFile : path;
+}
+
+int LdUsrMap1(const MapData& map, RowList& src, std::vector<EqRec>& recs) {
+    const std::vector<IdxRec> idx = MkRefIdx(src);
+    recs.resize(static_cast<size_t>(src.ListCount()));
+    for (const MapRow& row : map.Rows) {
+        const int r = findRow(idx, row.Src);
+        if (r < 0) continue;
+        EqRec& rec = recs[size_t(r)];
+        rec = EqRec{};
+        // The layout holds four targets; a row naming more keeps the first four.
+        for (const std::string& t : row.Targets) {
+            if (rec.Count == MaxEquivs) break;
+            rec.Ref[size_t(rec.Count++)] = t;
+        }
+        ShowEqCnt(src, r, rec);
+    }
+    int rows = 0;
+    for (const EqRec& rec : recs) rows += rec.Count != 0;
+    return rows;
+}
+
+void LdUsrMap2(const RowList& target, std::vector<EqRec>& recs, std::string_view missingText) {
+    const std::vector<IdxRec> idx = MkRefIdx(target);
+    for (EqRec& rec : recs) {
+        for (int k = 0; k < rec.Count; ++k) {
+            const std::string ref = rec.Ref[size_t(k)];
+            if (int t = findRow(idx, ref); t >= 0) {
+                rec.Ref[size_t(k)] = target.List(t);
+                rec.Clr[size_t(k)] = target.ItemData(t);
+            } else {
+                rec.Ref[size_t(k)] = ref + "\t" + std::string(missingText);
+                rec.Clr[size_t(k)] = RowMissing;
+            }
+        }
+    }
+}
+
+MapData MkUsrMap(const RowList& src, const std::vector<EqRec>& recs, std::string_view title) {
+    MapData map;
+    map.Sig = "MPX";
+    map.Title = title;
+    for (int r = 0, n = src.ListCount(); r < n && r < static_cast<int>(recs.size()); ++r) {
+        const EqRec& rec = recs[size_t(r)];
+        if (rec.Count == 0 || rec.Ref[0].empty()) continue;
+        MapRow row;
+        row.Src = GetRef(src.List(r));
+        for (int k = 0; k < rec.Count; ++k) row.Targets.push_back(GetRef(rec.Ref[size_t(k)]));
+        map.Rows.push_back(std::move(row));
+    }
+    return map;
+}
+
+MapSave SvUsrMap(const std::filesystem::path& path, const RowList& src, const std::vector<EqRec>& recs,
+                 std::string_view title, bool loadedEquivs) {
+    MapData map = MkUsrMap(src, recs, title);
+    if (!map.Rows.empty()) {
+        if (path.empty() || !WriteMap(path, map)) return MapSave::WriteFailed;
+        DlgResult = -1;
+        return MapSave::Written;
+    }
+    if (DlgMode == 0 || !loadedEquivs) return MapSave::Unchanged;
+    // A duplicate never written has no file to delete.
+    if (!path.empty() && IsFile(path) && !DelUsrMap(path.stem().string())) return MapSave::DeleteFailed;
+    optCMapping.clear();
+    DlgResult = -1;
+    return MapSave::Deleted;
+}
+
+void SelMapOnExit(bool checked, const std::filesystem::path& path) {
+    if (!checked || DlgResult == 0 || DlgMode != 0) return;
+    optCMapping = path.stem().string();
+    DlgResult = -2;
+}
+
+} // namespace tf

@@ -1,0 +1,133 @@
+#include "editors/core/StockEdit.h"
+
+#include "foundation/Cp1252.h"
+#include "foundation/Folders.h"
+#include "foundation/Language.h"
+#include "foundation/Numbers.h"
+#include "foundation/TextUtil.h"
+#include "library/PaletteLoad.h"
+#include "library/RefIndex.h"
+
+#include <cmath>
+#include <cstdio>
+#include <system_error>
+
+namespace tf {
+
+namespace {
+
+constexpr std::string_view StockMark = "\t\xBB "; // TAB, "» "
+
+} // namespace
+
+std::string ShortNum(double value) {
+    if (value == 0 || !std::isfinite(value)) return "0";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7G", value);
+    std::string s = buf;
+    if (s.rfind("0.", 0) == 0)
+        s.erase(0, 1);
+    else if (s.rfind("-0.", 0) == 0)
+        s.erase(1, 1);
+    // Two exponent digits at least, as "%G" gives them; "1E+100" keeps its three.
+    return s;
+}
+
+float QtyOfText(std::string_view text) {
+    const double v = Val(text);
+    return std::isfinite(v) ? static_cast<float>(v) : 0.0f;
+}
+
+bool IsQtyKey(int keyAscii) {
+    return (keyAscii >= '0' && keyAscii <= '9') || keyAscii == '.';
+}
+
+std::string CleanRemark(std::string_view text) {
+    std::string s = SepToSpace(text);
+    if (s.size() > 255) s = TrimStr(std::string_view(s).substr(0, 255));
+    return s;
+}
+
+std::string StkText(int have, float qty, int unit) {
+    std::string t = "\xBB " + GetText(TxtStkState + have) + " " + ShortNum(qty);
+    if (unit != 0) t += " " + LCase(GetText(TxtStkUnit + unit, ShortNum(qty)));
+    return t;
+}
+
+std::string StkBaseRow(std::string_view row) {
+    // The mark follows the description, which may itself begin with "» ".
+    size_t tab = row.find('\t');
+    size_t p = tab == std::string_view::npos ? tab : row.find(StockMark, tab + 1);
+    return std::string(p == std::string_view::npos ? row : row.substr(0, p));
+}
+
+void UpdStkRow(RowList& list, int row) {
+    if (row < 0 || row >= list.ListCount() || row > StkRecs.Last()) return;
+    std::string text = StkBaseRow(list.List(row));
+    StkRec& rec = StkRecs[row];
+    if (StkQty > 0 && StkHave > 0) {
+        text += "\t" + StkText(StkHave, StkQty, StkUnit);
+        rec = {static_cast<uint8_t>(StkHave), StkQty, static_cast<uint8_t>(StkUnit), StkRemark};
+    } else {
+        rec = StkRec{};
+    }
+    list.SetList(row, text);
+}
+
+void ShowStkRow(int row, bool quickEdit, bool keepUnit) {
+    StkRow = static_cast<int16_t>(row);
+    const StkRec rec = row >= 0 && row <= StkRecs.Last() ? StkRecs[row] : StkRec{};
+    StkHave = quickEdit ? 1 : rec.Have;
+    StkQty = rec.Qty;
+    if (!quickEdit || !keepUnit || StkUnit == 0) StkUnit = rec.Unit;
+    StkRemark = rec.Remark;
+}
+
+void LdStk(RowList& list, const std::filesystem::path& path) {
+    StkReadWhole = true;
+    StkRecs.Resize(list.ListCount());
+    auto data = ReadStock(path);
+    if (!data) return;
+    StkReadWhole = data->Whole;
+    const std::vector<IdxRec> idx = MkRefIdx(list);
+    const int n = static_cast<int>(idx.size()) - 1;
+    for (const StockRecord& r : data->Records) {
+        int d = n > 0 ? BinSearch(1, idx, r.Ref, 1, n) : 0;
+        const int row = d > 0 ? idx[size_t(d)].Num - 1 : -1;
+        StkRecs[row] = r.Stock;
+        if (row < 0) continue;
+        // A state or unit outside the lists holds nothing the editor can show.
+        const bool known = r.Stock.Have < StkStates && r.Stock.Unit < StkUnits;
+        StkHave = known ? r.Stock.Have : 0;
+        StkQty = r.Stock.Qty;
+        StkUnit = known ? r.Stock.Unit : 0;
+        StkRemark = r.Stock.Remark;
+        UpdStkRow(list, row);
+    }
+}
+
+StockSave SvStk(const RowList& list, const std::filesystem::path& path) {
+    const int rows = list.ListCount();
+    if (rows == 0 || path.empty()) return StockSave::Unchanged;
+    std::vector<StockRecord> out;
+    for (int r = 0; r < rows && r <= StkRecs.Last(); ++r)
+        if (HasStock(StkRecs[r])) out.push_back({GetRef(list.List(r)), StkRecs[r]});
+    if (out.empty()) {
+        if (!StkReadWhole) return StockSave::Unchanged;
+        std::error_code ec;
+        if (IsFile(path)) std::filesystem::remove(LastFile, ec);
+        return ec ? StockSave::Failed : StockSave::Removed;
+    }
+    return WriteStock(path, out) ? StockSave::Written : StockSave::Failed;
+}
+
+void ResetStockEdit() {
+    StkRecs.Resize(0);
+    StkRow = StkHave = StkUnit = 0;
+    StkQty = 0;
+    StkRemark.clear();
+    StkEdIdx = -1;
+    StkReadWhole = true;
+}
+
+} // namespace tf

@@ -1,0 +1,164 @@
+#include "editors/UsrMap.h"
+
+#include "tests/editors/EditorsGuiFixture.h"
+
+using namespace tf;
+using namespace std::string_literals;
+
+namespace {
+
+class UsrMapForm : public test::EditorsGuiFixture {
+protected:
+    void SetUp() override {
+        EditorsGuiFixture::SetUp();
+        palette("AAA", "Alpha Cotton", {{"1", "Red", 0x0000FF}, {"2", "Blank", -1}, {"3", "Blue", 0xFF0000}});
+        palette("BBB", "Beta Silk",
+                {{"10", "Red", 0x0000F0},
+                 {"11", "Scarlet", 0x0000FF},
+                 {"12", "Navy", 0x800000},
+                 {"13", "Sky", 0xFF8080},
+                 {"14", "Crimson", 0x0000FF}});
+        palette("CCC", "Gamma Wool", {{"20", "Grey", 0x808080}});
+        palette("DDD", "Delta Floss", {{"30", "Grey", 0x808080}});
+        palette("U01", "My Own", {{"40", "Pink", 0x8080FF}});
+        optCPalette = "AAA";
+        CurPalName = "Alpha Cotton";
+        optNoConvTo = "DDD";
+        MapData m;
+        m.Title = "Alpha Cotton to Gamma Wool";
+        m.Rows = {{"1", {"20"}}};
+        ASSERT_TRUE(WriteMap(DatDir / "AAA-CCC.mpx", m));
+    }
+    // The candidates of stage one, as shown.
+    static std::vector<std::string> offered(UsrMap& f) {
+        std::vector<std::string> v;
+        for (int i = 0; i < f.cPal.ListCount(); ++i) v.push_back(f.cPal.List(i));
+        return v;
+    }
+};
+
+} // namespace
+
+TEST_F(UsrMapForm, CreateAToB) {
+    DlgMode = 0;
+    {
+        UsrMap f;
+        f.Load();
+        EXPECT_EQ(offered(f), (std::vector<std::string>{"Beta Silk", "My Own"}))
+            << "not the palette itself, one already mapped to, nor one excluded as a target";
+        EXPECT_EQ(f.cPal.ListIndex(), 0);
+        f.cBtn(1).SetValue(true);
+        ASSERT_EQ(f.cCol(0).ListCount(), 3);
+        ASSERT_EQ(f.cCol(1).ListCount(), 5);
+        EXPECT_EQ(f.eLgd(1).Caption(), GetText(0x7208, "Beta Silk"));
+        EXPECT_TRUE(f.cOpt(1).Visible());
+        EXPECT_EQ(f.cCol(0).ListIndex(), 0);
+        EXPECT_TRUE(f.cBtn(4).Enabled());
+
+        f.cCol(0).SetListIndex(1);
+        EXPECT_FALSE(f.cBtn(4).Enabled()) << "Suggest needs a colour";
+        f.cCol(0).SetListIndex(0);
+
+        // Suggest: the first target of the source's colour; then, with it added, the next.
+        f.cBtn(4).SetValue(true);
+        EXPECT_EQ(f.cCol(1).ListIndex(), 1);
+        for (int t : {1, 0, 2, 3}) {
+            f.cCol(1).SetListIndex(t);
+            ASSERT_TRUE(f.cBtn(2).Enabled()) << t;
+            f.cBtn(2).SetValue(true);
+            EXPECT_FALSE(f.cBtn(2).Enabled()) << "no row twice";
+            if (t == 1) {
+                f.cBtn(4).SetValue(true);
+                EXPECT_EQ(f.cCol(1).ListIndex(), 0) << "a chosen colour is skipped on every row that has it";
+            }
+        }
+        EXPECT_EQ(f.cCol(0).List(0), "1\tRed\t\xBB 4");
+        f.cCol(1).SetListIndex(4);
+        EXPECT_FALSE(f.cBtn(2).Enabled()) << "four at most";
+
+        // Remove the second of three.
+        f.cCol(2).SetListIndex(3);
+        f.cBtn(3).SetValue(true);
+        f.cCol(2).SetListIndex(1);
+        f.cBtn(3).SetValue(true);
+        EXPECT_EQ(f.cCol(2).ListCount(), 2);
+        EXPECT_EQ(f.cCol(2).List(0), "11\tScarlet");
+        EXPECT_EQ(f.cCol(2).List(1), "12\tNavy");
+        EXPECT_EQ(f.cCol(2).ListIndex(), 0);
+
+        f.cOpt(1).SetValue(1);
+        f.cBtn(0).SetValue(true);
+        f.Unload();
+    }
+    EXPECT_EQ(DlgResult, -2);
+    EXPECT_EQ(optCMapping, "AAA-BBB");
+    EXPECT_TRUE(DlgClosed);
+    EXPECT_FALSE(PaintLists[1] || PaintLists[2] || PaintLists[3]);
+    auto map = ReadMap(DatDir / "AAA-BBB.mpx");
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->Title, "Alpha Cotton to Beta Silk");
+    ASSERT_EQ(map->Rows.size(), 1u);
+    EXPECT_EQ(map->Rows[0].Targets, (std::vector<std::string>{"11", "12"}));
+
+    DlgMode = 0;
+    DlgClosed = false;
+    UsrMap again;
+    again.Load();
+    EXPECT_EQ(offered(again), (std::vector<std::string>{"My Own"})) << "B is no longer offered";
+    again.cBtn(0).SetValue(true);
+}
+
+TEST_F(UsrMapForm, NoCandidateDisablesCreate) {
+    optNoConvTo = "BBB;DDD;U01";
+    DlgMode = 0;
+    UsrMap f;
+    f.Load();
+    EXPECT_EQ(f.cPal.ListCount(), 0);
+    EXPECT_FALSE(f.cBtn(1).Enabled());
+    f.cBtn(0).SetValue(true);
+    EXPECT_EQ(DlgResult, 0);
+}
+
+TEST_F(UsrMapForm, ModifyingAMapUntilItIsEmptyDeletesIt) {
+    optCMapping = "AAA-CCC";
+    CurMapName = "Gamma Wool";
+    DlgMode = 2;
+    UsrMap f;
+    f.Load();
+    EXPECT_EQ(DlgMode, -1);
+    EXPECT_EQ(f.cCol(0).List(0), "1\tRed\t\xBB 1");
+    ASSERT_EQ(f.cCol(2).ListCount(), 1);
+    EXPECT_EQ(f.cCol(2).List(0), "20\tGrey");
+    f.cBtn(3).SetValue(true);
+    f.cBtn(0).SetValue(true);
+    EXPECT_EQ(DlgResult, -1);
+    EXPECT_EQ(optCMapping, "");
+    EXPECT_FALSE(std::filesystem::exists(DatDir / "AAA-CCC.mpx"));
+    EXPECT_EQ(messages, (std::vector<std::string>{GetText(0x1204)}));
+}
+
+TEST_F(UsrMapForm, AMapThatCannotBeReadClosesTheDialogTouchingNothing) {
+    const std::string cut = "MPX\x05Title\0\0\0\0\x02\0\x01\x00\x01"s;
+    dir.write("dat/AAA-CCC.mpx", cut);
+    optCMapping = "AAA-CCC";
+    CurMapName = "Gamma Wool";
+    DlgMode = 2;
+    UsrMap f;
+    bool shown = false;
+    QTimer guard; // should the dialog come up after all
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        shown = true;
+        f.Hide();
+    });
+    guard.start(2000);
+    f.ShowModal();
+    EXPECT_FALSE(shown) << "closed from its Load";
+    f.Unload();
+    EXPECT_TRUE(DlgClosed);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("AAA-CCC.mpx"), std::string::npos) << messages[0];
+    EXPECT_FALSE(PaintLists[1]);
+    EXPECT_EQ(test::ReadAll(DatDir / "AAA-CCC.mpx"), cut);
+    EXPECT_EQ(DlgResult, 0);
+}

@@ -1,0 +1,150 @@
+#include "editors/UsrStk.h"
+
+#include "foundation/Cp1252.h"
+#include "foundation/TextUtil.h"
+#include "library/StockFile.h"
+#include "tests/editors/EditorsGuiFixture.h"
+
+#include <QLineEdit>
+
+using namespace tf;
+
+namespace {
+
+class UsrStkForm : public test::EditorsGuiFixture {
+protected:
+    void SetUp() override {
+        EditorsGuiFixture::SetUp();
+        palette("AAA", "Alpha Cotton",
+                {{"310", "Black", 0}, {"321", "Red", 0x0000FF}, {"B5200", "Snow White", 0xFFFFFF}});
+        optCPalette = "AAA";
+        CurPalName = "Alpha Cotton";
+    }
+    static void type(TextBox& box, const char* keys) {
+        box.SetFocus();
+        QTest::keyClicks(box.widget(), keys);
+    }
+    static void enter(TextBox& box) { QTest::keyClick(box.widget(), Qt::Key_Return); }
+    std::optional<StockData> stock() { return ReadStock(GetStkPath("AAA")); }
+};
+
+} // namespace
+
+TEST_F(UsrStkForm, QuickEditTakesStateOneAndThePreviousUnit) {
+    UsrStk f;
+    f.Load();
+    ASSERT_EQ(f.cCol.ListCount(), 3);
+    EXPECT_EQ(f.eLgd(0).Caption(), GetText(0x7301, "Alpha Cotton"));
+    f.cAdj.SetListIndex(2);
+    type(f.cTxt(0), "2");
+    enter(f.cTxt(0));
+    f.cUnt.SetListIndex(3);
+    EXPECT_EQ(f.cCol.List(0), "310\tBlack\t\xBB " + GetText(0x7312) + " 2 " + LCase(GetText(0x7323, "2")));
+
+    f.cOpt(0).SetValue(1);
+    EXPECT_TRUE(optSimpleEd);
+    f.cCol.SetListIndex(1);
+    EXPECT_EQ(f.cAdj.ListIndex(), 1);
+    EXPECT_EQ(f.cUnt.ListIndex(), 3);
+    type(f.cTxt(0), "3");
+    enter(f.cTxt(0));
+    EXPECT_EQ(StkRecs[1].Have, 1);
+    EXPECT_EQ(StkRecs[1].Qty, 3.0f);
+    EXPECT_EQ(StkRecs[1].Unit, 3);
+
+    f.cBtn(0).SetValue(true);
+    auto data = stock();
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->Records.size(), 2u);
+    EXPECT_EQ(data->Records[1].Ref, "321");
+}
+
+TEST_F(UsrStkForm, EditingTheQuantityStateAndRemark) {
+    UsrStk f;
+    f.Load();
+    f.cAdj.SetListIndex(1);
+    EXPECT_TRUE(f.cTxt(0).Enabled());
+    f.cTxt(0).SetText("");
+    type(f.cTxt(0), "a1.2.3x");
+    EXPECT_EQ(f.cTxt(0).Text(), "1.2.3") << "letters are discarded";
+    enter(f.cTxt(0));
+    EXPECT_EQ(f.cTxt(0).Text(), "1.2");
+    type(f.cTxt(1), "a,b;c");
+    enter(f.cTxt(1));
+    EXPECT_EQ(f.cTxt(1).Text(), "a b c");
+    EXPECT_EQ(StkRecs[0].Remark, "a b c");
+
+    // Back to no stock, then a state again before leaving the row.
+    f.cAdj.SetListIndex(0);
+    EXPECT_EQ(f.cCol.List(0), "310\tBlack");
+    EXPECT_FALSE(f.cTxt(0).Enabled());
+    f.cAdj.SetListIndex(2);
+    EXPECT_EQ(StkRecs[0].Qty, 1.2f);
+    EXPECT_EQ(StkRecs[0].Remark, "a b c");
+
+    // Locate through the list's own index.
+    RefIdx.clear();
+    RefIdxCount = 0;
+    type(f.cLoc, "b5");
+    EXPECT_EQ(f.cCol.ListIndex(), 2);
+    f.cBtn(0).SetValue(true);
+}
+
+TEST_F(UsrStkForm, EscAfterTypingAQuantityKeepsIt) {
+    UsrStk f;
+    test::OnModal([&](QWidget*) {
+        f.cAdj.SetListIndex(1);
+        type(f.cTxt(0), "7");
+        QTest::keyClick(f.cTxt(0).widget(), Qt::Key_Escape);
+    });
+    f.ShowModal();
+    f.Unload();
+    EXPECT_TRUE(DlgClosed);
+    auto data = stock();
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->Records.size(), 1u);
+    EXPECT_EQ(data->Records[0].Stock.Qty, 7.0f);
+}
+
+TEST_F(UsrStkForm, ExportWritesTheCsvAndOffersToOpenIt) {
+    optCsvComma = false;
+    std::vector<std::string> opened;
+    OpenUrlHook = [&](const QUrl& url) {
+        opened.push_back(url.toLocalFile().toStdString());
+        return true;
+    };
+    UsrStk f;
+    f.Load();
+    f.cAdj.SetListIndex(1);
+    type(f.cTxt(0), "2");
+    enter(f.cTxt(0));
+    f.cBtn(1).SetValue(true);
+    const auto csv = dir / "docs" / "Alpha_Cotton.csv";
+    EXPECT_EQ(test::ReadAll(csv), "Reference;Description;Quantity;Remark\r\n310;Black;2;\r\n321;Red;;\r\n"
+                                  "B5200;Snow White;;\r\n");
+    EXPECT_EQ(opened, (std::vector<std::string>{csv.string()}));
+    ASSERT_EQ(messages.size(), 1u);
+
+    // A failed write asks nothing.
+    std::filesystem::create_directory(csv.string() + ".tmp~");
+    f.cBtn(1).SetValue(true);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], GetText(0x120A, QuoteStr(csv.string(), true)));
+    EXPECT_EQ(opened.size(), 1u);
+    f.cBtn(0).SetValue(true);
+}
+
+TEST_F(UsrStkForm, APaletteWithoutEntriesTouchesNothing) {
+    palette("AAA", "Alpha Cotton", {});
+    const std::string bytes = "STX\x64";
+    dir.write("dat/AAA.stx", bytes);
+    UsrStk f;
+    f.Load();
+    EXPECT_FALSE(EvtBusy);
+    EXPECT_FALSE(f.cBtn(1).Enabled());
+    EXPECT_FALSE(f.cLoc.Enabled());
+    EXPECT_FALSE(f.cAdj.Enabled());
+    f.cBtn(0).SetValue(true);
+    EXPECT_EQ(test::ReadAll(DatDir / "AAA.stx"), bytes);
+    EXPECT_FALSE(EvtBusy);
+}
