@@ -3,6 +3,7 @@
 // click (one pixel) or a Ctrl-drag (the average of a rectangle).
 #include "editors/UsrPal.h"
 
+#include "editors/core/PicHeader.h"
 #include "foundation/Colour.h"
 #include "foundation/DialogProtocol.h"
 #include "foundation/Folders.h"
@@ -144,7 +145,10 @@ bool UsrPal::LdPickPic(const std::string& source) {
     } else {
         QImageReader reader(QString::fromStdString(source));
         const QSize size = reader.size();
-        if (size.isValid() && int64_t(size.width()) * size.height() > MaxPickPixels) {
+        int64_t w = size.width(), h = size.height();
+        // The reader refuses some huge bitmaps outright; their header still tells their size.
+        if (!size.isValid() && !BmpFileSize(source, w, h)) w = h = 0;
+        if (w * h > MaxPickPixels) {
             ShwMsg(0, GetText(0x711C));
             return false;
         }
