@@ -288,7 +288,7 @@ void UsrPal::cPic_MouseMove(int Index, int Button, int Shift, float X, float Y) 
 void UsrPal::drawBand() {
     const int x1 = toPx(mAnchorX, TwpX), y1 = toPx(mAnchorY, TwpY);
     const int x2 = toPx(mCornerX, TwpX), y2 = toPx(mCornerY, TwpY);
-    cPic(1).DrawFocusRect(QRect(QPoint(MinV(x1, x2), MinV(y1, y2)), QPoint(MaxV(x1, x2), MaxV(y1, y2))));
+    cPic(1).InvertFrame(QRect(QPoint(MinV(x1, x2), MinV(y1, y2)), QPoint(MaxV(x1, x2), MaxV(y1, y2))));
 }
 
 bool UsrPal::averageRect(int x1, int y1, int x2, int y2, int32_t& rgb) const {
