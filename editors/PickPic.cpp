@@ -328,7 +328,8 @@ void UsrPal::cTim_Timer() {
     if (cDrp(0).ToolTipText() != tip) cDrp(0).SetToolTipText(tip);
     if (!mHintOn) return;
     if (mHintStep == 0) mHintStep = static_cast<int16_t>(HintFrame);
-    const float left = std::round(cDrp(1).Left());
+    // On whole frames, whatever the pixel size rounded the strip's place to.
+    const float left = std::round(cDrp(1).Left() / HintFrame) * HintFrame;
     if (left == 0 || left == -2 * HintFrame) mHintStep = static_cast<int16_t>(-mHintStep);
     cDrp(1).SetLeft(left + float(mHintStep));
 }

@@ -186,6 +186,12 @@ TEST_F(UsrPalTest, ADuplicateStartsAsANewPaletteAndLeavesItsSource) {
     EXPECT_EQ(f->cCol.ListIndex(), 0);
     EXPECT_TRUE(f->cOpt(1).Visible());
 
+    // A user's check of a usage row, and another type.
+    f->cUse.SetSelected(1, true);
+    emit f->cUse.ItemCheck(1);
+    f->cUse.SetSelected(0, false);
+    emit f->cUse.ItemCheck(0);
+    f->cFlt.SetListIndex(4);
     emit f->eOpt(1).Click();
     click(*f, 0);
     EXPECT_EQ(DlgResult, -1);
@@ -200,8 +206,8 @@ TEST_F(UsrPalTest, ADuplicateStartsAsANewPaletteAndLeavesItsSource) {
     ASSERT_TRUE(written);
     EXPECT_EQ(written->Title, "New palette");
     EXPECT_EQ(written->Entries.size(), 3u);
-    EXPECT_EQ(written->Type, 2);
-    EXPECT_EQ(written->Usage, 5);
+    EXPECT_EQ(written->Type, 4);
+    EXPECT_EQ(written->Usage, 6);
     EXPECT_TRUE(messages.empty());
 }
 
