@@ -58,10 +58,8 @@ UsrPal::UsrPal(const RowList& titles) : Form("UsrPal", 9375, 6030), m_titles(tit
 
 UsrPal::~UsrPal() {
     cTim.SetEnabled(false);
-    if (PaintPics[Slot] == &cPrv) {
-        PaintPics[Slot] = nullptr;
-        PaintLists[Slot] = nullptr;
-    }
+    // A dialog that never reached its Quit still gives back what it took over.
+    if (m_entered) leaveCaller();
 }
 
 void UsrPal::createControls() {
@@ -168,6 +166,7 @@ void UsrPal::Form_Load() {
     cPic(1).SetToolTipText(GetText(0x7114, {}, {}, {}, {}, false, true));
 
     SetCurForm(this, true);
+    m_entered = true;
     mSavedCplAbbrv = optCplAbbrv;
     for (int f = 0; f < 4; ++f) m_savedColW[f] = ColW[0][f];
     VisRows = 23;
@@ -272,13 +271,20 @@ void UsrPal::quit() {
 
 void UsrPal::closeDialog() {
     cTim.SetEnabled(false);
-    SetCurForm(this, false);
-    PaintPics[Slot] = nullptr;
-    PaintLists[Slot] = nullptr;
-    optCplAbbrv = mSavedCplAbbrv;
-    for (int f = 0; f < 4; ++f) ColW[0][f] = m_savedColW[f];
+    if (m_entered) leaveCaller();
     DlgClosed = true;
     Hide();
+}
+
+void UsrPal::leaveCaller() {
+    m_entered = false;
+    SetCurForm(this, false);
+    if (PaintPics[Slot] == &cPrv) {
+        PaintPics[Slot] = nullptr;
+        PaintLists[Slot] = nullptr;
+    }
+    optCplAbbrv = mSavedCplAbbrv;
+    for (int f = 0; f < 4; ++f) ColW[0][f] = m_savedColW[f];
 }
 
 PalSaved UsrPal::SvUsrPal() {

@@ -106,6 +106,8 @@ private:
     void quit();
     // Everything the dialog changed outside itself back, the drawing context left, the form hidden.
     void closeDialog();
+    // Leaves the drawing context and the painter slot, and restores the caller's options.
+    void leaveCaller();
     // Modes 1 and 2: the palette's header and entries; false when the file cannot be read.
     bool loadPalette();
     // The item value of the colour being edited.
@@ -148,6 +150,8 @@ private:
     const RowList& m_titles;
     // The main window's reference column widths, which the palette load replaces.
     int32_t m_savedColW[4] = {};
+    // Load took over the drawing context, the painter slot and the options.
+    bool m_entered = false;
 };
 
 } // namespace tf

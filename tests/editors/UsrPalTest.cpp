@@ -331,5 +331,20 @@ TEST_F(UsrPalTest, WithEveryCodeTakenANewPaletteClosesAtLoad) {
     f.Unload();
 }
 
+TEST_F(UsrPalTest, ADialogGoneWithoutItsQuitGivesBackWhatItTookOver) {
+    optCplAbbrv = true;
+    ColW[0][2] = 555;
+    palette("U00", "Mine", {{"1", "One", 1}});
+    auto f = open(2, "U00");
+    EXPECT_EQ(PaintPics[1], &f->cPrv);
+    EXPECT_EQ(CurForm, f.get());
+    f.reset();
+    EXPECT_TRUE(optCplAbbrv);
+    EXPECT_EQ(ColW[0][2], 555);
+    EXPECT_FALSE(PaintPics[1]);
+    EXPECT_FALSE(PaintLists[1]);
+    EXPECT_FALSE(CurForm);
+}
+
 } // namespace
 } // namespace tf
