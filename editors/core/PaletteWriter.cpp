@@ -1,0 +1,67 @@
+#include "editors/core/PaletteWriter.h"
+
+#include "editors/core/NameRules.h"
+#include "foundation/Folders.h"
+#include "foundation/Language.h"
+#include "foundation/TextUtil.h"
+#include "library/FileLists.h"
+#include "library/UserFiles.h"
+
+namespace tf {
+
+PaletteData PalRowsToData(const RowList& rows, std::string_view name, std::string_view web1, std::string_view web2,
+                          int16_t type, int16_t use) {
+    PaletteData pal;
+    pal.Sig = "PLX";
+    pal.Title = name;
+    pal.Web1 = web1;
+    pal.Web2 = web2;
+    pal.Type = type;
+    pal.Usage = use;
+    pal.HasTrailer = true;
+    int n = rows.ListCount();
+    pal.Entries.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        std::string row = rows.List(i);
+        size_t tab = row.find(ChrTab);
+        PalEntry e;
+        e.Ref = TrimStr(std::string_view(row).substr(0, tab));
+        if (tab != std::string::npos) e.Desc = row.substr(tab + 1);
+        e.Colour = rows.ItemData(i);
+        pal.Entries.push_back(std::move(e));
+    }
+    return pal;
+}
+
+PalSaveResult SvUsrPal(const PalSaveInput& in) {
+    PalSaveResult r;
+    r.Name = in.Name;
+    r.PalPath = in.PalPath;
+    // A palette whose file could not be read is never overwritten nor deleted from here.
+    if (in.Mode != 0 && !in.Readable) return r;
+    int rows = in.Rows ? in.Rows->ListCount() : 0;
+    if (rows == 0) {
+        if (in.Mode == 0 || !in.HadRows) return r;
+        r.What = DelUsrPal(in.Code) ? PalSaved::Deleted : PalSaved::DeleteFailed;
+        return r;
+    }
+    if (r.Name.empty()) r.Name = GetText(TxtDefPalName);
+    if (r.PalPath.empty()) {
+        std::string code = GetFreeUsrPal();
+        if (code.empty()) {
+            r.What = PalSaved::NoFreeCode;
+            return r;
+        }
+        r.PalPath = DatDir / (code + ".plx");
+    }
+    PaletteData pal = PalRowsToData(*in.Rows, r.Name, in.Web1, in.Web2, in.Type, in.Use);
+    if (WritePalette(r.PalPath, pal)) {
+        r.What = PalSaved::Written;
+    } else {
+        r.What = PalSaved::WriteFailed;
+        if (in.PalPath.empty()) r.PalPath.clear(); // the new palette still has no file
+    }
+    return r;
+}
+
+} // namespace tf

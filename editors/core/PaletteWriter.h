@@ -1,0 +1,58 @@
+#pragma once
+// Writing the palette the user edited, or deleting the palette he emptied, when he leaves the
+// palette editor. A user palette lives in DatDir as "U" + two hex digits + ".plx"; a palette keeps
+// its code for life, a new one takes the first free code when it is first written.
+
+#include "foundation/RowList.h"
+#include "library/FileFormats.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace tf {
+
+inline constexpr int MaxPalRows = 32767; // entries a palette file can count
+
+// What the editor holds when the user quits.
+struct PalSaveInput {
+    const RowList* Rows = nullptr; // reference TAB description; item value = colour, -1 unknown
+    std::string Name, Web1, Web2;
+    int16_t Type = 0, Use = 0;
+    std::filesystem::path PalPath; // "" while the palette has no file
+    int16_t Mode = 0;              // 0 no file yet (create, duplicate), -1 the palette being modified
+    std::string Code;              // the modified palette's code
+    bool Readable = true;          // the modified palette's file could be read when the editor opened
+    bool HadRows = false;          // the list had rows when the editor opened
+};
+
+enum class PalSaved {
+    Nothing,     // no row and no file to delete, or a modified palette that could not be read
+    Written,     // the file PalPath holds the palette
+    Deleted,     // the palette, its maps and its stock are gone
+    WriteFailed, // the file could not be written; an old one is untouched
+    DeleteFailed,
+    NoFreeCode, // all 256 user codes are taken: nothing written
+};
+
+struct PalSaveResult {
+    PalSaved What = PalSaved::Nothing;
+    std::string Name;              // the title written ("" and empty become the default title)
+    std::filesystem::path PalPath; // the file written (a new palette's is chosen here)
+};
+
+// The palette file's content: each row's reference trimmed of blanks, its description after the
+// first TAB, its item value as the colour; the trailer with type and usage.
+PaletteData PalRowsToData(const RowList& rows, std::string_view name, std::string_view web1, std::string_view web2,
+                          int16_t type, int16_t use);
+
+// Writes the rows (at least one) to PalPath, or to a new code's file; with no row deletes the
+// modified palette when its list had rows at load (through DelUsrPal, maps and stock with it).
+PalSaveResult SvUsrPal(const PalSaveInput& in);
+
+// True for what the main window must reload its lists after.
+inline bool PalSaveChanged(PalSaved what) {
+    return what == PalSaved::Written || what == PalSaved::Deleted;
+}
+
+} // namespace tf

@@ -1,0 +1,193 @@
+#include "editors/core/PaletteWriter.h"
+
+#include "foundation/Folders.h"
+#include "foundation/Language.h"
+#include "foundation/Options.h"
+#include "foundation/TextUtil.h"
+#include "tests/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tf {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PaletteWriter : ::testing::Test {
+    test::TempDir dir;
+    MemRowList rows;
+    void SetUp() override {
+        SetFolders(dir / "prg", dir / "dat", dir / "tmp");
+        MkFolders();
+        ResetOptions();
+        dir.write("prg/Languages/English.lng", "710F\r\nNew palette\r\n");
+        LdLang();
+    }
+    void TearDown() override {
+        ResetLanguage();
+        ResetOptions();
+        ResetFolders();
+    }
+    void add(const std::string& row, int32_t colour) { rows.AddItem(row, colour); }
+    // A user palette file of `n` entries.
+    fs::path userPalette(const std::string& code, int n) {
+        PaletteData p;
+        p.Title = "Palette " + code;
+        for (int i = 0; i < n; ++i) p.Entries.push_back({std::to_string(i + 1), "Thread", i});
+        auto path = DatDir / (code + ".plx");
+        EXPECT_TRUE(WritePalette(path, p));
+        return path;
+    }
+    PalSaveInput input() {
+        PalSaveInput in;
+        in.Rows = &rows;
+        in.Name = "My Cottons";
+        in.Web1 = "http://a.example";
+        in.Web2 = "";
+        in.Type = 3;
+        in.Use = 5;
+        return in;
+    }
+    PalSaveInput modify(const std::string& code) {
+        PalSaveInput in = input();
+        in.Mode = -1;
+        in.Code = code;
+        in.PalPath = DatDir / (code + ".plx");
+        in.HadRows = true;
+        return in;
+    }
+};
+
+TEST_F(PaletteWriter, TheFileReadsBackWithTrimmedReferencesAndItsTrailer) {
+    add(" 310 \tDark Red", 0x0000FF);
+    add("0310\t", -1);
+    add("B5200\tSnow White\twith a tab", 0xFFFFFF);
+    add("7", 0x102030);
+    auto r = SvUsrPal(input());
+    ASSERT_EQ(r.What, PalSaved::Written);
+    EXPECT_EQ(r.PalPath, DatDir / "U00.plx");
+    auto back = ReadPalette(r.PalPath);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Sig, "PLX");
+    EXPECT_EQ(back->Title, "My Cottons");
+    EXPECT_EQ(back->Web1, "http://a.example");
+    EXPECT_EQ(back->Web2, "");
+    ASSERT_EQ(back->Entries.size(), 4u);
+    std::vector<std::string> refs, descs;
+    std::vector<int32_t> colours;
+    for (const PalEntry& e : back->Entries) {
+        refs.push_back(e.Ref);
+        descs.push_back(e.Desc);
+        colours.push_back(e.Colour);
+    }
+    EXPECT_EQ(refs, (std::vector<std::string>{"310", "0310", "B5200", "7"}));
+    EXPECT_EQ(descs, (std::vector<std::string>{"Dark Red", "", "Snow White\twith a tab", ""}));
+    EXPECT_EQ(colours, (std::vector<int32_t>{0x0000FF, -1, 0xFFFFFF, 0x102030}));
+    EXPECT_TRUE(back->HasTrailer);
+    EXPECT_EQ(back->Type, 3);
+    EXPECT_EQ(back->Usage, 5);
+    // 310 is stored as a 16-bit number, 0310 as text.
+    std::string bytes = test::ReadAll(r.PalPath);
+    EXPECT_NE(bytes.find(std::string("\x40\x36\x01", 3)), std::string::npos);
+    EXPECT_NE(bytes.find("\xC4"
+                         "0310"),
+              std::string::npos);
+}
+
+TEST_F(PaletteWriter, ANewPaletteTakesTheFirstFreeCodeAndAClearedTitleTheDefault) {
+    for (const char* code : {"U00", "U01", "U03"}) userPalette(code, 1);
+    add("1\tOne", 1);
+    PalSaveInput in = input();
+    in.Name = "";
+    auto r = SvUsrPal(in);
+    ASSERT_EQ(r.What, PalSaved::Written);
+    EXPECT_EQ(r.PalPath, DatDir / "U02.plx");
+    EXPECT_EQ(r.Name, "New palette");
+    EXPECT_EQ(RdHdr(r.PalPath, false, false, false), "New palette");
+}
+
+TEST_F(PaletteWriter, WithAllCodesTakenNothingIsWritten) {
+    for (int n = 0; n < 256; ++n) dir.write("dat/U" + PadNum(n, -2) + ".plx", "PLX");
+    std::string before = test::ReadAll(DatDir / "U00.plx");
+    add("1\tOne", 1);
+    auto r = SvUsrPal(input());
+    EXPECT_EQ(r.What, PalSaved::NoFreeCode);
+    EXPECT_TRUE(r.PalPath.empty());
+    EXPECT_EQ(test::ReadAll(DatDir / "U00.plx"), before);
+    EXPECT_FALSE(PalSaveChanged(r.What));
+}
+
+TEST_F(PaletteWriter, WithoutRowsANewOrDuplicatedPaletteWritesNothing) {
+    auto source = userPalette("U05", 3);
+    std::string before = test::ReadAll(source);
+    PalSaveInput in = input();
+    for (bool hadRows : {false, true}) { // create; a duplicate emptied by the user
+        in.HadRows = hadRows;
+        EXPECT_EQ(SvUsrPal(in).What, PalSaved::Nothing);
+    }
+    EXPECT_EQ(ListDir(DatDir), (std::vector<std::string>{"U05.plx"}));
+    EXPECT_EQ(test::ReadAll(source), before);
+}
+
+TEST_F(PaletteWriter, AnEmptiedPaletteGoesWithItsMapsAndStock) {
+    userPalette("U03", 2);
+    userPalette("U30", 2);
+    for (const char* name : {"U03-DMC.mpx", "DMC-U03.mpx", "U03-U30.mpx", "U30-DMC.mpx", "U03.stx", "U30.stx"})
+        dir.write(std::string("dat/") + name, "x");
+    auto r = SvUsrPal(modify("U03"));
+    EXPECT_EQ(r.What, PalSaved::Deleted);
+    EXPECT_TRUE(PalSaveChanged(r.What));
+    EXPECT_EQ(ListDir(DatDir), (std::vector<std::string>{"U30-DMC.mpx", "U30.plx", "U30.stx"}));
+}
+
+TEST_F(PaletteWriter, AModifiedPaletteWithoutRowsAtLoadIsNotDeleted) {
+    auto path = userPalette("U03", 0);
+    PalSaveInput in = modify("U03");
+    in.HadRows = false;
+    EXPECT_EQ(SvUsrPal(in).What, PalSaved::Nothing);
+    EXPECT_TRUE(fs::exists(path));
+}
+
+TEST_F(PaletteWriter, AnUnreadablePaletteIsNeitherWrittenNorDeleted) {
+    auto path = dir.write("dat/U03.plx", "PLX\x05"
+                                         "Dam");
+    PalSaveInput in = modify("U03");
+    in.Readable = false;
+    EXPECT_EQ(SvUsrPal(in).What, PalSaved::Nothing);
+    add("1\tOne", 1);
+    EXPECT_EQ(SvUsrPal(in).What, PalSaved::Nothing);
+    EXPECT_EQ(test::ReadAll(path), "PLX\x05"
+                                   "Dam");
+}
+
+TEST_F(PaletteWriter, AFailedWriteLeavesTheOldBytes) {
+    auto path = userPalette("U03", 2);
+    std::string before = test::ReadAll(path);
+    fs::create_directory(DatDir / "U03.plx.tmp~"); // the file beside cannot be created
+    add("1\tOne", 1);
+    auto r = SvUsrPal(modify("U03"));
+    EXPECT_EQ(r.What, PalSaved::WriteFailed);
+    EXPECT_FALSE(PalSaveChanged(r.What));
+    EXPECT_EQ(test::ReadAll(path), before);
+
+    // A new palette that could not be written still has no file.
+    fs::create_directory(DatDir / "U00.plx.tmp~");
+    r = SvUsrPal(input());
+    EXPECT_EQ(r.What, PalSaved::WriteFailed);
+    EXPECT_TRUE(r.PalPath.empty());
+}
+
+TEST_F(PaletteWriter, AShorterPaletteEndsAtItsTrailer) {
+    auto path = userPalette("U03", 40);
+    add("1\tOne", 0x010203);
+    ASSERT_EQ(SvUsrPal(modify("U03")).What, PalSaved::Written);
+    std::string bytes = test::ReadAll(path);
+    EXPECT_EQ(bytes, PaletteBytes(PalRowsToData(rows, "My Cottons", "http://a.example", "", 3, 5)));
+    EXPECT_EQ(bytes.substr(bytes.size() - 5), std::string("\x01\x03\x00\x05\x00", 5));
+}
+
+} // namespace
+} // namespace tf
