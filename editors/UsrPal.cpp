@@ -393,11 +393,11 @@ void UsrPal::cBtn_Click(int Index) {
         const int other = Index == 5 ? sel - 1 : sel + 1;
         if (sel < 0 || other < 0 || other >= count) break;
         const std::string text = cCol.List(sel);
-        const int32_t data = cCol.ItemData(sel);
+        const int32_t colour = cCol.ItemData(sel);
         cCol.SetList(sel, cCol.List(other));
         cCol.SetItemData(sel, cCol.ItemData(other));
         cCol.SetList(other, text);
-        cCol.SetItemData(other, data);
+        cCol.SetItemData(other, colour);
         cCol.SetListIndex(other);
         break;
     }
