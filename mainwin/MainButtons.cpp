@@ -192,18 +192,22 @@ void Main::afterMaps() {
     run(Dialogs.Maps);
     const std::string newPal = optCPalette, newKey = optCMapping;
     if (newPal != pal || newKey != key) {
+        // The boxes' handlers reload the palette, which rereads the palette row and the map of the
+        // old choice: the dialog's choice is put back after each of them.
+        const auto putBack = [&] {
+            optCPalette = newPal;
+            optCMapping = newKey;
+        };
         if (newKey.find('\\') != std::string::npos && !optCrossMap) {
             SndMute = true;
             cD0Opt(4).SetValue(1);
+            putBack();
         }
         if (optAllBrand) {
             SndMute = true;
             cD0Opt(0).SetValue(0);
+            putBack();
         }
-        // The boxes' handlers reload the palette, which rereads the palette row and the map of the
-        // old choice: the dialog's choice is put back before it is selected.
-        optCPalette = newPal;
-        optCMapping = newKey;
         SndMute = true;
         SelMap(0);
         SndMute = false;
