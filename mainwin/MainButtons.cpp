@@ -13,18 +13,7 @@
 #include "foundation/Wait.h"
 #include "library/FileLists.h"
 #include "library/MapFiles.h"
-#if __has_include("library/UserFiles.h")
 #include "library/UserFiles.h"
-#else
-namespace tf {
-inline bool DelUsrPal(std::string_view) {
-    return false;
-}
-inline bool DelUsrMap(std::string_view) {
-    return false;
-}
-} // namespace tf
-#endif
 #include "mainwin/HelpCopy.h"
 #include "mainwin/MainDialogs.h"
 #include "platform/Desktop.h"

@@ -203,7 +203,7 @@ TEST_F(MapListsTest, ListingSortsCountsAndLeavesOutExcludedTargets) {
     optCPalette = "DMC";
     optNoConvTo = "XXX";
     MemRowList all, into;
-    std::vector<FileRec> arr{FileRec{"old"}};
+    std::vector<FileRec> arr{FileRec{"old", "", "", 0}};
     int16_t count = 1;
     const MapListCounts counts = ListMapLines(merged, all, into, arr, count);
     std::vector<std::string> texts, named;

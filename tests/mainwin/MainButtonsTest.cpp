@@ -435,7 +435,7 @@ TEST_F(MainButtonsTest, StockEditorSetsTheStockFlag) {
 }
 
 TEST_F(MainButtonsTest, DeletingAPaletteThatCannotGoKeepsTheChoice) {
-    Main& m = start();
+    start();
     choosePalette("My Silks");
     optNoConvTo = "DMC;U00";
     answer = 0;
@@ -444,16 +444,17 @@ TEST_F(MainButtonsTest, DeletingAPaletteThatCannotGoKeepsTheChoice) {
     EXPECT_TRUE(fs::exists(dat / "U00.plx"));
     EXPECT_EQ("U00", optCPalette);
 
-    // A deletion that fails keeps the choice, and the user is told.
+    // A deletion that fails (here a shipped palette, which is never deleted) keeps the choice, and
+    // the user is told.
     answer = -1;
-    fs::create_directory(dat / "U00.stx");
-    dir.write("app/TessoraineFloss/U00.stx/keep", "x");
+    choosePalette("DMC Cotton");
     item(3);
-    EXPECT_EQ("U00", optCPalette);
+    EXPECT_EQ("DMC", optCPalette);
     EXPECT_EQ("DMC;U00", optNoConvTo);
     EXPECT_EQ(std::vector<std::string>{MessageText(32)}, messages);
-    EXPECT_EQ("My Silks", palName());
-    (void)m;
+    EXPECT_EQ("DMC Cotton", palName());
+    EXPECT_TRUE(fs::exists(prg / "Palettes/DMC.plx"));
+    EXPECT_TRUE(fs::exists(dat / "DMC-U00.mpx"));
 }
 
 TEST_F(MainButtonsTest, DeletingAPaletteRemovesItsFilesAndItsExclusion) {
