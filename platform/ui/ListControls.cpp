@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
@@ -460,6 +461,13 @@ bool matchesPattern(const std::string& name, const std::string& pattern) {
     return false;
 }
 
+// A name on disk as the list shows it: UTF-8 converted to cp1252, other bytes kept as they are.
+std::string shownName(const std::string& onDisk) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString u = utf8(QByteArrayView(onDisk.data(), qsizetype(onDisk.size())));
+    return utf8.hasError() ? onDisk : FromQ(u);
+}
+
 } // namespace
 
 FileListBox::FileListBox(Form* form, const Design& d, Control* container) : ListBox(form, d, container) {}
@@ -476,9 +484,24 @@ void FileListBox::SetPattern(std::string_view pattern) {
 
 void FileListBox::Refresh() {
     Clear();
+    m_names.clear();
     if (m_path.empty()) return;
-    for (const std::string& name : ListDir(m_path))
-        if (matchesPattern(name, m_pattern)) AddItem(name);
+    std::vector<std::pair<std::string, int>> shown;
+    for (std::string& name : ListDir(m_path)) {
+        std::string text = shownName(name);
+        if (!matchesPattern(text, m_pattern)) continue;
+        shown.emplace_back(std::move(text), int(m_names.size()));
+        m_names.push_back(std::move(name));
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const auto& a, const auto& b) { return UpperLess(a.first, b.first); });
+    for (const auto& [text, i] : shown) AddItem(text, i);
+}
+
+std::filesystem::path FileListBox::FilePath(int index) const {
+    if (index < 0 || index >= ListCount()) return {};
+    const int32_t i = ItemData(index);
+    return i >= 0 && size_t(i) < m_names.size() ? m_path / m_names[size_t(i)] : std::filesystem::path();
 }
 
 } // namespace tf

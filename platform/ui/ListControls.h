@@ -174,7 +174,9 @@ private:
 
 // The files of one folder matching a pattern ("*.txt;*.dat", without regard to case), sorted by
 // their upper-cased names. Setting the folder or the pattern lists the files again, with no row
-// selected.
+// selected. A row shows its file's name as cp1252 text (a UTF-8 name on disk is converted, a
+// character cp1252 lacks shows as "?"; a name that is no UTF-8 is shown byte for byte); FilePath
+// gives the real path to open. The rows' item values are the list's own.
 class FileListBox : public ListBox {
     Q_OBJECT
 public:
@@ -183,12 +185,15 @@ public:
     void SetPath(const std::filesystem::path& folder);
     const std::string& Pattern() const { return m_pattern; }
     void SetPattern(std::string_view pattern);
-    // The selected file's name, "" when none.
+    // The selected file's name as shown, "" when none.
     std::string FileName() const { return List(ListIndex()); }
+    // The real path of a row's file (its name as on disk); empty for no such row.
+    std::filesystem::path FilePath(int index) const;
     void Refresh();
 
 private:
     std::filesystem::path m_path;
+    std::vector<std::string> m_names; // the names on disk; a row's item value indexes them
     std::string m_pattern = "*.*";
 };
 
