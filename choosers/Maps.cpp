@@ -10,6 +10,7 @@
 #include "library/MapFiles.h"
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Pointers.h"
 #include "platform/ui/Theme.h"
 
 namespace tf {
@@ -17,7 +18,11 @@ namespace tf {
 Maps::Maps() : Form("Maps", 7815, 5430) {
     cMaps.Load(0, Design{.Left = 150, .Top = 300, .Width = 7485, .Height = 2985, .Tag = "+"});
     cMaps.Load(1, Design{.Left = 150, .Top = 3630, .Width = 7485, .Height = 1035, .Tag = "+"});
-    for (int i = 0; i <= 1; ++i) cMaps(i).SetSorted(true);
+    for (int i = 0; i <= 1; ++i) {
+        cMaps(i).SetSorted(true);
+        cMaps(i).SetMousePointer(vbCustom);
+        cMaps(i).SetMouseIcon(ConvertCursor());
+    }
     cBtn.Load(0, Design{.Left = 0, .Top = 4890, .Width = 1200, .Height = 330, .Caption = "&Quit", .Tag = "0002"});
     cBtn.Load(1, Design{.Left = 0, .Top = 4890, .Width = 1200, .Height = 330, .Caption = "&Actualize", .Tag = "5006"});
     eLgd.Load(0, Design{.Left = 150, .Top = 75});
@@ -50,12 +55,14 @@ void Maps::Form_Activate() {
         DlgClosed = false;
         return;
     }
+    m_listed = false;
     PlaySnd(2, true);
     MvMouseTo(cBtn(mFocusBtn));
     AvlMapCount = 0;
     AvlMaps.clear();
     if (!m_unsaved && !IsFile(GetMapsDat(0, false))) buildUserList();
     readLists();
+    m_listed = true;
 }
 
 void Maps::Form_KeyPress(int& KeyAscii) {
@@ -165,6 +172,8 @@ void Maps::cBtn_Click(int Index) {
     MapState.MapCount = 0;
     SndMute = true;
     mFocusBtn = 1;
+    // Run by code: no dialog has just closed.
+    DlgClosed = false;
     Form_Activate();
 }
 

@@ -27,8 +27,10 @@ public:
     ControlArray<CommandButton> cBtn{this, "cBtn"};
     ControlArray<Label> eLgd{this, "eLgd"};
 
-    // The build of the user's list is running, and Esc asked it to stop.
+    // The user's list is being built.
     bool building() const { return mBuilding; }
+    // The activation has listed the maps.
+    bool listed() const { return m_listed; }
 
 protected:
     void Form_Load() override;
@@ -45,6 +47,7 @@ private:
     int mFocusBtn = 0;
     bool mBuilding = false;
     bool mCancel = false;
+    bool m_listed = false;
     // The user's list as last built, when it could not be written: listed from memory.
     std::optional<std::vector<MapListLine>> m_unsaved;
 };

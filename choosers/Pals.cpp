@@ -24,7 +24,10 @@ namespace tf {
 Pals::Pals() : Form("Pals", 4080, 6720) {
     cFmt.Load(0, Design{.Left = 150, .Top = 6240, .Width = 270, .Height = 270});
     cFmt.Load(1, Design{.Left = 540, .Top = 6240, .Width = 270, .Height = 270});
-    for (int i = 0; i <= 1; ++i) cFmt(i).SetPicture(FmtPicture(i));
+    for (int i = 0; i <= 1; ++i) {
+        cFmt(i).SetPicture(FmtPicture(i));
+        cFmt(i).SetMousePointer(vbPointingHand);
+    }
     cPals.SetSorted(true);
     cPrv.FillStyle = 0;
     SetQuitButton(&cBtn);
