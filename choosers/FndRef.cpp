@@ -8,6 +8,7 @@
 #include "library/MapFiles.h"
 #include "library/NearColour.h"
 #include "library/PaletteLoad.h"
+#include "platform/Desktop.h"
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PainterSlots.h"
@@ -32,7 +33,7 @@ void FindInPalettes(RowList& list, std::string_view pattern, int method) {
     for (int i : order) list.AddItem(texts[size_t(i)], found.ItemData(i));
 }
 
-FndRef::FndRef() : Form("FndRef", 5985, 5475) {
+FndRef::FndRef() : Form("FndRef", 5985 + FrameExtraW * TwpX, 5475 + FrameExtraH * TwpY) {
     cBtn.Load(2, Design{.Left = 150,
                         .Top = 120,
                         .Width = 2700,

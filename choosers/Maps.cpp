@@ -8,6 +8,7 @@
 #include "foundation/Wait.h"
 #include "library/FileLists.h"
 #include "library/MapFiles.h"
+#include "platform/Desktop.h"
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Pointers.h"
@@ -15,7 +16,7 @@
 
 namespace tf {
 
-Maps::Maps() : Form("Maps", 7815, 5430) {
+Maps::Maps() : Form("Maps", 7815 + FrameExtraW * TwpX, 5430 + FrameExtraH * TwpY) {
     cMaps.Load(0, Design{.Left = 150, .Top = 300, .Width = 7485, .Height = 2985, .Tag = "+"});
     cMaps.Load(1, Design{.Left = 150, .Top = 3630, .Width = 7485, .Height = 1035, .Tag = "+"});
     for (int i = 0; i <= 1; ++i) {

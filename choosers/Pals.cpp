@@ -21,7 +21,7 @@
 
 namespace tf {
 
-Pals::Pals() : Form("Pals", 4080, 6720) {
+Pals::Pals() : Form("Pals", 4080 + FrameExtraW * TwpX, 6720 + FrameExtraH * TwpY) {
     cFmt.Load(0, Design{.Left = 150, .Top = 6240, .Width = 270, .Height = 270});
     cFmt.Load(1, Design{.Left = 540, .Top = 6240, .Width = 270, .Height = 270});
     for (int i = 0; i <= 1; ++i) {
@@ -30,6 +30,7 @@ Pals::Pals() : Form("Pals", 4080, 6720) {
     }
     cPals.SetSorted(true);
     cPrv.FillStyle = 0;
+    eLgd.SetAutoSize(true);
     SetQuitButton(&cBtn);
     connectEvents();
 }
@@ -122,8 +123,11 @@ void Pals::LdPalBrowse() {
     cPrv.SetWidth(w + 900);
     cPals.SetWidth(w + 420);
     const Form* owner = ActiveForm();
-    SetWidth(w + 1380);
-    if (owner && owner != this) Move(owner->Left() + (owner->Width() - w - 1380) / 2, Top());
+    // The sizes of the layout are the client area's; the frame comes on top.
+    const float outerW = w + 1380 + FrameExtraW * TwpX;
+    SetWidth(outerW);
+    if (owner && owner != this)
+        Move(owner->Left() + (owner->Width() - outerW) / 2, owner->Top() + (owner->Height() - Height()) / 2);
     IniForm(*this);
     const float W = GetClientW(*this, true);
     const float left = (W - w - 900) / 2;

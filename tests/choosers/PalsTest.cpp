@@ -1,6 +1,7 @@
 #include "choosers/Pals.h"
 
 #include "choosers/FriendlyNames.h"
+#include "platform/ui/FormUtil.h"
 #include "tests/choosers/ChoosersFixture.h"
 
 using namespace tf;
@@ -56,7 +57,7 @@ TEST_F(PalsTest, ListsEveryPaletteWithFriendlyNamesAndChoosesByClick) {
     EXPECT_EQ(GetText(0x5102, "4"), p.eLgd.Caption());
     EXPECT_EQ(2, p.cPals.ListIndex());
     EXPECT_EQ(&p.cPrv, PaintPics[4].data());
-    EXPECT_GE(p.Width(), 2700 + 1380 - 1);
+    EXPECT_GE(GetClientW(p, true), 2700 + 1380 - 1);
 
     // Full names; the same button again changes nothing.
     emit p.cFmt(0).Click();
@@ -83,7 +84,7 @@ TEST_F(PalsTest, RangeChanges) {
     EXPECT_TRUE(RangeChg);
     EXPECT_EQ(0, p.cPals.ListCount());
     EXPECT_EQ(GetText(0x5102, "0"), p.eLgd.Caption());
-    EXPECT_GE(p.Width(), 2700 + 1380 - 1);
+    EXPECT_GE(GetClientW(p, true), 2700 + 1380 - 1);
     // The current palette is not of this range: the first row is selected and becomes current.
     p.cFlt.SetListIndex(5);
     EXPECT_EQ((std::vector<std::string>{"DMC Satin"}), rows(p.cPals));
