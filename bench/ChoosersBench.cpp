@@ -35,6 +35,7 @@ struct Library {
     Library() {
         root = fs::temp_directory_path() / ("tf-bench-choosers-" + std::to_string(::getpid()));
         fs::remove_all(root);
+        fs::create_directories(root);
         SetFolders(root / "prg", root / "dat", root / "tmp");
         MkFolders();
         LngDir = fs::path(TF_SOURCE_DIR) / "data/Languages";
@@ -47,7 +48,7 @@ struct Library {
             p.Title = "Brand " + PadNum(i, 3) + " Stranded Cotton";
             for (int e = 0; e < 500; ++e)
                 p.Entries.push_back({std::to_string(100 + e), "Shade " + std::to_string(e), int32_t(rng() & 0xFFFFFF)});
-            WritePalette(PalDir / ("P" + PadNum(i, 2) + ".plx"), p);
+            WritePalette(PalDir / ("P" + PadNum(i, -2) + ".plx"), p);
         }
         MemRowList scratch;
         LstFiles(scratch, PalDir, "*.plx", AllPals, AllPalCount, LstClear);
