@@ -116,10 +116,13 @@ void FndRef::search() {
     cPrv.SetPicture(QImage());
     cCol.Clear();
     repaint();
-    MemRowList rows;
-    FindInPalettes(rows, cLoc.Text(), cMth.ListIndex());
-    // The rows come sorted: appended as they are, the sorted list keeps their order.
-    for (int i = 0, n = rows.ListCount(); i < n; ++i) cCol.AddItem(rows.List(i), rows.ItemData(i));
+    MemRowList found;
+    FindInPalettes(found, cLoc.Text(), cMth.ListIndex());
+    // The rows come sorted: the sorted list takes them in one pass in the same order.
+    std::vector<RowModel::Row> rows;
+    rows.reserve(size_t(found.ListCount()));
+    for (int i = 0, n = found.ListCount(); i < n; ++i) rows.push_back({found.List(i), found.ItemData(i)});
+    cCol.AddRows(std::move(rows));
     SetTabs(cCol, ColW[2][FontState]);
     SetHourglass(false);
     LastTop[2] = -1;

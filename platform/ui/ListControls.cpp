@@ -43,6 +43,35 @@ void RowModel::insert(int index, std::string_view text, int32_t data) {
     endInsertRows();
 }
 
+int RowModel::addRows(std::vector<Row> rows, bool sorted, int keep) {
+    if (rows.empty()) return keep;
+    if (!sorted) {
+        const int first = int(m_rows.size());
+        beginInsertRows({}, first, first + int(rows.size()) - 1);
+        m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        endInsertRows();
+        return keep;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return UpperLess(a.text, b.text); });
+    std::vector<Row> merged;
+    merged.reserve(m_rows.size() + rows.size());
+    size_t a = 0, b = 0;
+    int kept = -1;
+    while (a < m_rows.size() || b < rows.size()) {
+        // An existing row goes before the new rows it equals.
+        if (b == rows.size() || (a < m_rows.size() && !UpperLess(rows[b].text, m_rows[a].text))) {
+            if (int(a) == keep) kept = int(merged.size());
+            merged.push_back(std::move(m_rows[a++]));
+        } else {
+            merged.push_back(std::move(rows[b++]));
+        }
+    }
+    beginResetModel();
+    m_rows = std::move(merged);
+    endResetModel();
+    return kept;
+}
+
 void RowModel::setText(int index, std::string_view text) {
     m_rows[size_t(index)].text = text;
     emit dataChanged(this->index(index), this->index(index));
@@ -203,6 +232,14 @@ int ListControl::AddItem(std::string_view text, int32_t itemData, int index) {
     m_syncing = false;
     m_newIndex = index;
     return index;
+}
+
+void ListControl::AddRows(std::vector<RowModel::Row> rows) {
+    m_syncing = true;
+    m_index = m_model->addRows(std::move(rows), m_sorted, m_index);
+    m_newIndex = -1;
+    showCurrent(false);
+    m_syncing = false;
 }
 
 void ListControl::SetList(int index, std::string_view text) {

@@ -43,6 +43,10 @@ public:
 
     const std::vector<Row>& rows() const { return m_rows; }
     void insert(int index, std::string_view text, int32_t data);
+    // Appends the rows at the end; or, with `sorted`, merges them in: `rows` sorted stably by their
+    // upper-cased texts go each after the rows it equals. `keep` (a row index, -1 none) follows
+    // its row and is returned.
+    int addRows(std::vector<Row> rows, bool sorted, int keep);
     void setText(int index, std::string_view text);
     void setItemData(int index, int32_t data);
     void setChecked(int index, bool checked);
@@ -78,6 +82,10 @@ public:
     std::string List(int index) const override;
     int32_t ItemData(int index) const override;
     int AddItem(std::string_view text, int32_t itemData = 0, int index = -1) override;
+    // Adds many rows in one pass, as AddItem would one by one (at the end, or each at its place in a
+    // sorted list) but far faster for a sorted list; no event runs, the selected row stays selected.
+    // NewIndex is -1 afterwards.
+    void AddRows(std::vector<RowModel::Row> rows);
     void SetList(int index, std::string_view text) override;
     void SetItemData(int index, int32_t value) override;
     void RemoveItem(int index) override;

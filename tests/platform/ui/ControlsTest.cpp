@@ -593,3 +593,31 @@ TEST_F(ControlsTest, FileListsShowCp1252NamesAndOpenTheRealFiles) {
     EXPECT_EQ(files.FilePath(-1), std::filesystem::path());
     EXPECT_EQ(files.FilePath(files.ListCount()), std::filesystem::path());
 }
+
+TEST_F(ControlsTest, ABatchOfRowsLandsWhereRowByRowWouldPutThem) {
+    const std::vector<RowModel::Row> batch = {{"b", 1}, {"A", 2}, {"c", 3}, {"a", 4}, {"B", 5}, {"", 6}};
+    for (bool sorted : {false, true}) {
+        ListBox one(&form), many(&form);
+        ComboBox combo(&form);
+        for (ListControl* l : std::initializer_list<ListControl*>{&one, &many, &combo}) {
+            l->SetSorted(sorted);
+            for (const char* t : {"a", "B", "d"}) l->AddItem(t, 0);
+            l->SetListIndex(1);
+        }
+        int clicks = 0;
+        QObject::connect(&many, &Control::Click, [&] { ++clicks; });
+        for (const auto& r : batch) one.AddItem(r.text, r.data);
+        many.AddRows(batch);
+        combo.AddRows(batch);
+        for (ListControl* l : std::initializer_list<ListControl*>{&many, &combo}) {
+            ASSERT_EQ(l->ListCount(), one.ListCount()) << sorted;
+            for (int i = 0; i < one.ListCount(); ++i) {
+                EXPECT_EQ(l->List(i), one.List(i)) << sorted << " row " << i;
+                EXPECT_EQ(l->ItemData(i), one.ItemData(i)) << sorted << " row " << i;
+            }
+            EXPECT_EQ(l->ListIndex(), one.ListIndex()) << sorted << ": the selected row stays selected";
+        }
+        EXPECT_EQ(clicks, 0);
+        EXPECT_EQ(static_cast<QListView*>(many.widget())->currentIndex().row(), many.ListIndex());
+    }
+}
