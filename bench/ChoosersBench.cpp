@@ -2,7 +2,7 @@
 //
 // Reference search: 150 palettes of 500 entries (references 100 to 599), their files parsed once
 // before timing (the cache is warm, as from the second search on): exact "310", contains "31", and
-// a pattern that every one of the 75,000 entries matches.
+// a pattern that every one of the 75,000 entries matches, also through the dialog and its list.
 // Map chooser: 3,000 cache lines read and listed into its sorted list box.
 
 #include "choosers/FndRef.h"
@@ -97,6 +97,19 @@ void BM_FindEveryEntry(benchmark::State& state) {
 BENCHMARK(BM_FindExact310)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindContains31)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindEveryEntry)->Unit(benchmark::kMillisecond);
+
+// The same through the dialog: the search and the fill of its sorted list with the swatch column.
+void BM_DialogFindsEveryEntry(benchmark::State& state) {
+    library();
+    FndRef dlg;
+    dlg.Load();
+    dlg.cLoc.SetText("*");
+    dlg.cBtn(2).SetValue(true);
+    for (auto _ : state) dlg.cBtn(2).SetValue(true);
+    state.counters["rows"] = dlg.cCol.ListCount();
+    dlg.Unload();
+}
+BENCHMARK(BM_DialogFindsEveryEntry)->Unit(benchmark::kMillisecond);
 
 // Reading the list file and filling the sorted list box, as the map chooser does.
 void BM_ReadThreeThousandCacheLines(benchmark::State& state) {

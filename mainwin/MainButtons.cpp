@@ -78,6 +78,8 @@ void Main::cBtn_Click(int Index) {
         PopupMenu(m_more, 540, float(at.y()) * TwpY);
         return;
     }
+    // "?" without a chosen palette does nothing at all.
+    if (Index == 2 && (cD0Frm.ListIndex() < 0 || cD0Frm.ListIndex() >= cD0Frm.ListCount())) return;
     if (!AutoUpdChk) PlaySnd(1, true);
     BusyGuard busy(m_dialogBusy);
     switch (Index) {
@@ -130,7 +132,6 @@ void Main::afterOptions() {
 
 void Main::afterWeb() {
     const int row = cD0Frm.ListIndex();
-    if (row < 0 || row >= cD0Frm.ListCount()) return;
     const int32_t rec = cD0Frm.ItemData(row);
     WebPalName = cD0Frm.List(row);
     WebAddr1.clear();
