@@ -325,29 +325,31 @@ void Main::m_mr_Click(int Index) {
 }
 
 void Main::afterPalItem(int Index) {
+    // The result is taken before any message: a message box leaves its own DlgResult.
+    int16_t result = 0;
     bool deleted = false;
     if (Index == 3) {
-        DlgResult = 0;
         if (AskQst(1)) {
             if (DelUsrPal(optCPalette)) {
                 optNoConvTo = RmExclCode(optNoConvTo, optCPalette);
                 optCPalette.clear();
-                DlgResult = -1;
+                result = -1;
                 deleted = true;
             } else {
                 ShwMsg(32);
             }
         }
+        DlgResult = result;
     } else {
         DlgMode = int16_t(Index);
         DlgResult = 0;
         PalRenamed = false;
         run(Dialogs.UsrPal);
+        result = DlgResult;
         if (PalRenamed) RnPalInMaps();
         // The editor deletes a palette it emptied: optCPalette is then "".
-        deleted = DlgResult != 0 && optCPalette.empty();
+        deleted = result != 0 && optCPalette.empty();
     }
-    const int16_t result = DlgResult;
     if (result == 0) return;
     if (PalRenamed || deleted) {
         RmMapsDat(false);
@@ -359,27 +361,28 @@ void Main::afterPalItem(int Index) {
 }
 
 void Main::afterMapItem(int Index) {
+    int16_t result = 0;
     bool deleted = false;
     if (Index == 8) {
-        DlgResult = 0;
         if (AskQst(2)) {
             if (DelUsrMap(optCMapping)) {
                 optCMapping.clear();
-                DlgResult = -1;
+                result = -1;
                 deleted = true;
             } else {
                 ShwMsg(32);
             }
         }
+        DlgResult = result;
     } else {
         const std::string key = optCMapping;
         DlgMode = int16_t(Index - 5);
         DlgResult = 0;
         run(Dialogs.UsrMap);
+        result = DlgResult;
         // The editor deletes a map it emptied.
-        deleted = Index == 7 && DlgResult != 0 && !key.empty() && !IsFile(DatDir / (key + ".mpx"));
+        deleted = Index == 7 && result != 0 && !key.empty() && !IsFile(DatDir / (key + ".mpx"));
     }
-    const int16_t result = DlgResult;
     if (result == 0) return;
     if (Index != 7 || deleted) {
         RmMapsDat(false);

@@ -485,6 +485,16 @@ TEST_F(MainButtonsTest, DeletingAMap) {
     item(8);
     EXPECT_FALSE(fs::exists(dat / "U00-ANC.mpx"));
     EXPECT_EQ(0, m.cD0To.ListCount());
+    EXPECT_TRUE(messages.empty());
+
+    // A route is no file of its own: nothing is removed, the choice stays and the user is told.
+    optCMapping = "DMC-U00\\U00-ANC";
+    fs::copy_file(dat / "DMC-U00.mpx", dat / "U00-ANC.mpx");
+    item(8);
+    EXPECT_EQ("DMC-U00\\U00-ANC", optCMapping);
+    EXPECT_TRUE(fs::exists(dat / "DMC-U00.mpx"));
+    EXPECT_TRUE(fs::exists(dat / "U00-ANC.mpx"));
+    EXPECT_EQ(std::vector<std::string>{MessageText(32)}, messages);
 }
 
 TEST_F(MainButtonsTest, HelpUsCopiesTheUsersFileIntoDocuments) {
