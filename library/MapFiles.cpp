@@ -152,6 +152,22 @@ bool ChkNotIgn(std::string_view code, int kind) {
     return false;
 }
 
+std::string RmExclCode(std::string_view list, std::string_view code) {
+    std::string out;
+    size_t from = 0;
+    while (from <= list.size()) {
+        size_t end = list.find(';', from);
+        if (end == std::string_view::npos) end = list.size();
+        const std::string_view item = list.substr(from, end - from);
+        if (!item.empty() && item != code) {
+            if (!out.empty()) out += ';';
+            out += item;
+        }
+        from = end + 1;
+    }
+    return out;
+}
+
 void ResetMapLookup() {
     MapState = MapLookupState{};
 }

@@ -147,7 +147,8 @@ void AddNearCol(RowList& list, const fs::path& path, int32_t colour) {
 
 void SrchPalRef(RowList& list, const fs::path& path, std::string_view pattern, int method) {
     if (!IsFile(path)) return;
-    std::optional<PaletteData> pal = ReadPalette(LastFile);
+    // A search goes through every palette, and the next one through the same again.
+    const std::shared_ptr<const PaletteData> pal = CachedPalette(LastFile);
     if (!pal) return;
     std::string up = UCase(pattern);
     for (const PalEntry& e : pal->Entries) {

@@ -162,6 +162,8 @@ void Main::connectEvents() {
     cD0Opt.Connect(&Control::Click, this, &Main::cD0Opt_Click);
     cD0Col.Connect(&Control::Click, this, &Main::cD0Col_Click);
     cBtn.Connect(&Control::Click, this, &Main::cBtn_Click);
+    m_mr.Connect(&Control::Click, this, &Main::m_mr_Click);
+    m_mrh.Connect(&Control::Click, this, &Main::m_mrh_Click);
     connect(&cD0Tim, &Control::Timer, this, &Main::cD0Tim_Timer);
     connectHover();
 }
@@ -220,6 +222,7 @@ void Main::Form_Load() {
 
     setTooltips();
     RndFlags();
+    enableOpeners();
 
     EvtBusy = true;
     cD0Opt(0).SetValue(optAllBrand ? 1 : 0);

@@ -121,7 +121,24 @@ private:
     void requestReload(bool keepRef);
 
     // MainButtons.cpp
+    // Enables the buttons and items whose dialog the opener table has.
+    void enableOpeners();
     void cBtn_Click(int Index);
+    void m_mr_Click(int Index);
+    void m_mrh_Click(int Index);
+    // What each button does around its dialog.
+    void afterOptions();
+    void afterWeb();
+    void afterInfo();
+    void afterMaps();
+    void afterPals();
+    // The download, check and keeping of an offered setup, after the About box.
+    void updateSequence();
+    // Items 0 to 3 (the palette editor and deleting the palette), 5 to 8 (the map's).
+    void afterPalItem(int Index);
+    void afterMapItem(int Index);
+    // Item 10; false when the user said No.
+    bool editExceptions();
 
     // MainTimer.cpp
     void cD0Tim_Timer();
@@ -180,6 +197,8 @@ private:
     // The window's own font at the lists' size: what right-aligned texts and blanks are measured in.
     QFont m_textFont;
     int m_quitRuns = 0;
+    // A dialog or the update sequence is running: other buttons and items do nothing meanwhile.
+    bool m_dialogBusy = false;
     bool m_palLoading = false;
     bool m_palReloadAgain = false;
     bool m_reloadKeepsRef = false;

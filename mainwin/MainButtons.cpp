@@ -1,12 +1,444 @@
-// The command buttons of the main window. "Quit" runs the quit sequence; the dialogs behind the
-// other buttons and the "+" menu come with their own forms.
+// The command buttons, the "+" menu and its "Help us" items: every dialog opens here through the
+// opener table (MainDialogs.h), and what the window does after each one is here too, with the
+// update sequence that follows the About box and the items that act without a dialog.
 
 #include "mainwin/Main.h"
 
+#include "foundation/DialogProtocol.h"
+#include "foundation/BinaryIo.h"
+#include "foundation/Folders.h"
+#include "foundation/Language.h"
+#include "foundation/Options.h"
+#include "foundation/TextUtil.h"
+#include "foundation/Wait.h"
+#include "library/FileLists.h"
+#include "library/MapFiles.h"
+#include "library/UserFiles.h"
+#include "mainwin/HelpCopy.h"
+#include "mainwin/MainDialogs.h"
+#include "platform/Desktop.h"
+#include "platform/Opener.h"
+#include "platform/QtConvert.h"
+#include "platform/ui/FormUtil.h"
+#include "platform/ui/Messages.h"
+#include "settings/core/Md5.h"
+
+#include <QCursor>
+#include <QUrl>
+
+#include <system_error>
+
 namespace tf {
 
+namespace {
+
+// Marks a dialog or the update sequence as running for the life of the guard.
+class BusyGuard {
+public:
+    explicit BusyGuard(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~BusyGuard() { m_flag = false; }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+void run(const std::function<void()>& entry) {
+    if (entry) entry();
+}
+
+} // namespace
+
+void Main::enableOpeners() {
+    const MainDialogs& d = Dialogs;
+    cBtn(1).SetEnabled(bool(d.Options));
+    cBtn(2).SetEnabled(bool(d.Web));
+    cBtn(3).SetEnabled(bool(d.Info));
+    cBtn(4).SetEnabled(bool(d.Maps) && optPalRange == 0);
+    cBtn(6).SetEnabled(bool(d.Pals));
+    for (int i : {0, 1}) m_mr(i).SetEnabled(bool(d.UsrPal));
+    m_mr(5).SetEnabled(bool(d.UsrMap));
+    m_mr(11).SetEnabled(bool(d.UsrStk));
+    m_mr(13).SetEnabled(bool(d.ImpPal));
+    m_mr(14).SetEnabled(bool(d.ExpPal));
+    m_mr(15).SetEnabled(bool(d.FndRef));
+}
+
 void Main::cBtn_Click(int Index) {
-    if (Index == 0) quitSequence();
+    if (Index == 0) {
+        quitSequence();
+        return;
+    }
+    // The waits inside a dialog or the update sequence let clicks through: none may open another.
+    if (m_dialogBusy) return;
+    if (Index == 5) {
+        PlaySnd(1, true);
+        const QPoint at = mapFromGlobal(QCursor::pos());
+        PopupMenu(m_more, 540, float(at.y()) * TwpY);
+        return;
+    }
+    // "?" without a chosen palette does nothing at all.
+    if (Index == 2 && (cD0Frm.ListIndex() < 0 || cD0Frm.ListIndex() >= cD0Frm.ListCount())) return;
+    if (!AutoUpdChk) PlaySnd(1, true);
+    BusyGuard busy(m_dialogBusy);
+    switch (Index) {
+    case 1:
+        afterOptions();
+        break;
+    case 2:
+        afterWeb();
+        break;
+    case 3:
+        afterInfo();
+        break;
+    case 4:
+        afterMaps();
+        break;
+    case 6:
+        afterPals();
+        break;
+    default:
+        break;
+    }
+}
+
+void Main::afterOptions() {
+    PalReload = false;
+    run(Dialogs.Options);
+    const bool reload = PalReload;
+    cBtn(6).SetToolTipText(GetText(0x001F));
+    cBtn(2).SetToolTipText(GetText(0x000D));
+    cBtn(5).SetToolTipText(GetText(0x0010));
+    RndFlags();
+    ShwFlag(0);
+    if (!optCMapping.empty()) ShwFlag(1);
+    ShwFlag(2);
+    const std::string list =
+        optWriteLog == 1 ? GetText(0x001D, {}, {}, {}, {}, false, true) : GetText(0x001C, {}, {}, {}, {}, false, true);
+    cD0Prv(0).SetToolTipText(list);
+    cD0Col(0).SetToolTipText(list);
+    EvtBusy = true;
+    fillSortList();
+    EvtBusy = false;
+    IniDialog();
+    if (reload) {
+        SndMute = true;
+        cD0Frm_Click();
+    }
+    SetHourglass(false);
+    MvMouseTo(cBtn(1));
+}
+
+void Main::afterWeb() {
+    const int row = cD0Frm.ListIndex();
+    const int32_t rec = cD0Frm.ItemData(row);
+    WebPalName = cD0Frm.List(row);
+    WebAddr1.clear();
+    WebAddr2.clear();
+    if (rec >= 0 && rec < FrmPalCount && size_t(rec) < FrmPals.size()) {
+        WebAddr1 = FrmPals[size_t(rec)].Web1;
+        WebAddr2 = FrmPals[size_t(rec)].Web2;
+    }
+    WebLink.clear();
+    DlgResult = 0;
+    run(Dialogs.Web);
+    const int16_t result = DlgResult;
+    const std::string link = WebLink;
+    SetHourglass(false);
+    DoEvents();
+    switch (result) {
+    case 0:
+        MvMouseTo(cBtn(2));
+        break;
+    case 1:
+        OpenInBrowser(link);
+        break;
+    case 2:
+    case 3:
+        if (Dialogs.MkHtml) Dialogs.MkHtml(result - 1);
+        break;
+    default:
+        break;
+    }
+}
+
+void Main::afterInfo() {
+    if (!AutoUpdChk) {
+        DlgResult = 0;
+        run(Dialogs.Info);
+    }
+    const int16_t result = DlgResult;
+    if (result == -2) {
+        updateSequence();
+    } else if (result == -1) {
+        if (AskQst(4)) OpenHelp();
+    }
+    if (!Quitting) MvMouseTo(cBtn(3));
+}
+
+void Main::afterMaps() {
+    const std::string pal = optCPalette, key = optCMapping;
+    run(Dialogs.Maps);
+    const std::string newPal = optCPalette, newKey = optCMapping;
+    if (newPal != pal || newKey != key) {
+        // The boxes' handlers reload the palette, which rereads the palette row and the map of the
+        // old choice: the dialog's choice is put back after each of them.
+        const auto putBack = [&] {
+            optCPalette = newPal;
+            optCMapping = newKey;
+        };
+        if (newKey.find('\\') != std::string::npos && !optCrossMap) {
+            SndMute = true;
+            cD0Opt(4).SetValue(1);
+            putBack();
+        }
+        if (optAllBrand) {
+            SndMute = true;
+            cD0Opt(0).SetValue(0);
+            putBack();
+        }
+        SndMute = true;
+        SelMap(0);
+        SndMute = false;
+    }
+    MvMouseTo(cBtn(4));
+}
+
+void Main::afterPals() {
+    const std::string pal = optCPalette;
+    RangeChg = false;
+    run(Dialogs.Pals);
+    const bool rangeChg = RangeChg;
+    MvMouseTo(cBtn(6));
+    SetFrmLabel();
+    if (optCPalette != pal || rangeChg) {
+        SndMute = true;
+        SelMap(rangeChg ? 1 : 0);
+        SndMute = false;
+    }
+}
+
+void Main::updateSequence() {
+    // Every way out hides the panel and the hourglass.
+    const auto hidePanel = [this] {
+        imUpd.SetVisible(false);
+        SetHourglass(false);
+        repaint();
+    };
+    UpdateFound found;
+    if (!Dialogs.ChkUpdate || !Dialogs.ChkUpdate(found)) {
+        if (!AutoUpdChk) ShwMsg(28);
+        return;
+    }
+    if (!AskQst(0)) return;
+    // The setup's name comes from the downloaded list: it names a file of TmpDir and nothing else.
+    if (!IsBareName(found.Setup) || !Dialogs.DnlFile) {
+        ShwMsg(27);
+        return;
+    }
+
+    const float w = GetClientW(*this, true), h = GetClientH(*this, true);
+    imUpd.Move(0, 0, w, h);
+    CopyFormPic(*this, 0, w, 0, h, imUpd);
+    const auto centreLabel = [&] {
+        eD0Upd.Move((w - eD0Upd.Width()) / 2, (h - eD0Upd.Height()) / 2);
+        eD0Upd.Refresh();
+    };
+    eD0Upd.SetCaption(GetText(0x1006, found.Ver, "0", "0"));
+    centreLabel();
+    imUpd.SetVisible(true);
+    MvMouseTo(imUpd);
+
+    const fs::path dest = TmpDir / found.Setup;
+    const bool loaded = Dialogs.DnlFile(found.Base + found.Setup, dest, true);
+    // Quit during the download: the window is going, nothing more is done.
+    if (Quitting || m_quitRuns > 0) {
+        hidePanel();
+        return;
+    }
+    if (!loaded) {
+        hidePanel();
+        ShwMsg(27);
+        return;
+    }
+
+    SetHourglass(true);
+    eD0Upd.SetCaption(GetText(0x1007, "0"));
+    centreLabel();
+    const bool good = !found.MD5.empty() && GetFileMD5(dest) == found.MD5;
+    const bool kept = good && Dialogs.KeepSetup && Dialogs.KeepSetup(dest);
+    SetHourglass(false);
+    if (kept) {
+        imUpd.SetVisible(false);
+        quitSequence();
+        return;
+    }
+    hidePanel();
+    if (!good) ShwMsg(29);
+}
+
+void Main::m_mr_Click(int Index) {
+    // The items with a submenu only open it.
+    if (m_dialogBusy || Index == 13 || Index == 14 || Index == 97) return;
+    PlaySnd(1, true);
+    BusyGuard busy(m_dialogBusy);
+    bool pointerBack = true;
+    switch (Index) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+        afterPalItem(Index);
+        break;
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+        afterMapItem(Index);
+        break;
+    case 10:
+        pointerBack = !editExceptions();
+        break;
+    case 11: {
+        run(Dialogs.UsrStk);
+        const int row = cD0Frm.ListIndex();
+        const int32_t rec = row >= 0 ? cD0Frm.ItemData(row) : -1;
+        if (rec >= 0 && rec < FrmPalCount && size_t(rec) < FrmPals.size()) {
+            int16_t& flags = FrmPals[size_t(rec)].Flags;
+            flags = int16_t((flags & ~FileHasStock) | (IsFile(DatDir / (optCPalette + ".stx")) ? FileHasStock : 0));
+        }
+        ShwFlag(2);
+        break;
+    }
+    case 12:
+        OpenInBrowser((WebDbDir / "index.htm").string());
+        pointerBack = false;
+        break;
+    case 15:
+        run(Dialogs.FndRef);
+        break;
+    default:
+        break;
+    }
+    if (pointerBack) MvMouseTo(cBtn(5));
+}
+
+void Main::afterPalItem(int Index) {
+    // The result is taken before any message: a message box leaves its own DlgResult.
+    int16_t result = 0;
+    bool deleted = false;
+    if (Index == 3) {
+        if (AskQst(1)) {
+            if (DelUsrPal(optCPalette)) {
+                optNoConvTo = RmExclCode(optNoConvTo, optCPalette);
+                optCPalette.clear();
+                result = -1;
+                deleted = true;
+            } else {
+                ShwMsg(32);
+            }
+        }
+        DlgResult = result;
+    } else {
+        DlgMode = int16_t(Index);
+        DlgResult = 0;
+        PalRenamed = false;
+        run(Dialogs.UsrPal);
+        result = DlgResult;
+        if (PalRenamed) RnPalInMaps();
+        // The editor deletes a palette it emptied: optCPalette is then "".
+        deleted = result != 0 && optCPalette.empty();
+    }
+    if (result == 0) return;
+    if (PalRenamed || deleted) {
+        RmMapsDat(false);
+        MapState.MapCount = 0;
+    }
+    SndMute = true;
+    SelMap(3);
+    SndMute = false;
+}
+
+void Main::afterMapItem(int Index) {
+    int16_t result = 0;
+    bool deleted = false;
+    if (Index == 8) {
+        if (AskQst(2)) {
+            if (DelUsrMap(optCMapping)) {
+                optCMapping.clear();
+                result = -1;
+                deleted = true;
+            } else {
+                ShwMsg(32);
+            }
+        }
+        DlgResult = result;
+    } else {
+        const std::string key = optCMapping;
+        DlgMode = int16_t(Index - 5);
+        DlgResult = 0;
+        run(Dialogs.UsrMap);
+        result = DlgResult;
+        // The editor deletes a map it emptied.
+        deleted = Index == 7 && result != 0 && !key.empty() && !IsFile(DatDir / (key + ".mpx"));
+    }
+    if (result == 0) return;
+    if (Index != 7 || deleted) {
+        RmMapsDat(false);
+        MapState.MapCount = 0;
+    }
+    if (result == -2) {
+        EvtBusy = true;
+        optAllBrand = false;
+        cD0Opt(0).SetValue(0);
+        EvtBusy = false;
+        SetCtlEnab(eD0Lgd(1), true);
+        cD0To.SetEnabled(true);
+    }
+    SndMute = true;
+    cD0Frm_Click();
+}
+
+bool Main::editExceptions() {
+    if (!AskQst(3)) return false;
+    const fs::path user = DatDir / "_NmExUsr.txt";
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(user, ec))) {
+        const fs::path shipped = PalDir / "_NmExUsr.txt";
+        bool made;
+        if (IsFile(shipped)) {
+            const std::optional<std::string> bytes = ReadWholeFile(LastFile);
+            made = bytes && WriteFileAtomic(user, *bytes);
+        } else {
+            made = WriteFileAtomic(user, "");
+        }
+        if (!made) {
+            ShwMsg(31);
+            return true;
+        }
+    }
+    OpenUrl(QUrl::fromLocalFile(ToQ(user.string())));
+    return true;
+}
+
+void Main::m_mrh_Click(int Index) {
+    if (m_dialogBusy) return;
+    PlaySnd(1, true);
+    BusyGuard busy(m_dialogBusy);
+    const bool pal = Index == 0;
+    if (AskQst(pal ? 5 : 6)) {
+        const fs::path src = pal ? DatDir / (optCPalette + ".plx") : DatDir / (optCMapping + ".mpx");
+        const std::string name =
+            pal ? "_PAL_" + MkFileName(CurPalName, -1) : "_MAP_" + MkFileName(CurPalName + "_TO_" + CurMapName, -1);
+        std::string shown;
+        IsFile(src); // the file in whatever case it was written
+        if (MkHelpCopy(LastFile, GetSysDir(SysDocuments), name, shown))
+            ShwMsg(pal ? 8 : 9, QuoteStr(shown, true));
+        else
+            ShwMsg(30);
+    }
+    MvMouseTo(cBtn(5));
 }
 
 } // namespace tf

@@ -12,6 +12,7 @@
 #include "library/FileLists.h"
 #include "library/MapFiles.h"
 #include "library/PaletteLoad.h"
+#include "mainwin/MainDialogs.h"
 #include "mainwin/MainState.h"
 #include "platform/ui/PainterSlots.h"
 #include "platform/ui/FormUtil.h"
@@ -105,7 +106,7 @@ void Main::loadPalette() {
     }
 
     const bool userPal = pal && (pal->Flags & FileInDatDir);
-    m_mr(2).SetEnabled(userPal);
+    m_mr(2).SetEnabled(userPal && Dialogs.UsrPal);
     m_mr(3).SetEnabled(userPal);
     m_mrh(0).SetEnabled(userPal);
     ShwFlag(0);
@@ -218,8 +219,8 @@ void Main::cD0To_Click() {
     const fs::path path = GetMapPath(optCMapping);
     const bool userMap = !path.empty() && !isInside(path, MapDir);
     const bool single = optCMapping.find('\\') == std::string::npos;
-    m_mr(6).SetEnabled(single && !userMap);
-    m_mr(7).SetEnabled(userMap);
+    m_mr(6).SetEnabled(single && !userMap && Dialogs.UsrMap);
+    m_mr(7).SetEnabled(userMap && Dialogs.UsrMap);
     m_mr(8).SetEnabled(userMap);
     m_mrh(1).SetEnabled(userMap && single);
 

@@ -11,6 +11,7 @@
 #include "library/NearColour.h"
 #include "library/PaletteLoad.h"
 #include "mainwin/LayoutRules.h"
+#include "mainwin/MainDialogs.h"
 #include "mainwin/StartUp.h"
 #include "mainwin/SwatchPainter.h"
 #include "platform/WindowHook.h"
@@ -29,6 +30,7 @@ void ResetMainState() {
     ListFont = 8;
     BallR = 75;
     StartSwitch = 0;
+    Dialogs = DefaultDialogs();
 }
 
 void ResetProgramState() {

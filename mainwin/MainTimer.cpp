@@ -6,6 +6,7 @@
 #include "mainwin/Main.h"
 
 #include "foundation/Options.h"
+#include "mainwin/MainDialogs.h"
 #include "mainwin/SwatchPainter.h"
 #include "platform/QtConvert.h"
 #include "platform/WindowHook.h"
@@ -43,7 +44,7 @@ void Main::cD0Tim_Timer() {
     if (g_inTick) return;
     g_inTick = true;
     FadeTick(this);
-    cBtn(4).SetEnabled(optPalRange == 0);
+    cBtn(4).SetEnabled(optPalRange == 0 && Dialogs.Maps);
     Tick = static_cast<int16_t>((Tick + 1) % 10);
 
     const QImage& flags = PFlags.Picture();

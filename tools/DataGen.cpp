@@ -3,12 +3,18 @@
 //   tf-datagen threads <sources folder> <palettes folder> <maps folder> <notes file>
 //   tf-datagen skeins <palettes folder>
 //   tf-datagen sounds <sounds folder>
+//   tf-datagen maplists <data folder>
 //
 // Exits with 1 and a message on standard error when a source cannot be read or a file cannot be
 // written, so that the build stops.
 
 #include "foundation/BinaryIo.h"
+#include "foundation/Folders.h"
+#include "foundation/Language.h"
+#include "foundation/Options.h"
 #include "library/FileFormats.h"
+#include "library/MapFiles.h"
+#include "library/MapLists.h"
 #include "tools/SkeinTemplates.h"
 #include "tools/Sounds.h"
 #include "tools/ThreadSources.h"
@@ -64,6 +70,24 @@ void sounds(const fs::path& sndDir) {
     write(sndDir / "TessoraineFloss2.wav", WavBytes(ChimeSound()));
 }
 
+void maplists(const fs::path& prg) {
+    // Over the shipped palettes and maps alone, in English, with no target excluded.
+    const fs::path none = prg / ".no-user-files";
+    SetFolders(prg, none, none);
+    DatDir = none;
+    LdLang();
+    for (const bool reverse : {false, true}) {
+        optRevrsMap = reverse;
+        MapState.MapCount = 0;
+        MemRowList scratch;
+        LstFiles(scratch, PalDir, "*.plx", AllPals, AllPalCount, LstClear);
+        std::vector<std::string> codes;
+        for (const FileRec& r : AllPals) codes.push_back(r.Name);
+        const fs::path out = GetMapsDat(reverse ? 2 : 1, true);
+        if (!WriteMapList(out, BuildMapList(codes, false))) throw Failure("cannot write " + out.string());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -75,9 +99,11 @@ int main(int argc, char** argv) {
             skeins(args[1]);
         } else if (args.size() == 2 && args[0] == "sounds") {
             sounds(args[1]);
+        } else if (args.size() == 2 && args[0] == "maplists") {
+            maplists(args[1]);
         } else {
             std::cerr << "usage: tf-datagen threads <sources> <palettes> <maps> <notes> | skeins <palettes> | "
-                         "sounds <sounds>\n";
+                         "sounds <sounds> | maplists <data>\n";
             return 2;
         }
     } catch (const std::exception& e) {

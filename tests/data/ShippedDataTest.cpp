@@ -3,9 +3,13 @@
 #include "foundation/BinaryIo.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Folders.h"
+#include "foundation/Language.h"
 #include "foundation/Options.h"
 #include "foundation/RowList.h"
 #include "library/FileFormats.h"
+#include "library/FileLists.h"
+#include "library/MapFiles.h"
+#include "library/MapLists.h"
 #include "library/PaletteLoad.h"
 #include "tools/SkeinTemplates.h"
 #include "tools/ThreadSources.h"
@@ -372,4 +376,42 @@ TEST_F(ShippedData, TexturesCoverEveryMethodAndAColourTheme) {
     EXPECT_GE(count, 3);
     EXPECT_EQ(methods, (std::set<int>{0, 1, 2}));
     EXPECT_TRUE(coloured);
+}
+
+TEST_F(ShippedData, MapListsEqualARebuildAndEveryKeyResolves) {
+    LdLang();
+    MemRowList scratch;
+    LstFiles(scratch, PalDir, "*.plx", AllPals, AllPalCount, LstClear);
+    std::vector<std::string> codes;
+    for (const FileRec& r : AllPals) codes.push_back(r.Name);
+    for (const bool reverse : {false, true}) {
+        SCOPED_TRACE(reverse ? "with reverse maps" : "direct maps");
+        optRevrsMap = reverse;
+        MapState.MapCount = 0;
+        const fs::path file = GetMapsDat(0, true);
+        EXPECT_EQ(FmtMapList(BuildMapList(codes, false)), bytes(file));
+
+        std::vector<MapListLine> lines;
+        bool damaged = true;
+        ASSERT_TRUE(ReadMapList(file, lines, damaged));
+        EXPECT_FALSE(damaged);
+        EXPECT_FALSE(lines.empty());
+        for (const MapListLine& l : lines) {
+            size_t from = 0;
+            while (from <= l.Key.size()) {
+                size_t end = l.Key.find('\\', from);
+                if (end == std::string::npos) end = l.Key.size();
+                const std::string leg = l.Key.substr(from, end - from);
+                EXPECT_FALSE(GetMapPath(leg).empty()) << leg << " of " << l.Key;
+                from = end + 1;
+            }
+            EXPECT_TRUE(IsFile(GetPalPath(l.Key.substr(l.Key[0] == '@' ? 1 : 0, 3)))) << l.Key;
+            EXPECT_TRUE(IsFile(GetPalPath(GetMapTo(l.Key)))) << l.Key;
+        }
+    }
+    optRevrsMap = false;
+    ResetMapLookup();
+    ResetLanguage();
+    AllPals.clear();
+    AllPalCount = 0;
 }

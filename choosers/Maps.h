@@ -1,0 +1,55 @@
+#pragma once
+// Form Maps, the map chooser: every usable map and two-step route with its full title, from the
+// map-list caches (library/MapLists.h); the user's list is built here when it is missing. A click
+// on a map makes it the current map and its source the current palette, and closes the dialog.
+//
+// Inputs: optCPalette, optCMapping, optRevrsMap, FrmPals (every palette: the main window opens
+// the chooser only while no palette range is chosen). Results: optCMapping and optCPalette,
+// AvlMaps / AvlMapCount (the listed maps), and DlgClosed on closing.
+
+#include "library/MapLists.h"
+#include "platform/ui/ControlArray.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/ListControls.h"
+
+#include <optional>
+#include <vector>
+
+namespace tf {
+
+class Maps : public Form {
+    Q_OBJECT
+public:
+    Maps();
+
+    ControlArray<ListBox> cMaps{this, "cMaps"};
+    ControlArray<CommandButton> cBtn{this, "cBtn"};
+    ControlArray<Label> eLgd{this, "eLgd"};
+
+    // The user's list is being built.
+    bool building() const { return mBuilding; }
+    // The activation has listed the maps.
+    bool listed() const { return m_listed; }
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_KeyPress(int& KeyAscii) override;
+
+private:
+    void connectEvents();
+    void buildUserList();
+    void readLists();
+    void cBtn_Click(int Index);
+    void cMaps_Click(int Index);
+
+    int mFocusBtn = 0;
+    bool mBuilding = false;
+    bool mCancel = false;
+    bool m_listed = false;
+    // The user's list as last built, when it could not be written: listed from memory.
+    std::optional<std::vector<MapListLine>> m_unsaved;
+};
+
+} // namespace tf

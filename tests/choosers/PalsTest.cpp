@@ -1,0 +1,103 @@
+#include "choosers/Pals.h"
+
+#include "choosers/FriendlyNames.h"
+#include "platform/ui/FormUtil.h"
+#include "tests/choosers/ChoosersFixture.h"
+
+using namespace tf;
+
+namespace {
+
+const std::string M(FriendlyMark);
+
+TEST(FriendlyNames, RowsShareTheirLeadingWordsWithTheLastFullRow) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> names, shown;
+    } cases[] = {
+        {"both compared with the first",
+         {"Alpha", "Alpha Metallic", "Alpha Satin", "Beta"},
+         {"Alpha", M + "Metallic", M + "Satin", "Beta"}},
+        {"\"The\" alone is never shared", {"The Green Floss", "The Grey Floss"}, {"The Green Floss", "The Grey Floss"}},
+        {"the shared part may stand anywhere", {"Blue Red", "Red Star"}, {"Blue Red", M + "Star"}},
+        {"a whole name inside the reference shows the marker alone", {"Anchor Pearl", "Anchor"}, {"Anchor Pearl", M}},
+        {"the longest run wins", {"DMC Satin Floss", "DMC Satin Pearl"}, {"DMC Satin Floss", M + "Pearl"}},
+        {"a row in full becomes the reference", {"Alpha", "Beta", "Beta Light"}, {"Alpha", "Beta", M + "Light"}},
+        {"runs of blanks keep their spacing", {"Gold  Star", "Gold  Star Light"}, {"Gold  Star", M + "Light"}},
+        {"blanks around a name are trimmed", {" Alpha ", "  Alpha Two "}, {" Alpha ", M + "Two"}},
+        {"comparison is case-sensitive", {"alpha", "Alpha Two"}, {"alpha", "Alpha Two"}},
+        {"an empty name is shown as it is", {"Alpha", ""}, {"Alpha", ""}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.shown, AbbrPalList(c.names)) << c.what;
+
+    // More than a hundred words: shown in full.
+    std::string longName = "w";
+    for (int i = 0; i < 100; ++i) longName += " w";
+    EXPECT_EQ((std::vector<std::string>{"w", longName}), AbbrPalList({"w", longName}));
+    EXPECT_TRUE(MkPfxTbl(longName).empty());
+    EXPECT_EQ((std::vector<std::string>{"3", "a", "a ", "a  b"}), MkPfxTbl(" a  b "));
+}
+
+struct PalsTest : test::ChoosersFixture {
+    void SetUp() override {
+        ChoosersFixture::SetUp();
+        palette(PalDir, "DMC", "DMC Cotton");
+        palette(PalDir, "DMS", "DMC Satin", {{"1", "One", 0}}, 4);
+        palette(PalDir, "ANC", "Anchor Cotton");
+        palette(DatDir, "U01", "Anchor Cotton Extra");
+    }
+};
+
+TEST_F(PalsTest, ListsEveryPaletteWithFriendlyNamesAndChoosesByClick) {
+    optCPalette = "DMC";
+    optFriendly = true;
+    Pals p;
+    p.Load();
+    EXPECT_EQ((std::vector<std::string>{"Anchor Cotton", M + "Extra", "DMC Cotton", M + "Satin"}), rows(p.cPals));
+    EXPECT_EQ(GetText(0x5102, "4"), p.eLgd.Caption());
+    EXPECT_EQ(2, p.cPals.ListIndex());
+    EXPECT_EQ(&p.cPrv, PaintPics[4].data());
+    EXPECT_GE(GetClientW(p, true), 2700 + 1380 - 1);
+
+    // Full names; the same button again changes nothing.
+    emit p.cFmt(0).Click();
+    EXPECT_FALSE(optFriendly);
+    EXPECT_EQ((std::vector<std::string>{"Anchor Cotton", "Anchor Cotton Extra", "DMC Cotton", "DMC Satin"}),
+              rows(p.cPals));
+    emit p.cFmt(0).Click();
+    EXPECT_EQ("Anchor Cotton Extra", p.cPals.List(1));
+
+    p.cPals.SetListIndex(1);
+    EXPECT_EQ("U01", optCPalette);
+    EXPECT_TRUE(DlgClosed);
+    EXPECT_FALSE(PaintPics[4]);
+    EXPECT_FALSE(RangeChg);
+}
+
+TEST_F(PalsTest, RangeChanges) {
+    optCPalette = "DMC";
+    Pals p;
+    p.Load();
+    // A range without palettes: an empty list, and Quit keeps the palette.
+    p.cFlt.SetListIndex(3);
+    EXPECT_EQ(3, optPalRange);
+    EXPECT_TRUE(RangeChg);
+    EXPECT_EQ(0, p.cPals.ListCount());
+    EXPECT_EQ(GetText(0x5102, "0"), p.eLgd.Caption());
+    EXPECT_GE(GetClientW(p, true), 2700 + 1380 - 1);
+    // The current palette is not of this range: the first row is selected and becomes current.
+    p.cFlt.SetListIndex(5);
+    EXPECT_EQ((std::vector<std::string>{"DMC Satin"}), rows(p.cPals));
+    EXPECT_EQ(0, p.cPals.ListIndex());
+    p.cFlt.SetListIndex(3);
+    p.cBtn.SetValue(true);
+    EXPECT_EQ("DMC", optCPalette);
+
+    Pals q;
+    q.Load();
+    q.cFlt.SetListIndex(5);
+    q.cBtn.SetValue(true);
+    EXPECT_EQ("DMS", optCPalette);
+}
+
+} // namespace

@@ -1,0 +1,576 @@
+// The buttons and the "+" menu of the main window with fake dialogs in the opener table.
+
+#include "mainwin/Main.h"
+
+#include "foundation/Cp1252.h"
+
+#include "foundation/BinaryIo.h"
+#include "foundation/DialogProtocol.h"
+#include "foundation/Folders.h"
+#include "foundation/Language.h"
+#include "foundation/Options.h"
+#include "library/FileLists.h"
+#include "library/MapFiles.h"
+#include "mainwin/HelpCopy.h"
+#include "mainwin/MainDialogs.h"
+#include "mainwin/MainState.h"
+#include "mainwin/StartUp.h"
+#include "platform/Opener.h"
+#include "platform/SoundPlayer.h"
+#include "platform/ui/Messages.h"
+#include "settings/core/Md5.h"
+#include "tests/GuiTest.h"
+#include "tests/TempDir.h"
+#include "tests/mainwin/FixtureFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace tf;
+using tf::test::map;
+using tf::test::palette;
+using tf::test::WaitUntil;
+
+namespace {
+
+// Shipped DMC, ANC and COS with DMC-ANC and ANC-COS; the user's U00 with DMC-U00 and U00-ANC.
+class MainButtonsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetAll();
+        prg = dir / "prg";
+        dat = dir / "app/TessoraineFloss";
+        docs = dir / "docs";
+        for (const fs::path& p : {prg / "Languages", prg / "Palettes", prg / "Maps", dat, dir / "cfg"})
+            fs::create_directories(p);
+        fs::copy_file(fs::path(TF_SOURCE_DIR) / "data/Languages/English.lng", prg / "Languages/English.lng");
+        palette(prg / "Palettes/DMC.plx", "P13", "DMC Cotton", {{"310", "Black", 0x000000}, {"321", "Red", 0x2020C0}});
+        palette(prg / "Palettes/ANC.plx", "P13", "Anchor Cotton", {{"403", "Black", 0x000000}});
+        palette(prg / "Palettes/COS.plx", "P13", "Cosmo Cotton", {{"600", "Black", 0x101010}});
+        palette(dat / "U00.plx", "PLX", "My Silks", {{"1", "Onyx", 0x080808}});
+        map(prg / "Maps/DMC-ANC.mpx", "M13", "DMC Cotton to Anchor Cotton", {{"310", {"403"}}});
+        map(prg / "Maps/ANC-COS.mpx", "M13", "Anchor Cotton to Cosmo Cotton", {{"403", {"600"}}});
+        map(dat / "DMC-U00.mpx", "MPX", "DMC Cotton to My Silks", {{"310", {"1"}}});
+        map(dat / "U00-ANC.mpx", "MPX", "My Silks to Anchor Cotton", {{"1", {"403"}}});
+        dir.write("cfg/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + docs.string() + "\"\n");
+        oldConfig = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+        setenv("XDG_CONFIG_HOME", (dir / "cfg").c_str(), 1);
+
+        StartDirs = {prg, dir / "app", dir / "tmp"};
+        QstPromptHook = [this](const std::string& text, bool msg) {
+            (msg ? messages : questions).push_back(text);
+            return answer;
+        };
+        PlaySoundHook = [](const fs::path&) {};
+        OpenUrlHook = [this](const QUrl& url) {
+            opened.push_back(url.toString().toStdString());
+            return true;
+        };
+    }
+    void TearDown() override {
+        main.reset();
+        QstPromptHook = nullptr;
+        PlaySoundHook = nullptr;
+        OpenUrlHook = nullptr;
+        if (oldConfig.empty())
+            unsetenv("XDG_CONFIG_HOME");
+        else
+            setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+        resetAll();
+    }
+    static void resetAll() {
+        StartDirs = {};
+        ResetProgramState();
+    }
+    // An options file holding the defaults and the choices that `set` makes.
+    void options(const std::function<void()>& set) {
+        ResetOptions();
+        set();
+        dir.write("app/TessoraineFloss/TessoraineFloss.cfg", FormatCfg(WinPlacement{true}));
+        ResetOptions();
+    }
+    Main& start() {
+        main = std::make_unique<Main>();
+        main->Show();
+        EXPECT_TRUE(WaitUntil([] { return Initialised; }));
+        return *main;
+    }
+    void choosePalette(const std::string& title) {
+        const int row = main->cD0Frm.Find(title);
+        ASSERT_GE(row, 0) << title;
+        main->cD0Frm.SetListIndex(row);
+    }
+    void chooseMap(const std::string& title) {
+        const int row = main->cD0To.Find(title);
+        ASSERT_GE(row, 0) << title;
+        main->cD0To.SetListIndex(row);
+    }
+    std::string mapName() const {
+        const int row = main->cD0To.ListIndex();
+        return row < 0 ? std::string() : ToMaps.at(size_t(main->cD0To.ItemData(row))).Name;
+    }
+    std::string palName() const {
+        const int row = main->cD0Frm.ListIndex();
+        return row < 0 ? std::string() : main->cD0Frm.List(row);
+    }
+    void item(int index) { emit main->m_mr(index).Click(); }
+
+    test::TempDir dir;
+    fs::path prg, dat, docs;
+    std::string oldConfig;
+    std::unique_ptr<Main> main;
+    std::vector<std::string> messages, questions, opened;
+    int16_t answer = -1;
+};
+
+TEST_F(MainButtonsTest, AnEmptyEntryLeavesItsControlDisabled) {
+    struct Entry {
+        std::function<void()> MainDialogs::*entry;
+        std::vector<int> buttons, items;
+    } entries[] = {
+        {&MainDialogs::Options, {1}, {}},   {&MainDialogs::Web, {2}, {}},     {&MainDialogs::Info, {3}, {}},
+        {&MainDialogs::Maps, {4}, {}},      {&MainDialogs::Pals, {6}, {}},    {&MainDialogs::UsrPal, {}, {0, 1, 2}},
+        {&MainDialogs::UsrMap, {}, {5, 7}}, {&MainDialogs::UsrStk, {}, {11}}, {&MainDialogs::ImpPal, {}, {13}},
+        {&MainDialogs::ExpPal, {}, {14}},   {&MainDialogs::FndRef, {}, {15}},
+    };
+    for (const bool filled : {false, true}) {
+        SCOPED_TRACE(filled ? "every entry filled" : "every entry empty");
+        resetAll();
+        StartDirs = {prg, dir / "app", dir / "tmp"};
+        Dialogs = {};
+        if (filled)
+            for (const Entry& e : entries) Dialogs.*e.entry = [] {};
+        options([] {
+            optCPalette = "U00";
+            optCMapping = "U00-ANC";
+        });
+        Main& m = start();
+        ASSERT_TRUE(WaitUntil([&] { return m.cBtn(4).Enabled() == filled; }));
+        ASSERT_EQ("U00-ANC", mapName());
+        for (const Entry& e : entries) {
+            for (int b : e.buttons) EXPECT_EQ(filled, m.cBtn(b).Enabled()) << "cBtn " << b;
+            for (int i : e.items) EXPECT_EQ(filled, m.m_mr(i).Enabled()) << "m_mr " << i;
+        }
+        // What needs no dialog is there in any case.
+        for (int i : {3, 8, 10, 12}) EXPECT_TRUE(m.m_mr(i).Enabled()) << "m_mr " << i;
+        main.reset();
+    }
+}
+
+TEST_F(MainButtonsTest, EditorsGetTheirModeAndTheWindowRelistsAfterAChange) {
+    Main& m = start();
+    choosePalette("My Silks");
+    std::vector<int> modes;
+    int16_t result = 0;
+    Dialogs.UsrPal = Dialogs.UsrMap = [&] {
+        modes.push_back(DlgMode);
+        DlgResult = result;
+    };
+    struct Case {
+        int item, mode;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {5, 0}, {6, 1}, {7, 2}};
+    for (const Case& c : cases) {
+        modes.clear();
+        item(c.item);
+        EXPECT_EQ(std::vector<int>{c.mode}, modes) << "item " << c.item;
+    }
+
+    // A new palette written by the editor is listed and selected.
+    palette(dat / "U01.plx", "PLX", "My Wools", {{"W", "Moss", 0x208020}});
+    Dialogs.UsrPal = [] {
+        optCPalette = "U01";
+        DlgResult = -1;
+    };
+    item(0);
+    EXPECT_EQ("My Wools", palName());
+
+    // A new map to select: "Search in all" goes off and the map of the remembered target is chosen.
+    choosePalette("DMC Cotton");
+    ASSERT_TRUE(optAllBrand);
+    map(dat / "DMC-COS.mpx", "MPX", "DMC Cotton to Cosmo Cotton", {{"310", {"600"}}});
+    Dialogs.UsrMap = [] {
+        optCMapping = "DMC-COS";
+        DlgResult = -2;
+    };
+    item(5);
+    EXPECT_FALSE(optAllBrand);
+    EXPECT_EQ(0, m.cD0Opt(0).Value());
+    EXPECT_TRUE(m.cD0To.Enabled());
+    EXPECT_EQ("DMC-COS", mapName());
+}
+
+TEST_F(MainButtonsTest, EditorChangesResetTheMapListCaches) {
+    start();
+    choosePalette("My Silks");
+    struct Case {
+        const char* what;
+        int item;
+        std::function<void()> editor;
+        bool reset;
+    } cases[] = {
+        {"a palette written without a new title", 2, [] { DlgResult = -1; }, false},
+        {"a palette renamed", 2,
+         [] {
+             DlgResult = -1;
+             PalRenamed = true;
+         },
+         true},
+        {"a palette the editor deleted", 2,
+         [] {
+             DlgResult = -1;
+             optCPalette.clear();
+         },
+         true},
+        {"nothing done", 5, [] { DlgResult = 0; }, false},
+        {"a new map", 5, [] { DlgResult = -1; }, true},
+        {"a map modified", 7, [] { DlgResult = -1; }, false},
+    };
+    for (const Case& c : cases) {
+        choosePalette("My Silks");
+        chooseMap("Anchor Cotton");
+        dir.write("app/TessoraineFloss/Maps.dat", "x~y,U00-ANC\r\n");
+        MapState.MapCount = 7;
+        Dialogs.UsrPal = Dialogs.UsrMap = c.editor;
+        item(c.item);
+        EXPECT_EQ(c.reset, !fs::exists(dat / "Maps.dat")) << c.what;
+        EXPECT_EQ(c.reset, MapState.MapCount != 7) << c.what;
+    }
+    // The map editor deleted the map it modified: that counts as a change of the maps.
+    choosePalette("My Silks");
+    chooseMap("Anchor Cotton");
+    dir.write("app/TessoraineFloss/Maps.dat", "x~y,U00-ANC\r\n");
+    Dialogs.UsrMap = [this] {
+        fs::remove(dat / "U00-ANC.mpx");
+        optCMapping.clear();
+        DlgResult = -1;
+    };
+    item(7);
+    EXPECT_FALSE(fs::exists(dat / "Maps.dat"));
+}
+
+TEST_F(MainButtonsTest, MapChooserChoiceTurnsDeduceOnAndSearchInAllOff) {
+    Main& m = start();
+    choosePalette("Anchor Cotton");
+    ASSERT_TRUE(optAllBrand);
+    ASSERT_FALSE(optCrossMap);
+    Dialogs.Maps = [] {
+        optCPalette = "DMC";
+        optCMapping = "DMC-ANC\\ANC-COS";
+    };
+    m.cBtn(4).SetValue(true);
+    EXPECT_TRUE(optCrossMap);
+    EXPECT_EQ(1, m.cD0Opt(4).Value());
+    EXPECT_FALSE(optAllBrand);
+    EXPECT_EQ("DMC Cotton", palName());
+    EXPECT_EQ("DMC-ANC\\ANC-COS", mapName());
+
+    // Nothing changed in the dialog: nothing is selected again.
+    choosePalette("Anchor Cotton");
+    Dialogs.Maps = [] {};
+    m.cBtn(4).SetValue(true);
+    EXPECT_EQ("Anchor Cotton", palName());
+}
+
+TEST_F(MainButtonsTest, PaletteChooserRangeChangeRelistsConvertFrom) {
+    Main& m = start();
+    Dialogs.Pals = [] {
+        optCPalette = "COS";
+        RangeChg = false;
+    };
+    m.cBtn(6).SetValue(true);
+    EXPECT_EQ("Cosmo Cotton", palName());
+
+    // The fixture's palettes are all of type 0: range 2 (type 1) lists none of them.
+    Dialogs.Pals = [] {
+        optPalRange = 2;
+        RangeChg = true;
+    };
+    m.cBtn(6).SetValue(true);
+    EXPECT_EQ(0, m.cD0Frm.ListCount());
+    EXPECT_NE(std::string::npos, m.eD0Lgd(0).Caption().find("(" + LCase(GetText(0x5112)) + ")"));
+    EXPECT_TRUE(WaitUntil([&] { return !m.cBtn(4).Enabled(); }));
+    Dialogs.Pals = [] {
+        optPalRange = 1;
+        RangeChg = true;
+    };
+    m.cBtn(6).SetValue(true);
+    EXPECT_EQ(4, m.cD0Frm.ListCount());
+}
+
+TEST_F(MainButtonsTest, OptionsWebAndInformationResults) {
+    Main& m = start();
+    choosePalette("DMC Cotton");
+    // A reload selects the first entry again.
+    m.cD0Col(0).SetListIndex(1);
+    bool reload = false;
+    Dialogs.Options = [&] { PalReload = reload; };
+    for (const bool r : {false, true}) {
+        reload = r;
+        m.cBtn(1).SetValue(true);
+        EXPECT_EQ(r ? 0 : 1, m.cD0Col(0).ListIndex());
+    }
+    EXPECT_EQ(GetText(0x001F), m.cBtn(6).ToolTipText());
+
+    std::vector<int> pages;
+    Dialogs.MkHtml = [&](int mode) { pages.push_back(mode); };
+    int16_t webResult = 0;
+    Dialogs.Web = [&] {
+        EXPECT_EQ("DMC Cotton", WebPalName);
+        WebLink = "https://example.com/dmc";
+        DlgResult = webResult;
+    };
+    for (int16_t r : {0, 1, 2, 3, 9}) {
+        webResult = r;
+        m.cBtn(2).SetValue(true);
+    }
+    EXPECT_EQ((std::vector<int>{1, 2}), pages);
+    EXPECT_EQ(std::vector<std::string>{"https://example.com/dmc"}, opened);
+
+    // Help is asked for, then opened in the browser on Yes.
+    opened.clear();
+    dir.write("prg/Help/TessoraineFloss-en.html", "<html></html>");
+    Dialogs.Info = [] { DlgResult = -1; };
+    answer = 0;
+    m.cBtn(3).SetValue(true);
+    EXPECT_EQ(std::vector<std::string>{QuestionText(4)}, questions);
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(MainButtonsTest, UpdateSequence) {
+    const std::string setupBytes = "setup of version 1.15.00";
+    dir.write("setup.bin", setupBytes);
+    const std::string digest = GetFileMD5(dir / "setup.bin");
+    struct Case {
+        const char* what;
+        bool offered;
+        std::string setup, md5;
+        bool auto_;
+        bool loads;
+        bool quitWhileLoading;
+        int message; // 0 none
+        bool kept;
+    } cases[] = {
+        {"no update, asked for", false, "", "", false, true, false, 28, false},
+        {"no update, automatic check", false, "", "", true, true, false, 0, false},
+        {"no digest", true, "TF-1.15.00-setup.exe", "", false, true, false, 29, false},
+        {"wrong digest", true, "TF-1.15.00-setup.exe", std::string(32, '0'), false, true, false, 29, false},
+        {"failed download", true, "TF-1.15.00-setup.exe", digest, false, false, false, 27, false},
+        {"a name leading out of the folder", true, "../x", digest, false, true, false, 27, false},
+        {"quit while downloading", true, "TF-1.15.00-setup.exe", digest, false, true, true, 0, false},
+        {"a good setup is kept and the program quits", true, "TF-1.15.00-setup.exe", digest, false, true, false, 0,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetAll();
+        StartDirs = {prg, dir / "app", dir / "tmp"};
+        messages.clear();
+        questions.clear();
+        Main& m = start();
+        std::vector<std::string> fetched;
+        std::vector<fs::path> keptFiles;
+        Dialogs.Info = [] { DlgResult = -2; };
+        Dialogs.ChkUpdate = [&](UpdateFound& f) {
+            f = {"1.15.00", "https://example.com/", c.setup, c.md5};
+            return c.offered;
+        };
+        Dialogs.DnlFile = [&](const std::string& url, const fs::path& dest, bool progress) {
+            EXPECT_TRUE(progress);
+            EXPECT_TRUE(m.imUpd.Visible());
+            fetched.push_back(url);
+            if (c.quitWhileLoading) m.cBtn(0).SetValue(true);
+            if (c.loads) WriteFileAtomic(dest, setupBytes);
+            return c.loads;
+        };
+        Dialogs.KeepSetup = [&](const fs::path& setup) {
+            keptFiles.push_back(setup);
+            return true;
+        };
+        if (c.auto_) {
+            AutoUpdChk = true;
+            DlgResult = -2;
+        }
+        m.cBtn(3).SetValue(true);
+        AutoUpdChk = false;
+
+        EXPECT_EQ(c.message ? std::vector<std::string>{MessageText(c.message)} : std::vector<std::string>{}, messages);
+        const bool downloads = c.offered && c.setup != "../x";
+        EXPECT_EQ(downloads ? std::vector<std::string>{"https://example.com/" + c.setup} : std::vector<std::string>{},
+                  fetched);
+        EXPECT_EQ(c.kept ? std::vector<fs::path>{TmpDir / c.setup} : std::vector<fs::path>{}, keptFiles);
+        EXPECT_EQ(c.kept || c.quitWhileLoading ? 1 : 0, m.quitRuns());
+        EXPECT_FALSE(m.imUpd.Visible());
+        EXPECT_FALSE(HourglassOn);
+        main.reset();
+    }
+}
+
+TEST_F(MainButtonsTest, NoSecondDialogWhileOneIsOpen) {
+    Main& m = start();
+    int pals = 0, stock = 0;
+    Dialogs.Pals = [&] { ++pals; };
+    Dialogs.UsrStk = [&] { ++stock; };
+    Dialogs.Options = [&] {
+        m.cBtn(6).SetValue(true);
+        item(11);
+    };
+    m.cBtn(1).SetValue(true);
+    EXPECT_EQ(0, pals);
+    EXPECT_EQ(0, stock);
+    m.cBtn(6).SetValue(true);
+    EXPECT_EQ(1, pals);
+}
+
+TEST_F(MainButtonsTest, StockEditorSetsTheStockFlag) {
+    Main& m = start();
+    choosePalette("My Silks");
+    Dialogs.UsrStk = [this] { dir.write("app/TessoraineFloss/U00.stx", "STX"); };
+    item(11);
+    const int32_t rec = m.cD0Frm.ItemData(m.cD0Frm.ListIndex());
+    EXPECT_TRUE(FrmPals.at(size_t(rec)).Flags & FileHasStock);
+    EXPECT_TRUE(FrmPals.at(size_t(rec)).Flags & FileInDatDir);
+    EXPECT_TRUE(m.cD0Flg(2).Visible());
+}
+
+TEST_F(MainButtonsTest, DeletingAPaletteThatCannotGoKeepsTheChoice) {
+    start();
+    choosePalette("My Silks");
+    optNoConvTo = "DMC;U00";
+    answer = 0;
+    item(3);
+    EXPECT_EQ(std::vector<std::string>{QuestionText(1)}, questions);
+    EXPECT_TRUE(fs::exists(dat / "U00.plx"));
+    EXPECT_EQ("U00", optCPalette);
+
+    // A deletion that fails (here a shipped palette, which is never deleted) keeps the choice, and
+    // the user is told.
+    answer = -1;
+    choosePalette("DMC Cotton");
+    item(3);
+    EXPECT_EQ("DMC", optCPalette);
+    EXPECT_EQ("DMC;U00", optNoConvTo);
+    EXPECT_EQ(std::vector<std::string>{MessageText(32)}, messages);
+    EXPECT_EQ("DMC Cotton", palName());
+    EXPECT_TRUE(fs::exists(prg / "Palettes/DMC.plx"));
+    EXPECT_TRUE(fs::exists(dat / "DMC-U00.mpx"));
+}
+
+TEST_F(MainButtonsTest, DeletingAPaletteRemovesItsFilesAndItsExclusion) {
+    map(dat / "U00-COS.mpx", "MPX", "My Silks to Cosmo Cotton", {{"1", {"600"}}});
+    dir.write("app/TessoraineFloss/U00.stx", "STX");
+    Main& m = start();
+    choosePalette("My Silks");
+    optNoConvTo = "DMC;U00;ANC";
+    optNoSuggIn = "U00";
+    item(3);
+    for (const char* f : {"U00.plx", "U00.stx", "U00-ANC.mpx", "U00-COS.mpx", "DMC-U00.mpx"})
+        EXPECT_FALSE(fs::exists(dat / f)) << f;
+    EXPECT_EQ("DMC;ANC", optNoConvTo);
+    EXPECT_EQ("U00", optNoSuggIn);
+    EXPECT_EQ("Anchor Cotton", palName());
+    EXPECT_LT(m.cD0Frm.Find("My Silks"), 0);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainButtonsTest, DeletingAMap) {
+    Main& m = start();
+    choosePalette("My Silks");
+    chooseMap("Anchor Cotton");
+    answer = 0;
+    item(8);
+    EXPECT_TRUE(fs::exists(dat / "U00-ANC.mpx"));
+    answer = -1;
+    item(8);
+    EXPECT_FALSE(fs::exists(dat / "U00-ANC.mpx"));
+    EXPECT_EQ(0, m.cD0To.ListCount());
+    EXPECT_TRUE(messages.empty());
+
+    // A route is no file of its own: nothing is removed, the choice stays and the user is told.
+    optCMapping = "DMC-U00\\U00-ANC";
+    fs::copy_file(dat / "DMC-U00.mpx", dat / "U00-ANC.mpx");
+    item(8);
+    EXPECT_EQ("DMC-U00\\U00-ANC", optCMapping);
+    EXPECT_TRUE(fs::exists(dat / "DMC-U00.mpx"));
+    EXPECT_TRUE(fs::exists(dat / "U00-ANC.mpx"));
+    EXPECT_EQ(std::vector<std::string>{MessageText(32)}, messages);
+}
+
+TEST_F(MainButtonsTest, HelpUsCopiesTheUsersFileIntoDocuments) {
+    start();
+    choosePalette("My Silks");
+    emit main->m_mrh(0).Click();
+    const fs::path copy = docs / "_PAL_My_Silks";
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_EQ(*ReadWholeFile(dat / "U00.plx"), *ReadWholeFile(copy));
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_NE(std::string::npos, messages[0].find("\xAB_PAL_My_Silks\xBB"));
+
+    // A second send replaces the copy; a link of that name is replaced, its target left alone.
+    dir.write("docs/_PAL_My_Silks", "old copy");
+    emit main->m_mrh(0).Click();
+    EXPECT_EQ(*ReadWholeFile(dat / "U00.plx"), *ReadWholeFile(copy));
+    fs::remove(copy);
+    dir.write("elsewhere", "precious");
+    fs::create_symlink(dir / "elsewhere", copy);
+    emit main->m_mrh(0).Click();
+    EXPECT_FALSE(fs::is_symlink(copy));
+    EXPECT_EQ("precious", *ReadWholeFile(dir / "elsewhere"));
+
+    // The map copy is named after both titles.
+    chooseMap("Anchor Cotton");
+    emit main->m_mrh(1).Click();
+    EXPECT_TRUE(fs::exists(docs / "_MAP_My_Silks_TO_Anchor_Cotton"));
+
+    // Documents cannot be written: no thanks, the user is told.
+    messages.clear();
+    fs::remove_all(docs);
+    dir.write("docs", "a file where the folder should be");
+    emit main->m_mrh(0).Click();
+    EXPECT_EQ(std::vector<std::string>{MessageText(30)}, messages);
+}
+
+TEST_F(MainButtonsTest, HelpCopyNamesStayShortAndPlain) {
+    struct Case {
+        std::string name, shown;
+    } cases[] = {
+        {"_PAL_Tab\there", "_PAL_Tab_here"},
+        {"_PAL_" + std::string(300, 'a'), "_PAL_" + std::string(245, 'a')},
+        // "é" takes two bytes on disk: the cut never halves it.
+        {"_PAL_" + std::string(244, 'a') + "\xE9\xE9", "_PAL_" + std::string(244, 'a')},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        const fs::path p = HelpCopyName(c.name, shown);
+        EXPECT_EQ(c.shown, shown);
+        EXPECT_LE(p.native().size(), 250u);
+    }
+}
+
+TEST_F(MainButtonsTest, ExceptionFileIsMadeFromTheTemplateOnlyWhenMissing) {
+    dir.write("prg/Palettes/_NmExUsr.txt", "; template\r\n");
+    start();
+    answer = 0;
+    item(10);
+    EXPECT_FALSE(fs::exists(dat / "_NmExUsr.txt"));
+    EXPECT_TRUE(opened.empty());
+    answer = -1;
+    item(10);
+    EXPECT_EQ("; template\r\n", *ReadWholeFile(dat / "_NmExUsr.txt"));
+    ASSERT_EQ(1u, opened.size());
+    EXPECT_NE(std::string::npos, opened[0].find("_NmExUsr.txt"));
+    dir.write("app/TessoraineFloss/_NmExUsr.txt", "DMC\r\n");
+    item(10);
+    EXPECT_EQ("DMC\r\n", *ReadWholeFile(dat / "_NmExUsr.txt"));
+
+    // It cannot be made: the user is told and nothing is opened.
+    opened.clear();
+    fs::remove(dat / "_NmExUsr.txt");
+    fs::create_directory(dat / "_NmExUsr.txt.tmp~");
+    item(10);
+    EXPECT_EQ(std::vector<std::string>{MessageText(31)}, messages);
+    EXPECT_TRUE(opened.empty());
+}
+
+} // namespace
