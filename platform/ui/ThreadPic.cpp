@@ -8,6 +8,7 @@
 #include "platform/QtConvert.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/FormUtil.h"
+#include "platform/ui/Surface.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -15,6 +16,28 @@
 #include <cstring>
 
 namespace tf {
+
+namespace {
+
+// A surface of its own, with no widget: what the frame is drawn on.
+class ImageSurface : public Surface {
+protected:
+    QWidget* surfaceWidget() const override { return nullptr; }
+    int32_t surfaceBackColor() const override { return GetSysColor(COLOR_BTNFACE); }
+    int32_t surfaceForeColor() const override { return 0; }
+    QFont surfaceFont() const override { return {}; }
+};
+
+// The image as a bitmap file's bytes; empty when it cannot be encoded.
+std::string bmpBytes(const QImage& img) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!img.save(&buffer, "BMP")) return {};
+    return bytes.toStdString();
+}
+
+} // namespace
 
 QImage RenderThreadImg(int32_t colour) {
     const ThreadTemplate* tpl = ReadyThreadTpl();
@@ -43,20 +66,31 @@ void MkThreadPic(int32_t colour, const std::filesystem::path& savePath) {
         optRealView = false;
         return;
     }
+    const QImage framed = FramedThreadImg(colour);
+    pic.SetPicture(framed);
+    if (!WriteFileAtomic(savePath, bmpBytes(framed))) optRealView = false;
+}
+
+QImage FramedThreadImg(int32_t colour) {
+    const QImage img = RenderThreadImg(colour);
+    if (img.isNull()) return {};
+    ImageSurface surface;
     QImage framed(ThreadPicW, ThreadPicH, QImage::Format_RGB32);
-    framed.fill(ToQColor(pic.BackColor() >= 0 ? pic.BackColor() : GetSysColor(COLOR_BTNFACE)));
+    framed.fill(ToQColor(GetSysColor(COLOR_BTNFACE)));
     {
         QPainter p(&framed);
         p.drawImage(0, 0, img);
     }
-    pic.SetPicture(framed);
-    DrawBevel(pic, RECT{0, 0, ThreadPicW - 1, ThreadPicH - 1}, DrawBevelRaised | DrawBevelFixed);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!pic.Image().copy(0, 0, ThreadPicW, ThreadPicH).save(&buffer, "BMP") ||
-        !WriteFileAtomic(savePath, std::string_view(bytes.constData(), size_t(bytes.size()))))
-        optRealView = false;
+    surface.SetPicture(framed);
+    DrawBevel(surface, RECT{0, 0, ThreadPicW - 1, ThreadPicH - 1}, DrawBevelRaised | DrawBevelFixed);
+    return surface.Image().copy(0, 0, ThreadPicW, ThreadPicH);
+}
+
+bool SaveThreadImg(int32_t colour, const std::filesystem::path& path) {
+    const QImage framed = FramedThreadImg(colour);
+    if (framed.isNull()) return false;
+    const std::string bytes = bmpBytes(framed);
+    return !bytes.empty() && WriteFileAtomic(path, bytes, false);
 }
 
 } // namespace tf
