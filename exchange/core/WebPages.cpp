@@ -14,6 +14,7 @@
 #include "library/RefIndex.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <set>
 #include <system_error>
@@ -222,8 +223,8 @@ std::string HtmlFooter() {
     return HtmlEsc(std::string(PrgName) + " version " + FmtVer(PrgVersion));
 }
 
-std::string StockText(const StockEntry& e) {
-    if (e.Have < 1 || e.Have > 5 || e.Unit < 0 || e.Unit > 8 || !(e.Qty > 0)) return {};
+std::string StockText(const StkRec& e) {
+    if (e.Have < 1 || e.Have >= StkStates || e.Unit >= StkUnits || !(e.Qty > 0)) return {};
     const std::string q = qtyText(e.Qty);
     std::string s = GetText(StockStateTxt + e.Have) + " " + q;
     if (e.Unit != 0) s += " " + LCase(GetText(StockUnitTxt + e.Unit, q));
@@ -241,16 +242,16 @@ std::vector<PageRow> ReadPageRows(const RowList& list) {
     return rows;
 }
 
-std::vector<std::string> StockTexts(const std::vector<PageRow>& rows, const std::vector<StockEntry>& recs) {
+std::vector<std::string> StockTexts(const std::vector<PageRow>& rows, const std::vector<StockRecord>& recs) {
     std::vector<std::string> texts(rows.size() + 1);
     MemRowList refs;
     for (const PageRow& r : rows) refs.AddItem(r.Text.substr(0, r.Text.find(ChrTab)));
     const std::vector<IdxRec> idx = MkRefIdx(refs);
     const int n = int(idx.size()) - 1;
-    for (const StockEntry& e : recs) {
+    for (const StockRecord& e : recs) {
         const int at = n > 0 ? BinSearch(1, idx, e.Ref, 1, n) : 0;
         const size_t row = at > 0 ? size_t(idx[size_t(at)].Num - 1) : rows.size();
-        texts[row] = StockText(e);
+        texts[row] = StockText(e.Stock);
     }
     return texts;
 }
@@ -328,7 +329,11 @@ HtmlResult WritePalPage(const PageInput& in) {
     if (in.Id == 2)
         a[8] = "\r\n<div align=center><a href=" + quotedLink(IndexFile) + ">" + HtmlEsc(GetText(0x6005)) + "</a></div>";
 
-    const std::vector<std::string> stock = in.Stock ? StockTexts(in.Rows, in.StockRecs) : std::vector<std::string>();
+    std::vector<std::string> stock;
+    if (in.Stock) {
+        const std::optional<StockData> file = ReadStock(GetStkPath(in.Code));
+        stock = StockTexts(in.Rows, file ? file->Records : std::vector<StockRecord>());
+    }
     std::set<std::string> images;
     std::string& body = a[5];
     {

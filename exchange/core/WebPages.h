@@ -14,6 +14,7 @@
 // the old file and a link in the folder is replaced, not followed.
 
 #include "foundation/RowList.h"
+#include "library/StockFile.h"
 
 #include <array>
 #include <cstdint>
@@ -41,20 +42,11 @@ std::string HtmlFooter();
 // first file that could not be read or written, empty when none.
 std::filesystem::path CopyWebPictures(const std::filesystem::path& dir);
 
-// One record of a palette's stock, as its stock file holds it.
-struct StockEntry {
-    std::string Ref;
-    int Have = 0; // state 1..5
-    float Qty = 0;
-    int Unit = 0; // 0 none, 1..8
-    std::string Remark;
-};
-
 // The stock text of a record, escaped: text 0x7310 + state, the quantity as " 2.5" (a blank before
 // a number that is not negative, "." as the decimal point), then a blank and text 0x7320 + unit
 // (with %1 the quantity) in lower case when there is a unit, then "|" and the remark when there is
 // one. Empty for a state outside 1..5, a unit above 8 or a quantity not above 0.
-std::string StockText(const StockEntry& e);
+std::string StockText(const StkRec& e);
 
 // One row of a palette list, read once.
 struct PageRow {
@@ -71,7 +63,6 @@ struct PageInput {
     bool Stock = false;  // the stock column (optWebStock)
     bool Images = false; // thread images instead of colour cells (optWebTextr)
     std::vector<PageRow> Rows;
-    std::vector<StockEntry> StockRecs; // the palette's stock file, in file order
     // Writes the thread image of a colour at a path (beside + rename); false when it could not.
     std::function<bool(int32_t colour, const std::filesystem::path& file)> ThreadImage;
 };
@@ -79,7 +70,7 @@ struct PageInput {
 // The row texts of the stock column: one per row (0 .. n - 1) and a last spare one that collects
 // the records whose reference is not in the rows. Rows are found with the rows' own reference
 // index; equal references take the first row.
-std::vector<std::string> StockTexts(const std::vector<PageRow>& rows, const std::vector<StockEntry>& recs);
+std::vector<std::string> StockTexts(const std::vector<PageRow>& rows, const std::vector<StockRecord>& recs);
 
 // A line of _Content.dat.
 struct SiteEntry {
@@ -106,8 +97,8 @@ struct HtmlResult {
 // row a colour cell), the page, the pictures "background.png" and "logo.png" of WebDir, then the
 // site files; stale thread images of the palette (code + digits + ".bmp") go after the page is
 // written. A _Content.dat that exists but cannot be read, or a code that is not a palette code,
-// writes nothing. optRealCstr is set to 0.6 while images are rendered and given back exactly, and
-// ThreadBmpOk cleared before and after, on every path.
+// writes nothing. A stock file that is missing or refused gives no stock texts. optRealCstr is set to 0.6 while images
+// are rendered and given back exactly, and ThreadBmpOk cleared before and after, on every path.
 HtmlResult WritePalPage(const PageInput& in);
 
 } // namespace tf

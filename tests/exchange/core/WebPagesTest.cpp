@@ -32,6 +32,10 @@ protected:
         EXPECT_TRUE(r.Failed.empty()) << r.Failed;
         return fileText(r.Page);
     }
+    bool writeStock(const std::vector<StockRecord>& recs) {
+        fs::create_directories(DatDir);
+        return WriteStock(GetStkPath("DMC"), recs);
+    }
     struct Call {
         int32_t colour;
         float contrast;
@@ -97,7 +101,7 @@ TEST_F(WebPagesTest, TextsFromFilesShowAsWrittenAndNothingInThemIsExpanded) {
     in.Title = "<b>$5 off & \"J&P\" \xA9^";
     in.Rows = {{"$3<i>\ta^b & $0 \"q\"", 0x102030}};
     in.Stock = true;
-    in.StockRecs = {{"$3<i>", 1, 2, 0, "$5 & <u>^"}};
+    ASSERT_TRUE(writeStock({{"$3<i>", {1, 2, 0, "$5 & <u>^"}}}));
     const std::string text = page(in);
     const std::string title = "&lt;b&gt;$5 off &amp; &quot;J&amp;P&quot; &copy;^";
     EXPECT_NE(text.find("<title>" + title + "</title>"), std::string::npos);
@@ -113,12 +117,12 @@ TEST_F(WebPagesTest, TextsFromFilesShowAsWrittenAndNothingInThemIsExpanded) {
 TEST_F(WebPagesTest, StockColumnShowsEachRecordOnItsRow) {
     PageInput in = input();
     in.Stock = true;
-    in.StockRecs = {
-        {"3865", 2, 2.5f, 1, "for the border"}, // a remark adds a row
-        {"310", 1, 1, 8, ""},                   // the unit's text in lower case
-        {"999", 1, 3, 0, "not in the palette"}, // goes to no row
-        {"B5200", 6, 1, 0, "bad state"},        // state outside 1..5: no text
-    };
+    ASSERT_TRUE(writeStock({
+        {"3865", {2, 2.5f, 1, "for the border"}}, // a remark adds a row
+        {"310", {1, 1, 8, ""}},                   // the unit's text in lower case
+        {"999", {1, 3, 0, "not in the palette"}}, // goes to no row
+        {"B5200", {6, 1, 0, "bad state"}},        // state outside 1..5: no text
+    }));
     const std::string text = page(in);
     EXPECT_NE(text.find("<td height=40px><b>Stock</b></td></tr>"), std::string::npos);
     EXPECT_NE(text.find("<td>Black</td><td>In stock 1 metres</td></tr>"), std::string::npos);
@@ -132,25 +136,27 @@ TEST_F(WebPagesTest, StockColumnShowsEachRecordOnItsRow) {
 
 TEST_F(WebPagesTest, StockTextsNeedAStateAUnitAndAQuantityInRange) {
     struct Case {
-        StockEntry e;
+        StkRec e;
         std::string want;
     };
     const Case cases[] = {
-        {{"1", 1, 3, 0, ""}, "In stock 3"},
-        {{"1", 5, 0.25f, 0, "x"}, "Lent 0.25|x"},
-        {{"1", 1, 1, 1, ""}, "In stock 1 skein"},
-        {{"1", 0, 3, 0, ""}, ""},
-        {{"1", 6, 3, 0, ""}, ""},
-        {{"1", 1, 3, 9, ""}, ""},
-        {{"1", 1, 0, 0, "x"}, ""},
-        {{"1", 1, -2, 0, ""}, ""},
+        {{1, 3, 0, ""}, "In stock 3"},
+        {{5, 0.25f, 0, "x"}, "Lent 0.25|x"},
+        {{1, 1, 1, ""}, "In stock 1 skein"},
+        {{0, 3, 0, ""}, ""},
+        {{6, 3, 0, ""}, ""},
+        {{1, 3, 9, ""}, ""},
+        {{1, 0, 0, "x"}, ""},
+        {{1, -2, 0, ""}, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(StockText(c.e), c.want) << c.e.Have << " " << c.e.Qty << " " << c.e.Unit;
+    for (const Case& c : cases)
+        EXPECT_EQ(StockText(c.e), c.want) << int(c.e.Have) << " " << c.e.Qty << " " << int(c.e.Unit);
 }
 
 TEST_F(WebPagesTest, StockRowsAreFoundInTheListsOwnRows) {
     const std::vector<PageRow> rows = {{"b\tx", 1}, {"A\ty", 2}, {"c\tz", 3}};
-    const std::vector<std::string> t = StockTexts(rows, {{"c", 1, 1, 0, ""}, {"A", 2, 1, 0, ""}, {"Q", 1, 9, 0, ""}});
+    const std::vector<std::string> t =
+        StockTexts(rows, {{"c", {1, 1, 0, ""}}, {"A", {2, 1, 0, ""}}, {"Q", {1, 9, 0, ""}}});
     ASSERT_EQ(t.size(), 4u);
     EXPECT_EQ(t[0], "");
     EXPECT_EQ(t[1], "To buy 1");
