@@ -49,7 +49,7 @@ Web::Web() : Form("Web", 7710, 4590) {
     for (int i = 2; i <= 3; ++i) {
         Label& link = eLgd.Load(i, Design{.Left = 0, .Top = i == 2 ? 1350.0f : 1950.0f, .Width = 600, .Height = 240});
         link.SetAutoSize(true);
-        // TEMPSTUB link.SetFontUnderline(true);
+        link.SetFontUnderline(true);
     }
     CommandButton& page = cBtn.Load(1, Design{.Left = 0,
                                               .Top = 2520,
@@ -107,7 +107,7 @@ void Web::Form_Load() {
         const bool offered = !m_addr[size_t(i)].empty();
         link.SetCaption(shownAsIs(m_addr[size_t(i)]));
         link.SetEnabled(offered);
-        // TEMPSTUB link.SetMousePointer(offered ? vbPointingHand : vbDefault);
+        link.SetMousePointer(offered ? vbPointingHand : vbDefault);
         link.SetLeft((w - link.Width()) / 2);
     }
 
