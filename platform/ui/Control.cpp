@@ -122,6 +122,36 @@ int VbKeyAscii(const QKeyEvent* event) {
     return a >= 32 ? a : 0;
 }
 
+void ApplyVbPointer(QWidget* w, int pointer, const QCursor* icon) {
+    if (!w) return;
+    switch (pointer) {
+    case vbArrow:
+        w->setCursor(Qt::ArrowCursor);
+        break;
+    case vbCrosshair:
+        w->setCursor(Qt::CrossCursor);
+        break;
+    case vbNoDrop:
+        w->setCursor(Qt::ForbiddenCursor);
+        break;
+    case vbSizeAll:
+        w->setCursor(Qt::SizeAllCursor);
+        break;
+    case vbPointingHand:
+        w->setCursor(Qt::PointingHandCursor);
+        break;
+    case vbCustom:
+        if (icon)
+            w->setCursor(*icon);
+        else
+            w->unsetCursor();
+        break;
+    default:
+        w->unsetCursor();
+        break;
+    }
+}
+
 std::string StripHotKeys(std::string_view caption) {
     std::string out;
     out.reserve(caption.size());
@@ -279,6 +309,9 @@ float Control::FontSize() const {
 bool Control::FontBold() const {
     return font().bold();
 }
+bool Control::FontUnderline() const {
+    return font().underline();
+}
 
 void Control::SetFontName(std::string_view family) {
     QFont f = font();
@@ -296,6 +329,22 @@ void Control::SetFontBold(bool bold) {
     QFont f = font();
     f.setBold(bold);
     setFont(f);
+}
+
+void Control::SetFontUnderline(bool underline) {
+    QFont f = font();
+    f.setUnderline(underline);
+    setFont(f);
+}
+
+void Control::SetMousePointer(int pointer) {
+    m_pointer = pointer;
+    ApplyVbPointer(m_widget, m_pointer, m_icon.get());
+}
+
+void Control::SetMouseIcon(const QCursor& icon) {
+    m_icon = std::make_unique<QCursor>(icon);
+    if (m_pointer == vbCustom) ApplyVbPointer(m_widget, m_pointer, m_icon.get());
 }
 
 QFont Control::font() const {

@@ -12,12 +12,14 @@
 // Windowless controls (labels, images, menu items, timers) have no window handle (hWnd() is null):
 // they can never take the focus nor be found under the mouse, as in the designs.
 
+#include <QCursor>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +40,14 @@ struct Design {
 // Mouse buttons (Button arguments) and shift states (Shift arguments) of the events.
 inline constexpr int vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4;
 inline constexpr int vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4;
+// Mouse pointers of SetMousePointer: vbDefault leaves the pointer to the control's own kind (and to
+// its container), vbCustom shows the icon set by SetMouseIcon.
+inline constexpr int vbDefault = 0, vbArrow = 1, vbCrosshair = 2, vbNoDrop = 12, vbSizeAll = 15, vbPointingHand = 16,
+                     vbCustom = 99;
+// Shows a mouse pointer constant on a widget: vbCustom shows `icon` (the default pointer when null),
+// vbDefault and unknown values unset the widget's own pointer.
+void ApplyVbPointer(QWidget* w, int pointer, const QCursor* icon);
+
 // Key codes of KeyDown and KeyUp (letters and digits are their upper-case ASCII codes).
 inline constexpr int vbKeyBack = 8, vbKeyTab = 9, vbKeyReturn = 13, vbKeyEscape = 27, vbKeySpace = 32, vbKeyPageUp = 33,
                      vbKeyPageDown = 34, vbKeyEnd = 35, vbKeyHome = 36, vbKeyLeft = 37, vbKeyUp = 38, vbKeyRight = 39,
@@ -115,8 +125,17 @@ public:
     void SetFontName(std::string_view family);
     void SetFontSize(float points);
     void SetFontBold(bool bold);
+    bool FontUnderline() const;
+    void SetFontUnderline(bool underline);
     virtual QFont font() const;
     virtual void setFont(const QFont& font);
+
+    // The pointer over the control (vbDefault, vbArrow, ..., vbCustom). Controls without a widget
+    // keep the value and show nothing.
+    int MousePointer() const { return m_pointer; }
+    void SetMousePointer(int pointer);
+    // The icon shown while MousePointer is vbCustom (the default pointer until one is given).
+    void SetMouseIcon(const QCursor& icon);
 
     std::string ToolTipText() const;
     void SetToolTipText(std::string_view text);
@@ -145,6 +164,8 @@ signals:
     void MouseUp(int Button, int Shift, float X, float Y);
     // Files dropped on a control that accepts them (SetOLEDropMode).
     void OLEDragDrop(const std::vector<std::filesystem::path>& files);
+    // A list box with a check box per row: the user toggled the box of a row (Click follows).
+    void ItemCheck(int Item);
     void Timer();
 
 protected:
@@ -179,6 +200,8 @@ private:
     std::string m_tag;
     std::string m_caption;
     int32_t m_back = -1, m_fore = -1;
+    int m_pointer = vbDefault;
+    std::unique_ptr<QCursor> m_icon;
     bool m_windowless = false;
     bool m_clickOnRelease = false;
     bool m_pressedInside = false;

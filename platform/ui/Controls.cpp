@@ -528,6 +528,7 @@ QMenu* MenuItem::ensureMenu() {
     m_menu = new QMenu(form());
     // A submenu runs its item's Click as it opens.
     connect(m_menu, &QMenu::aboutToShow, this, [this] {
+        emit AboutToShow();
         if (m_parent) emit Click();
     });
     if (m_action) {

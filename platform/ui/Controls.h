@@ -212,6 +212,8 @@ private:
 
 // A menu item. An item with items of its own is a menu; a top-level item (no parent) is a pop-up
 // menu shown by Form::PopupMenu. The caption "-" makes a separator. Click runs when it is chosen.
+// Just before the menu of an item with items opens, AboutToShow runs on that item (the place to set
+// its items' Enabled), then, for a submenu, its Click.
 class MenuItem : public Control {
     Q_OBJECT
 public:
@@ -228,6 +230,9 @@ public:
     // The menu of this item's items (created with the first of them); null for a plain item.
     QMenu* menu() const { return m_menu; }
     QAction* action() const { return m_action; }
+
+signals:
+    void AboutToShow();
 
 private:
     QMenu* ensureMenu();

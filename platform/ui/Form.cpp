@@ -5,6 +5,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Messages.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -38,6 +39,45 @@ int vbButton(Qt::MouseButtons b) {
     if (b & Qt::MiddleButton) v |= vbMiddleButton;
     return v;
 }
+
+// Keeps the user's input from the forms below a dialog while it loads: clicks, keys, the wheel and
+// closing by the window. Windows the dialog opens meanwhile (a message) take input as usual.
+class BelowBlocker : public QObject {
+public:
+    explicit BelowBlocker(std::vector<QPointer<Form>> below) : m_below(std::move(below)) {
+        qApp->installEventFilter(this);
+    }
+    ~BelowBlocker() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            break;
+        case QEvent::Close:
+            if (!e->spontaneous()) return false;
+            break;
+        default:
+            return false;
+        }
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w) return false;
+        QWidget* top = w->window();
+        for (const QPointer<Form>& f : m_below)
+            if (f && top == f.data()) return true;
+        return false;
+    }
+
+private:
+    std::vector<QPointer<Form>> m_below;
+};
 
 } // namespace
 
@@ -78,7 +118,9 @@ Form* Form::ActiveForm() {
 void Form::Load() {
     if (m_loaded) return;
     m_loaded = true;
+    m_loading = true;
     Form_Load();
+    m_loading = false;
 }
 
 void Form::Show() {
@@ -90,7 +132,18 @@ void Form::Show() {
 }
 
 void Form::ShowModal() {
-    Load();
+    if (!m_loaded) {
+        std::vector<QPointer<Form>> below;
+        for (Form* f : shownForms())
+            if (f != this) below.emplace_back(f);
+        const BelowBlocker blocker(std::move(below));
+        m_hiddenInLoad = false;
+        Load();
+    }
+    if (m_hiddenInLoad) {
+        m_hiddenInLoad = false;
+        return;
+    }
     Form* owner = ActiveForm();
     removeShown(this);
     shownForms().push_back(this);
@@ -108,7 +161,18 @@ void Form::ShowModal() {
 }
 
 void Form::Hide() {
+    if (m_loading) m_hiddenInLoad = true;
     hide();
+}
+
+void Form::SetMousePointer(int pointer) {
+    m_pointer = pointer;
+    ApplyVbPointer(this, m_pointer, m_icon.get());
+}
+
+void Form::SetMouseIcon(const QCursor& icon) {
+    m_icon = std::make_unique<QCursor>(icon);
+    if (m_pointer == vbCustom) ApplyVbPointer(this, m_pointer, m_icon.get());
 }
 
 void Form::Unload() {

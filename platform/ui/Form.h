@@ -26,6 +26,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,7 +53,8 @@ public:
     bool Loaded() const { return m_loaded; }
     // Shows the form without blocking (the main window).
     void Show();
-    // Loads and shows the form modally over the active form; returns when it is hidden.
+    // Loads and shows the form modally over the active form; returns when it is hidden (at once when
+    // Form_Load hid it).
     void ShowModal();
     void Hide();
     // Form_QueryUnload (vbFormCode) and Form_Unload, then closes the window. Either handler can
@@ -77,6 +79,12 @@ public:
     // A fixed size (dialog border, the default) or, for the main window, a size the user can change
     // and a window of its own in the task bar with minimise and maximise buttons.
     void SetSizable(bool sizable);
+
+    // The pointer over the form's own area (the constants of Control.h); the hourglass of
+    // SetHourglass stands above it while on.
+    int MousePointer() const { return m_pointer; }
+    void SetMousePointer(int pointer);
+    void SetMouseIcon(const QCursor& icon);
 
     int32_t BackColor() const { return m_back; }
     int32_t ForeColor() const { return m_fore; }
@@ -148,6 +156,8 @@ private:
     std::string m_name;
     std::vector<Control*> m_controls;
     bool m_loaded = false;
+    bool m_loading = false;
+    bool m_hiddenInLoad = false;
     bool m_unloading = false;
     bool m_placed = false;
     bool m_sizable = false;
@@ -155,6 +165,8 @@ private:
     bool m_escQuits = true;
     bool m_pressedInside = false;
     int32_t m_back = -1, m_fore = -1;
+    int m_pointer = vbDefault;
+    std::unique_ptr<QCursor> m_icon;
     QPointer<Control> m_quitButton;
 };
 

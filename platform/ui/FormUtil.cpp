@@ -66,12 +66,13 @@ float GetClientH(const Form& form, bool twips) {
 void SetHourglass(bool busy) {
     Form* f = activeForm();
     if (!f) return;
-    if (g_busyForm && g_busyForm != f) g_busyForm->unsetCursor();
+    // Back to the form's own pointer when the hourglass leaves it.
+    if (g_busyForm && g_busyForm != f) g_busyForm->SetMousePointer(g_busyForm->MousePointer());
     if (busy) {
         f->setCursor(Qt::WaitCursor);
         g_busyForm = f;
     } else {
-        f->unsetCursor();
+        f->SetMousePointer(f->MousePointer());
         g_busyForm = nullptr;
     }
     HourglassOn = busy;

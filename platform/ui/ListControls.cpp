@@ -10,7 +10,9 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -30,6 +32,7 @@ QVariant RowModel::data(const QModelIndex& index, int role) const {
     const Row& r = m_rows[size_t(index.row())];
     if (role == Qt::DisplayRole) return ToQ(r.text);
     if (role == Qt::UserRole) return r.data;
+    if (role == Qt::CheckStateRole) return r.checked ? Qt::Checked : Qt::Unchecked;
     return {};
 }
 
@@ -46,6 +49,12 @@ void RowModel::setText(int index, std::string_view text) {
 
 void RowModel::setItemData(int index, int32_t data) {
     m_rows[size_t(index)].data = data;
+}
+
+void RowModel::setChecked(int index, bool checked) {
+    if (m_rows[size_t(index)].checked == checked) return;
+    m_rows[size_t(index)].checked = checked;
+    emit dataChanged(this->index(index), this->index(index), {Qt::CheckStateRole});
 }
 
 void RowModel::remove(int index) {
@@ -74,6 +83,11 @@ void RowModel::sortRows(std::vector<int>& order) {
 }
 
 // ---------------------------------------------------------------------------------------------
+QRect RowDelegate::checkRect(const QRect& row) const {
+    const int side = std::clamp(row.height() - 2, 9, 13);
+    return QRect(row.left() + 2, row.top() + (row.height() - side) / 2, side, side);
+}
+
 void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette& pal = option.palette;
@@ -83,7 +97,26 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     painter->setFont(option.font);
     painter->setClipRect(option.rect);
     const QFontMetrics fm(option.font);
-    const int x0 = option.rect.left() + 2;
+    int x0 = option.rect.left() + 2;
+    if (checkBoxes) {
+        // The box keeps the window's colours on a selected row, as the list's own check boxes do.
+        const QRect box = checkRect(option.rect);
+        painter->fillRect(box, pal.brush(QPalette::Base));
+        painter->setPen(pal.color(QPalette::Text));
+        painter->drawRect(box.adjusted(0, 0, -1, -1));
+        if (index.data(Qt::CheckStateRole).toInt() == Qt::Checked) {
+            const QRectF in = QRectF(box).adjusted(2.5, 2.5, -2.5, -2.5);
+            const QPointF tick[] = {{in.left(), in.top() + in.height() * 0.5},
+                                    {in.left() + in.width() * 0.38, in.bottom()},
+                                    {in.right(), in.top()}};
+            QPen pen(pal.color(QPalette::Text), 2);
+            painter->setPen(pen);
+            painter->setRenderHint(QPainter::Antialiasing, false);
+            painter->drawPolyline(tick, 3);
+        }
+        x0 = box.right() + 4;
+        painter->setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
+    }
     const int baseline = option.rect.top() + (option.rect.height() - fm.height()) / 2 + fm.ascent();
     const QStringList fields = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\t'));
     int x = x0;
@@ -289,6 +322,61 @@ ListBox::ListBox(Form* form, const Design& d, Control* container) : ListControl(
             [this](const QModelIndex& current) { userChose(current.isValid() ? current.row() : -1); });
     fontChanged(m_view->font());
     design(d);
+}
+
+void ListBox::SetStyle(int style) {
+    m_style = style == 1 ? 1 : 0;
+    m_delegate->checkBoxes = m_style == 1;
+    m_view->viewport()->update();
+}
+
+bool ListBox::Selected(int index) const {
+    return index >= 0 && index < ListCount() && m_model->rows()[size_t(index)].checked;
+}
+
+void ListBox::SetSelected(int index, bool checked) {
+    if (index >= 0 && index < ListCount()) m_model->setChecked(index, checked);
+}
+
+QRect ListBox::checkBoxRect(int index) const {
+    if (m_style != 1 || index < 0 || index >= ListCount()) return {};
+    m_view->layoutNow();
+    const QRect row = m_view->visualRect(m_model->index(index));
+    return row.isValid() ? m_delegate->checkRect(row) : QRect();
+}
+
+void ListBox::userToggled(int row) {
+    m_model->setChecked(row, !m_model->rows()[size_t(row)].checked);
+    m_index = row;
+    m_syncing = true;
+    showCurrent(false);
+    m_syncing = false;
+    emit ItemCheck(row);
+    emit Click();
+}
+
+bool ListBox::eventFilter(QObject* watched, QEvent* event) {
+    if (m_style != 1 || !m_view->isEnabled()) return ListControl::eventFilter(watched, event);
+    const QEvent::Type t = event->type();
+    if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) && watched == m_view->viewport()) {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QModelIndex at = m_view->indexAt(e->position().toPoint());
+        if (e->button() == Qt::LeftButton && at.isValid() &&
+            m_delegate->checkRect(m_view->visualRect(at)).contains(e->position().toPoint())) {
+            // The press is the list's own: the box toggles, and the view does not select on its own.
+            if (t == QEvent::MouseButtonPress) ListControl::eventFilter(watched, event);
+            m_view->setFocus(Qt::MouseFocusReason);
+            userToggled(at.row());
+            return true;
+        }
+    }
+    if (t == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && watched == m_view) {
+        if (ListControl::eventFilter(watched, event)) return true;
+        if (m_index >= 0) userToggled(m_index);
+        return true;
+    }
+    return ListControl::eventFilter(watched, event);
 }
 
 void ListBox::showCurrent(bool scroll) {

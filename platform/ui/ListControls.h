@@ -35,6 +35,7 @@ public:
     struct Row {
         std::string text;
         int32_t data = 0;
+        bool checked = false; // the row's check box (lists of style 1)
     };
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -44,6 +45,7 @@ public:
     void insert(int index, std::string_view text, int32_t data);
     void setText(int index, std::string_view text);
     void setItemData(int index, int32_t data);
+    void setChecked(int index, bool checked);
     void remove(int index);
     void clear();
     // Sorts the rows stably by their upper-cased texts; `order` receives the old index of each row.
@@ -61,6 +63,9 @@ public:
     std::vector<int> tabStops;  // dialog units, a negative stop right-aligns
     int rowPx = 13;             // row height in pixels
     double dialogUnitPx = 1.25; // pixels per horizontal dialog unit
+    bool checkBoxes = false;    // a check box at the left of every row
+    // The check box of a row drawn in `row` (pixels of the view).
+    QRect checkRect(const QRect& row) const;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
@@ -119,10 +124,21 @@ protected:
 
 class RowView;
 
+// Style 1 gives every row a check box, which code reads and sets with Selected and SetSelected (no
+// event runs). A user's click on a row's box, or Space on the selected row, toggles it, selects the
+// row and raises ItemCheck(row), then Click (also when the row was selected already).
 class ListBox : public ListControl {
     Q_OBJECT
 public:
     explicit ListBox(Form* form, const Design& d = {}, Control* container = nullptr);
+    // 0 standard, 1 a check box per row.
+    int Style() const { return m_style; }
+    void SetStyle(int style);
+    // The check of a row (false for a row that does not exist).
+    bool Selected(int index) const;
+    void SetSelected(int index, bool checked);
+    // The check box of a row in pixels of the list's viewport (empty for style 0 or no such row).
+    QRect checkBoxRect(int index) const;
     // The row shown at the top.
     int TopIndex() const;
     void SetTopIndex(int index);
@@ -132,7 +148,12 @@ public:
 protected:
     void showCurrent(bool scroll) override;
     void relayout() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     RowView* m_view;
+
+private:
+    void userToggled(int row);
+    int m_style = 0;
 };
 
 // A drop-down list the user chooses from (no typing).

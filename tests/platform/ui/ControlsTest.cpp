@@ -3,6 +3,7 @@
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/FormUtil.h"
 #include "platform/ui/ListControls.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QTimer>
 
 #include <memory>
 
@@ -345,4 +348,130 @@ TEST_F(ControlsTest, CoreFillersSeeTheListsGeometry) {
     EXPECT_FALSE(list.widget()->updatesEnabled());
     rows.SetListRedraw(true);
     EXPECT_TRUE(list.widget()->updatesEnabled());
+}
+
+TEST_F(ControlsTest, CheckBoxRowsSetByCodeStaySilentAndAClickOnABoxChecksAndClicksOnce) {
+    ListBox list(&form, {.Left = 0, .Top = 0, .Width = 2400, .Height = 2400});
+    list.SetStyle(1);
+    form.show();
+    for (const char* t : {"Embroidery", "Cross stitch", "Needlepoint"}) list.AddItem(t);
+    std::vector<std::string> events;
+    QObject::connect(&list, &Control::ItemCheck, [&](int Item) { events.push_back("check " + std::to_string(Item)); });
+    QObject::connect(&list, &Control::Click, [&] { events.push_back("click " + std::to_string(list.ListIndex())); });
+
+    list.SetSelected(0, true);
+    list.SetSelected(7, true);
+    EXPECT_TRUE(list.Selected(0));
+    EXPECT_FALSE(list.Selected(1));
+    EXPECT_FALSE(list.Selected(7));
+    EXPECT_TRUE(events.empty()) << "a check set by code raises no event";
+
+    auto* view = static_cast<QListView*>(list.widget());
+    const QRect box2 = list.checkBoxRect(2);
+    ASSERT_FALSE(box2.isEmpty());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box2.center());
+    EXPECT_EQ(events, (std::vector<std::string>{"check 2", "click 2"}));
+    EXPECT_TRUE(list.Selected(2));
+    EXPECT_EQ(list.ListIndex(), 2);
+
+    // Beside the box the click only selects; on the box of the selected row it toggles it back.
+    events.clear();
+    const QRect row2 = view->visualRect(view->model()->index(2, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(row2.right() - 4, row2.center().y()));
+    EXPECT_TRUE(events.empty());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box2.center());
+    EXPECT_EQ(events, (std::vector<std::string>{"check 2", "click 2"}));
+    EXPECT_FALSE(list.Selected(2));
+
+    events.clear();
+    list.SetListIndex(1);
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(events, (std::vector<std::string>{"click 1", "check 1", "click 1"})) << "Space toggles the selected row";
+    EXPECT_TRUE(list.Selected(1));
+
+    // Checks belong to their rows as rows come and go.
+    list.AddItem("Quilting", 0, 0);
+    EXPECT_TRUE(list.Selected(1));
+    EXPECT_TRUE(list.Selected(2));
+    list.RemoveItem(1);
+    EXPECT_FALSE(list.Selected(0));
+    EXPECT_TRUE(list.Selected(1));
+}
+
+TEST_F(ControlsTest, MousePointersShowOnEachControlAndTheForm) {
+    CommandButton button(&form, {.Left = 0, .Top = 0, .Width = 1200, .Height = 330});
+    ListBox list(&form, {.Left = 0, .Top = 400, .Width = 2400, .Height = 1200});
+    PictureBox pic(&form, {.Left = 2500, .Top = 0, .Width = 1200, .Height = 1200});
+    QImage dot(16, 16, QImage::Format_ARGB32);
+    dot.fill(Qt::red);
+    const QCursor icon(QPixmap::fromImage(dot), 8, 8);
+    struct Case {
+        int pointer;
+        Qt::CursorShape shape;
+    } cases[] = {
+        {vbArrow, Qt::ArrowCursor},     {vbCrosshair, Qt::CrossCursor},           {vbNoDrop, Qt::ForbiddenCursor},
+        {vbSizeAll, Qt::SizeAllCursor}, {vbPointingHand, Qt::PointingHandCursor}, {vbCustom, Qt::BitmapCursor}};
+    for (Control* c : std::initializer_list<Control*>{&button, &list, &pic}) {
+        c->SetMouseIcon(icon);
+        for (const Case& k : cases) {
+            c->SetMousePointer(k.pointer);
+            EXPECT_EQ(c->MousePointer(), k.pointer);
+            EXPECT_EQ(c->widget()->cursor().shape(), k.shape) << c->widget()->metaObject()->className() << k.pointer;
+        }
+        c->SetMousePointer(vbDefault);
+        EXPECT_FALSE(c->widget()->testAttribute(Qt::WA_SetCursor)) << "the default leaves the kind's own pointer";
+    }
+    // A custom pointer without an icon is the default one.
+    Label lbl(&form);
+    lbl.SetMousePointer(vbCustom);
+    EXPECT_FALSE(lbl.widget()->testAttribute(Qt::WA_SetCursor));
+
+    // The form's own pointer comes back when the hourglass leaves it.
+    form.SetMousePointer(vbCrosshair);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    SetHourglass(true);
+    EXPECT_EQ(form.cursor().shape(), Qt::WaitCursor);
+    SetHourglass(false);
+    EXPECT_EQ(form.cursor().shape(), Qt::CrossCursor);
+}
+
+TEST_F(ControlsTest, UnderlinedFont) {
+    Label lbl(&form, {.Caption = "www"});
+    EXPECT_FALSE(lbl.FontUnderline());
+    lbl.SetFontUnderline(true);
+    EXPECT_TRUE(lbl.FontUnderline());
+    EXPECT_TRUE(lbl.widget()->font().underline());
+    lbl.SetFontBold(true);
+    EXPECT_TRUE(lbl.FontUnderline()) << "other font changes keep it";
+}
+
+TEST_F(ControlsTest, AMenuItemDisabledAsItsMenuOpensDoesNotRun) {
+    MenuItem more(&form, {.Caption = "more"});
+    MenuItem del(&form, {.Caption = "&Delete"}, &more);
+    MenuItem keep(&form, {.Caption = "&Keep"}, &more);
+    int shows = 0, delClicks = 0, keepClicks = 0;
+    QObject::connect(&more, &MenuItem::AboutToShow, [&] {
+        ++shows;
+        del.SetEnabled(false);
+    });
+    QObject::connect(&del, &Control::Click, [&] { ++delClicks; });
+    QObject::connect(&keep, &Control::Click, [&] { ++keepClicks; });
+    form.show();
+    // Once the menu is up: click the disabled item, then the other one.
+    auto* poll = new QTimer(&form);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        QMenu* m = more.menu();
+        if (!m->isVisible()) return;
+        poll->stop();
+        QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(del.action()).center());
+        QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(keep.action()).center());
+        if (m->isVisible()) m->close();
+    });
+    poll->start(10);
+    form.PopupMenu(more, 300, 300);
+    EXPECT_EQ(shows, 1);
+    EXPECT_FALSE(del.Enabled());
+    EXPECT_EQ(delClicks, 0);
+    EXPECT_EQ(keepClicks, 1);
 }

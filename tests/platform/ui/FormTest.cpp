@@ -1,3 +1,4 @@
+#include "foundation/Wait.h"
 #include "platform/Desktop.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/Controls.h"
@@ -5,6 +6,7 @@
 #include "tests/platform/ui/UiFixture.h"
 
 #include <QKeyEvent>
+#include <QTimer>
 
 using namespace tf;
 using tf::test::OnModal;
@@ -149,4 +151,91 @@ TEST_F(FormTest, GeometryIsInTwipsAndTheOuterSizeIncludesTheFrame) {
     EXPECT_EQ(f.cBtn(0).Name(), "cBtn");
     EXPECT_EQ(f.cBtn(1).Index(), 1);
     EXPECT_THROW(f.cBtn(2), std::out_of_range);
+}
+
+namespace {
+
+// A dialog that may close itself in its Load, after letting events run there as long waits do.
+class Loader : public Form {
+public:
+    Loader() : Form("Loader", 4800, 3600) {
+        cBtn.Load(0, Design{.Left = 120, .Top = 120, .Width = 1200, .Height = 330, .Caption = "&Quit"});
+        SetQuitButton(&cBtn(0));
+        cBtn.Connect(&Control::Click, this, &Loader::cBtn_Click);
+    }
+    ControlArray<CommandButton> cBtn{this, "cBtn"};
+    std::function<void()> duringLoad;
+    bool closeInLoad = false;
+    int shows = 0, activates = 0;
+
+protected:
+    void Form_Load() override {
+        if (duringLoad) duringLoad();
+        if (closeInLoad) Hide();
+    }
+    void Form_Activate() override { ++activates; }
+    void showEvent(QShowEvent* e) override {
+        ++shows;
+        Form::showEvent(e);
+    }
+
+private:
+    void cBtn_Click(int) { Hide(); }
+};
+
+} // namespace
+
+TEST_F(FormTest, ADialogClosedInItsLoadReturnsAtOnceAndIsNeverShown) {
+    Probe main;
+    main.Show();
+    ASSERT_TRUE(WaitUntil([&] { return main.activates == 1; }));
+    Loader dlg;
+    dlg.closeInLoad = true;
+    QTimer::singleShot(3000, &dlg, [&] { dlg.hide(); }); // should it come up after all
+    dlg.ShowModal();
+    EXPECT_EQ(dlg.shows, 0);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_TRUE(dlg.Loaded()) << "the caller unloads it as usual";
+    dlg.Unload();
+    EXPECT_EQ(Form::ActiveForm(), &main);
+    QTest::qWait(30);
+    EXPECT_EQ(dlg.activates, 0);
+    EXPECT_EQ(main.activates, 1) << "the form below never lost its turn";
+}
+
+TEST_F(FormTest, TheFormBelowTakesNoInputWhileADialogLoads) {
+    Probe main;
+    main.Show();
+    ASSERT_TRUE(WaitUntil([&] { return main.activates == 1; }));
+    QApplication::setActiveWindow(&main);
+    int opened = 0;
+    bool messageClicked = false;
+    QObject::connect(&main.cBtn(1), &Control::Click, [&] {
+        ++opened;
+        Loader dlg;
+        dlg.closeInLoad = true;
+        dlg.duringLoad = [&] {
+            // The user clicks the button again and presses a key on it while the dialog loads.
+            QWidget* again = main.cBtn(1).widget();
+            QTest::mouseClick(again, Qt::LeftButton, {}, again->rect().center());
+            QTest::keyClick(again, Qt::Key_Space);
+            WaitSecs(0.05f);
+            // A window the dialog opens meanwhile takes input as usual.
+            Probe msg;
+            OnModal([&](QWidget*) {
+                QTest::mouseClick(msg.cBtn(0).widget(), Qt::LeftButton, {}, msg.cBtn(0).widget()->rect().center());
+            });
+            msg.ShowModal();
+            messageClicked = msg.clicks == std::vector<int>{0};
+            msg.Unload();
+        };
+        dlg.ShowModal();
+        dlg.Unload();
+    });
+    QTest::mouseClick(main.cBtn(1).widget(), Qt::LeftButton, {}, main.cBtn(1).widget()->rect().center());
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(messageClicked);
+    EXPECT_EQ(main.clicks, std::vector<int>{1}) << "the form's own handler saw one click too";
+    QTest::mouseClick(main.cBtn(1).widget(), Qt::LeftButton, {}, main.cBtn(1).widget()->rect().center());
+    EXPECT_EQ(opened, 2) << "input comes back once the dialog has loaded";
 }

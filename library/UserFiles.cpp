@@ -1,0 +1,92 @@
+#include "library/UserFiles.h"
+
+#include "foundation/Cp1252.h"
+#include "foundation/Folders.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tf {
+
+namespace {
+
+struct Entry {
+    fs::path path;
+    std::string upper; // the name upper-cased
+};
+
+// The entries of DatDir, read in one pass; nothing when the folder cannot be listed.
+std::optional<std::vector<Entry>> listDatDir() {
+    std::vector<Entry> entries;
+    std::error_code ec;
+    fs::directory_iterator it(DatDir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) entries.push_back({it->path(), UCase(it->path().filename().string())});
+    if (ec || DatDir.empty()) return std::nullopt;
+    // In the order of their names, so that maps go before the stock.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.upper < b.upper; });
+    return entries;
+}
+
+const Entry* findEntry(const std::vector<Entry>& entries, const std::string& upperName) {
+    for (const Entry& e : entries)
+        if (e.upper == upperName) return &e;
+    return nullptr;
+}
+
+bool hasSignature(const fs::path& path, std::string_view sig) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    char got[3] = {};
+    return in.read(got, 3) && std::string_view(got, 3) == sig;
+}
+
+bool removeEntry(const fs::path& path) {
+    std::error_code ec;
+    return fs::remove(path, ec) && !ec;
+}
+
+bool isUserCode(std::string_view code) {
+    return code.size() == 3 && UCaseChr(code[0]) == 'U' && std::isxdigit(static_cast<unsigned char>(code[1])) &&
+           std::isxdigit(static_cast<unsigned char>(code[2]));
+}
+
+bool endsWith(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+} // namespace
+
+bool DelUsrPal(std::string_view code) {
+    if (!isUserCode(code)) return false;
+    const std::string upper = UCase(code);
+    const auto entries = listDatDir();
+    if (!entries) return false;
+    const Entry* pal = findEntry(*entries, upper + ".PLX");
+    if (!pal || !hasSignature(pal->path, "PLX") || !removeEntry(pal->path)) return false;
+    for (const Entry& e : *entries) {
+        bool ours = e.upper == upper + ".STX";
+        if (endsWith(e.upper, ".MPX")) {
+            const std::string_view key = std::string_view(e.upper).substr(0, e.upper.size() - 4);
+            ours = key.starts_with(upper + "-") || endsWith(key, "-" + upper);
+        }
+        if (ours && !removeEntry(e.path)) return false;
+    }
+    return true;
+}
+
+bool DelUsrMap(std::string_view key) {
+    if (!IsBareName(key) || key.find('@') != std::string_view::npos || key.find('-') == std::string_view::npos)
+        return false;
+    const auto entries = listDatDir();
+    if (!entries) return false;
+    const Entry* map = findEntry(*entries, UCase(key) + ".MPX");
+    return map && hasSignature(map->path, "MPX") && removeEntry(map->path);
+}
+
+} // namespace tf

@@ -1,0 +1,122 @@
+#include "library/UserFiles.h"
+
+#include "foundation/Folders.h"
+#include "library/FileFormats.h"
+#include "tests/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace tf;
+
+namespace {
+
+class UserFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetFolders(dir / "prg", dir / "dat", dir / "tmp");
+        MkFolders();
+    }
+    void TearDown() override { ResetFolders(); }
+
+    void palette(const fs::path& folder, const std::string& name, const std::string& sig = "PLX") {
+        PaletteData p;
+        p.Sig = sig;
+        p.Title = "Test";
+        p.Entries = {{"1", "White", 0xFFFFFF}};
+        ASSERT_TRUE(WritePalette(folder / name, p));
+    }
+    void map(const fs::path& folder, const std::string& name, const std::string& sig = "MPX") {
+        MapData m;
+        m.Sig = sig;
+        m.Title = "Test to Test";
+        m.Rows = {{"1", {"2"}}};
+        ASSERT_TRUE(WriteMap(folder / name, m));
+    }
+    // The names left in a folder.
+    static std::vector<std::string> names(const fs::path& folder) { return ListDir(folder); }
+
+    test::TempDir dir;
+};
+
+} // namespace
+
+TEST_F(UserFilesTest, APaletteGoesWithItsMapsFromAndToItAndItsStock) {
+    palette(DatDir, "U0A.plx");
+    palette(DatDir, "U01.plx");
+    map(DatDir, "U0A-DMC.mpx");
+    map(DatDir, "dmc-u0a.MPX"); // from a shipped palette, named in another case
+    map(DatDir, "U01-U0A.mpx");
+    map(DatDir, "U01-DMC.mpx");
+    map(DatDir, "U0AB-DMC.mpx"); // another code that only begins the same
+    dir.write("dat/U0A.stx", "STX");
+    dir.write("dat/U0A.plx.bak", "PLX");
+    dir.write("dat/U01.stx", "STX");
+    // Shipped files with the same names are never touched.
+    palette(PalDir, "U0A.plx", "P13");
+    map(MapDir, "DMC-U0A.mpx", "M13");
+
+    EXPECT_TRUE(DelUsrPal("u0a"));
+    EXPECT_EQ(names(DatDir),
+              (std::vector<std::string>{"U01-DMC.mpx", "U01.plx", "U01.stx", "U0A.plx.bak", "U0AB-DMC.mpx"}));
+    EXPECT_EQ(names(PalDir), std::vector<std::string>{"U0A.plx"});
+    EXPECT_EQ(names(MapDir), std::vector<std::string>{"DMC-U0A.mpx"});
+
+    // Without maps or stock only the palette goes.
+    EXPECT_TRUE(DelUsrPal("U01"));
+    EXPECT_EQ(names(DatDir), (std::vector<std::string>{"U0A.plx.bak", "U0AB-DMC.mpx"}));
+}
+
+TEST_F(UserFilesTest, WhatIsNoUserPaletteRemovesNothing) {
+    palette(DatDir, "U02.plx");
+    palette(DatDir, "DMC.plx");
+    palette(DatDir, "U03.plx", "P13"); // the shipped signature in the data folder
+    map(DatDir, "DMC-ANC.mpx");
+    map(DatDir, "U03-DMC.mpx");
+    map(DatDir, "U05-DMC.mpx");
+    dir.write("dat/U02.stx", "STX");
+    const auto before = names(DatDir);
+    for (const char* code : {"DMC", "", "U0", "U000", "U0G", "../U02", "U*", "U05", "U03"}) {
+        EXPECT_FALSE(DelUsrPal(code)) << code;
+        EXPECT_EQ(names(DatDir), before) << code;
+    }
+}
+
+TEST_F(UserFilesTest, AFailedRemovalStopsAndIsReported) {
+    palette(DatDir, "U04.plx");
+    // A folder with something in it cannot be removed, whoever runs the test.
+    dir.write("dat/U04-DMC.mpx/x", "x");
+    dir.write("dat/U04.stx", "STX");
+    EXPECT_FALSE(DelUsrPal("U04"));
+    EXPECT_EQ(names(DatDir), std::vector<std::string>{"U04.stx"})
+        << "the palette went first; nothing after the failure";
+
+    // A palette that cannot be read removes nothing at all.
+    dir.write("dat/U06.plx/x", "x");
+    map(DatDir, "U06-DMC.mpx");
+    EXPECT_FALSE(DelUsrPal("U06"));
+    EXPECT_TRUE(fs::exists(DatDir / "U06-DMC.mpx"));
+
+    // Without a data folder to list.
+    SetFolders(dir / "prg", dir / "none", dir / "tmp");
+    EXPECT_FALSE(DelUsrPal("U04"));
+}
+
+TEST_F(UserFilesTest, OnlyASingleUserMapIsDeletedByItsKey) {
+    map(DatDir, "U01-DMC.mpx");
+    map(DatDir, "DMC-U01.mpx");
+    map(DatDir, "U02-DMC.mpx", "M13");
+    map(MapDir, "DMC-ANC.mpx", "M13");
+    dir.write("dat/U03-DMC.mpx/x", "x");
+    const auto before = names(DatDir);
+    for (const char* key :
+         {"@DMC-U01", "U01-DMC\\DMC-ANC", "U01", "", "../dat/U01-DMC", "DMC-ANC", "U02-DMC", "U03-DMC", "U09-DMC"}) {
+        EXPECT_FALSE(DelUsrMap(key)) << key;
+        EXPECT_EQ(names(DatDir), before) << key;
+    }
+    EXPECT_EQ(names(MapDir), std::vector<std::string>{"DMC-ANC.mpx"});
+    EXPECT_TRUE(DelUsrMap("u01-dmc"));
+    EXPECT_EQ(names(DatDir), (std::vector<std::string>{"DMC-U01.mpx", "U02-DMC.mpx"}));
+}
