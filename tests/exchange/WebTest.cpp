@@ -36,6 +36,8 @@ protected:
         EXPECT_TRUE(DlgClosed);
         captions = {dlg.eLgd(0).Caption(), dlg.eLgd(1).Caption(), dlg.eLgd(2).Caption(), dlg.eLgd(3).Caption()};
         enabled = {dlg.eLgd(2).Enabled(), dlg.eLgd(3).Enabled()};
+        pointers = {dlg.eLgd(2).MousePointer(), dlg.eLgd(3).MousePointer()};
+        EXPECT_TRUE(dlg.eLgd(2).FontUnderline() && dlg.eLgd(3).FontUnderline());
         dlg.Unload();
         shown = nullptr;
     }
@@ -44,6 +46,7 @@ protected:
     Web* shown = nullptr;
     std::array<std::string, 4> captions;
     std::array<bool, 2> enabled{};
+    std::array<int, 2> pointers{};
 };
 
 TEST_F(WebTest, TheButtonsAndLinksLeaveTheirResults) {
@@ -105,6 +108,8 @@ TEST_F(WebTest, OnlyAddressesTheBrowserWouldOpenAreOffered) {
         EXPECT_EQ(captions[1], c.hint) << c.what;
         EXPECT_EQ(enabled[0], c.first) << c.what;
         EXPECT_EQ(enabled[1], c.second) << c.what;
+        EXPECT_EQ(pointers[0], c.first ? vbPointingHand : vbDefault) << c.what;
+        EXPECT_EQ(pointers[1], c.second ? vbPointingHand : vbDefault) << c.what;
         EXPECT_EQ(captions[2], c.first ? c.addr1 : "") << c.what;
         EXPECT_EQ(DlgResult, c.first || c.second ? 1 : 0) << c.what;
         EXPECT_EQ(WebLink, c.first ? c.addr1 : c.second ? c.addr2 : "") << c.what;
