@@ -8,7 +8,6 @@
 #include "platform/QtConvert.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/FormUtil.h"
-#include "platform/ui/Surface.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -18,15 +17,6 @@
 namespace tf {
 
 namespace {
-
-// A surface of its own, with no widget: what the frame is drawn on.
-class ImageSurface : public Surface {
-protected:
-    QWidget* surfaceWidget() const override { return nullptr; }
-    int32_t surfaceBackColor() const override { return GetSysColor(COLOR_BTNFACE); }
-    int32_t surfaceForeColor() const override { return 0; }
-    QFont surfaceFont() const override { return {}; }
-};
 
 // The image as a bitmap file's bytes; empty when it cannot be encoded.
 std::string bmpBytes(const QImage& img) {
@@ -74,16 +64,14 @@ void MkThreadPic(int32_t colour, const std::filesystem::path& savePath) {
 QImage FramedThreadImg(int32_t colour) {
     const QImage img = RenderThreadImg(colour);
     if (img.isNull()) return {};
-    ImageSurface surface;
     QImage framed(ThreadPicW, ThreadPicH, QImage::Format_RGB32);
     framed.fill(ToQColor(GetSysColor(COLOR_BTNFACE)));
     {
         QPainter p(&framed);
         p.drawImage(0, 0, img);
     }
-    surface.SetPicture(framed);
-    DrawBevel(surface, RECT{0, 0, ThreadPicW - 1, ThreadPicH - 1}, DrawBevelRaised | DrawBevelFixed);
-    return surface.Image().copy(0, 0, ThreadPicW, ThreadPicH);
+    DrawBevel(framed, RECT{0, 0, ThreadPicW - 1, ThreadPicH - 1}, DrawBevelRaised | DrawBevelFixed);
+    return framed;
 }
 
 bool SaveThreadImg(int32_t colour, const std::filesystem::path& path) {
