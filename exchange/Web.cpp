@@ -88,6 +88,10 @@ void Web::connectEvents() {
 }
 
 void Web::Form_Load() {
+    // The designs place the Quit button lower than a window of the design's outer size shows on
+    // every desktop: the window grows until the button has its margin below it.
+    const float need = cBtn(0).Top() + cBtn(0).Height() + 210;
+    if (ScaleHeight() < need) SetHeight(Height() + need - ScaleHeight());
     IniForm(*this);
     // A white band across the top, part of the background from now on.
     LineBox(0, 0, ScaleWidth(), 480, ClrWhite, true);
