@@ -27,6 +27,18 @@ std::string bmpBytes(const QImage& img) {
     return bytes.toStdString();
 }
 
+// The thread image on the button face, 63 x 26 pixels, in its raised frame.
+QImage framedOf(const QImage& img) {
+    QImage framed(ThreadPicW, ThreadPicH, QImage::Format_RGB32);
+    framed.fill(ToQColor(GetSysColor(COLOR_BTNFACE)));
+    {
+        QPainter p(&framed);
+        p.drawImage(0, 0, img);
+    }
+    DrawBevel(framed, RECT{0, 0, ThreadPicW - 1, ThreadPicH - 1}, DrawBevelRaised | DrawBevelFixed);
+    return framed;
+}
+
 } // namespace
 
 QImage RenderThreadImg(int32_t colour) {
@@ -56,22 +68,15 @@ void MkThreadPic(int32_t colour, const std::filesystem::path& savePath) {
         optRealView = false;
         return;
     }
-    const QImage framed = FramedThreadImg(colour);
+    const QImage framed = framedOf(img);
     pic.SetPicture(framed);
-    if (!WriteFileAtomic(savePath, bmpBytes(framed))) optRealView = false;
+    const std::string bytes = bmpBytes(framed);
+    if (bytes.empty() || !WriteFileAtomic(savePath, bytes)) optRealView = false;
 }
 
 QImage FramedThreadImg(int32_t colour) {
     const QImage img = RenderThreadImg(colour);
-    if (img.isNull()) return {};
-    QImage framed(ThreadPicW, ThreadPicH, QImage::Format_RGB32);
-    framed.fill(ToQColor(GetSysColor(COLOR_BTNFACE)));
-    {
-        QPainter p(&framed);
-        p.drawImage(0, 0, img);
-    }
-    DrawBevel(framed, RECT{0, 0, ThreadPicW - 1, ThreadPicH - 1}, DrawBevelRaised | DrawBevelFixed);
-    return framed;
+    return img.isNull() ? QImage() : framedOf(img);
 }
 
 bool SaveThreadImg(int32_t colour, const std::filesystem::path& path) {
