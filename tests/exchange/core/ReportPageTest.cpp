@@ -70,10 +70,10 @@ TEST_F(ReportPageTest, ModeTwoContinuesTheSectionOfARepeatedSourceRecord) {
 }
 
 TEST_F(ReportPageTest, RowsShowColourReferenceAndDescriptionEscaped) {
-    const std::string page =
-        ReportPage(logOf({{0, "J&P <coats>", "$1&", "Red ^ \"deep\"", -1}, {1, "A&B", "1", "x", 0x0080FF}}), 1);
+    const std::string page = ReportPage(
+        logOf({{0, "J&P <coats>", "$1&", "Red ^ \"deep\"", -1}, {1, "A&B \"$5\" ^ \xA9", "1", "x", 0x0080FF}}), 1);
     EXPECT_NE(page.find("<h2>Palette J&amp;P &lt;coats&gt;</h2>"), std::string::npos);
-    EXPECT_NE(page.find("<b>In A&amp;B</b>"), std::string::npos);
+    EXPECT_NE(page.find("<b>In A&amp;B &quot;$5&quot; ^ &copy;</b>"), std::string::npos);
     EXPECT_NE(page.find("<tr><td width=50 bgcolor=#ffffff>&nbsp;</td><td width=150>&nbsp;$1&amp;</td>"
                         "<td width=400>Red ^ &quot;deep&quot;</td><td></td></tr>\r\n"),
               std::string::npos);
