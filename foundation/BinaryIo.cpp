@@ -84,10 +84,18 @@ namespace {
 size_t readLength(int lenCode, BinFile& f) {
     int64_t n;
     switch (lenCode) {
-    case LenStr8: n = f.byte(); break;
-    case LenStr16: n = f.int16(); break;
-    case LenStr32: n = f.int32(); break;
-    default: n = lenCode; break;
+    case LenStr8:
+        n = f.byte();
+        break;
+    case LenStr16:
+        n = f.int16();
+        break;
+    case LenStr32:
+        n = f.int32();
+        break;
+    default:
+        n = lenCode;
+        break;
     }
     if (n < 0) throw IoError("negative text length");
     return static_cast<size_t>(n);
@@ -95,9 +103,13 @@ size_t readLength(int lenCode, BinFile& f) {
 
 } // namespace
 
-std::string GetBinStr(int lenCode, BinFile& f) { return f.fixed(readLength(lenCode, f)); }
+std::string GetBinStr(int lenCode, BinFile& f) {
+    return f.fixed(readLength(lenCode, f));
+}
 
-void SkipBinStr(int lenCode, BinFile& f) { f.skip(readLength(lenCode, f)); }
+void SkipBinStr(int lenCode, BinFile& f) {
+    f.skip(readLength(lenCode, f));
+}
 
 std::string GetBinLine(BinFile& f) {
     std::string s;
@@ -141,7 +153,9 @@ void BinOut::single(float v) {
     int32(static_cast<int32_t>(bits));
 }
 
-bool BinOut::save(const fs::path& path) const { return WriteFileAtomic(path, m_bytes); }
+bool BinOut::save(const fs::path& path) const {
+    return WriteFileAtomic(path, m_bytes);
+}
 
 void PutBinStr(BinOut& out, int lenCode, std::string_view s) {
     switch (lenCode) {
@@ -176,7 +190,7 @@ void PutLngs(BinOut& out, int count, int32_t value) {
     for (int i = 0; i < count; ++i) out.int32(value);
 }
 
-bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+bool WriteFileAtomic(const fs::path& path, std::string_view bytes, bool sync) {
     fs::path tmp = path;
     tmp += ".tmp~";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -194,7 +208,7 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes) {
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
+    if (ok && sync && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) ::unlink(tmp.c_str());

@@ -82,9 +82,10 @@ void PutChrs(BinOut& out, int count, int code);
 void PutInts(BinOut& out, int count, int16_t value);
 void PutLngs(BinOut& out, int count, int32_t value);
 
-// Writes beside the target, flushes, then renames over it; false (and the old file untouched) on
-// any failure.
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+// Writes beside the target, flushes (unless `sync` is false: derived files that are made again
+// anyway), then renames over it, so a link in the target's place is replaced, not followed; false
+// (and the old file untouched) on any failure.
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, bool sync = true);
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 

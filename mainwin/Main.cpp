@@ -1,5 +1,6 @@
 #include "mainwin/Main.h"
 
+#include "exchange/core/ReportPage.h"
 #include "foundation/DialogProtocol.h"
 #include "foundation/Folders.h"
 #include "foundation/Language.h"
@@ -318,6 +319,9 @@ void Main::quitSequence() {
 
     // A download that runs below this sequence ends here and writes nothing more.
     DnlAbort();
+    // The report page is made from the log before the temporary folder is emptied, and opened
+    // only once it is written.
+    const bool reportWritten = optWriteLog > 0 && ReportDirty && MkReport();
     EmptyTmpDir();
 
     WinPlacement place;
@@ -334,6 +338,7 @@ void Main::quitSequence() {
     if (cD0Tim.Enabled()) waitUntil([] { return FadeAlpha <= 90; }, 1000);
     cD0Tim.SetEnabled(false);
     SetWindowState(1);
+    if (reportWritten) OpenInBrowser((WebDbDir / "Report.htm").string());
     WaitSecs(0.2f);
     Quitting = true;
     // Unloaded from the event loop: the sequence may run inside a close request or an Unload,

@@ -11,6 +11,7 @@
 //   MainTimer.cpp   the 10 ms tick: fade, swatch painter, focus following the mouse, blink, twinkle
 //   MainHover.cpp   pointers and tooltips over the lists, the legend, the flag icons, option captions
 //   MainMarks.cpp   the marks of the palette list and the locate box
+//   MainWeb.cpp     the HTML page of the current palette
 //
 // Geometry is in twips, colours 0x00BBGGRR, texts cp1252 (the conventions of platform/ui).
 
@@ -53,6 +54,11 @@ public:
     // Selects optCPalette and the remembered optCMapping, relisting the palettes first when `flg` is
     // not 0 (every palette file too when bit 1 is set).
     void SelMap(int flg);
+
+    // Publishes the current palette as an HTML page and opens it in the browser: id 1 the page alone
+    // in TmpDir, id 2 the page of the local site in WebDbDir with its index. A file that cannot be
+    // read or written is shown (message kind 37); a page not written opens nothing.
+    void MkHtml(int id);
 
     // How often the quit sequence has started: once at most, as a second Quit or a close request
     // while it runs is ignored.

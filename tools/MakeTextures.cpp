@@ -1,12 +1,16 @@
 // tf-textures: draws the window textures, woven cloth seen close up, and writes each as a JPEG
-// with its colour file (the image's name followed by ".txt").
+// with its colour file (the image's name followed by ".txt"); with a web folder also the two
+// pictures of the HTML pages: a pale evenweave tile for their background and the logo, the
+// product's name in cross stitches.
 //
-//   tf-textures <textures folder>
+//   tf-textures <textures folder> [<web folder>]
 //
 // Every value comes from fixed seeds, so every build draws the same pictures. Exits with 1 and a
 // message on standard error when a file cannot be written.
 
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QImageWriter>
 
 #include <algorithm>
@@ -186,11 +190,96 @@ bool writeTexture(const fs::path& dir, const Texture& t) {
     return true;
 }
 
+// The letters of the logo in a 5 x 7 pixel font of our own ("#" a stitch), so that every build
+// draws the same logo whatever fonts the machine has.
+struct Glyph {
+    char Letter;
+    const char* Rows[7];
+};
+const Glyph LogoFont[] = {
+    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
+    {'F', {"#####", "#....", "#....", "####.", "#....", "#....", "#...."}},
+    {'a', {".....", ".....", ".###.", "....#", ".####", "#...#", ".####"}},
+    {'e', {".....", ".....", ".###.", "#...#", "#####", "#....", ".###."}},
+    {'i', {"..#..", ".....", ".##..", "..#..", "..#..", "..#..", ".###."}},
+    {'l', {".##..", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."}},
+    {'n', {".....", ".....", "#.##.", "##..#", "#...#", "#...#", "#...#"}},
+    {'o', {".....", ".....", ".###.", "#...#", "#...#", "#...#", ".###."}},
+    {'r', {".....", ".....", "#.##.", "##..#", "#....", "#....", "#...."}},
+    {'s', {".....", ".....", ".####", "#....", ".###.", "....#", "####."}},
+};
+
+const Glyph* glyphOf(char c) {
+    for (const Glyph& g : LogoFont)
+        if (g.Letter == c) return &g;
+    return nullptr;
+}
+
+// One cross stitch in a cell of `size` pixels: the bottom leg, then the top leg over it, lighter.
+void crossStitch(QPainter& p, double x, double y, double size, const QColor& thread) {
+    const double m = size * 0.16;
+    QPen pen(thread.darker(118), size * 0.3, Qt::SolidLine, Qt::RoundCap);
+    p.setPen(pen);
+    p.drawLine(QPointF(x + m, y + size - m), QPointF(x + size - m, y + m));
+    pen.setColor(thread);
+    p.setPen(pen);
+    p.drawLine(QPointF(x + m, y + m), QPointF(x + size - m, y + size - m));
+    // The sheen along the top leg.
+    pen.setColor(thread.lighter(135));
+    pen.setWidthF(size * 0.08);
+    p.setPen(pen);
+    p.drawLine(QPointF(x + m * 1.6, y + m * 1.2), QPointF(x + size - m * 1.4, y + size - m * 1.8));
+}
+
+// The product's name on two lines, each letter a block of cross stitches, on a transparent ground.
+QImage drawLogo() {
+    constexpr int Width = 640, Height = 141, Cell = 8;
+    const char* lines[] = {"Tessoraine", "Floss"};
+    const QColor threads[] = {QColor(150, 38, 72), QColor(62, 110, 84)};
+    QImage img(Width, Height, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int textH = (7 + 2 + 7) * Cell;
+    for (int line = 0; line < 2; ++line) {
+        const std::string text = lines[line];
+        const int cells = int(text.size()) * 6 - 1;
+        const int left = (Width - cells * Cell) / 2;
+        const int top = (Height - textH) / 2 + line * 9 * Cell;
+        for (size_t k = 0; k < text.size(); ++k) {
+            const Glyph* g = glyphOf(text[k]);
+            if (!g) continue;
+            for (int r = 0; r < 7; ++r)
+                for (int c = 0; c < 5; ++c)
+                    if (g->Rows[r][c] == '#')
+                        crossStitch(p, left + (int(k) * 6 + c) * Cell, top + r * Cell, Cell, threads[line]);
+        }
+    }
+    p.end();
+    return img;
+}
+
+bool writePng(const QImage& img, const fs::path& file) {
+    QImageWriter writer(QString::fromStdString(file.string()), "png");
+    if (writer.write(img)) return true;
+    std::fprintf(stderr, "tf-textures: cannot write %s: %s\n", file.c_str(),
+                 writer.errorString().toLocal8Bit().constData());
+    return false;
+}
+
+bool writeWebPictures(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    // Pale enough for black text at any place; a multiple of twice the pitch, so it tiles.
+    const Cloth tile{128, 128, 4.0, 0.86, 0.1, 0.02, 0.03, 0.02, 0.05, 0.0, {250, 248, 240}, 51};
+    return writePng(weave(tile), dir / "background.png") && writePng(drawLogo(), dir / "logo.png");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tf-textures <textures folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: tf-textures <textures folder> [<web folder>]\n");
         return 2;
     }
     fs::path dir = argv[1];
@@ -214,5 +303,6 @@ int main(int argc, char** argv) {
     };
     for (const Texture& t : textures)
         if (!writeTexture(dir, t)) return 1;
+    if (argc == 3 && !writeWebPictures(argv[2])) return 1;
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/Wait.h"
 #include "platform/Desktop.h"
+#include "platform/QtConvert.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ListControls.h"
@@ -10,9 +11,11 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QImage>
 #include <QTimer>
 
 #include <cmath>
+#include <vector>
 
 namespace tf {
 
@@ -177,7 +180,16 @@ void CopyFormPic(const Form& form, float x1, float x2, float y1, float y2, Pictu
     box.ImageToPicture();
 }
 
-void DrawBevel(Surface& surface, const RECT& rc, int style) {
+namespace {
+
+// A line of a frame: from its start toward its end, the end point left out, as LineTo draws.
+struct BevelLine {
+    int X1, Y1, X2, Y2;
+    int32_t Colour;
+};
+
+// The eight lines of a frame, in drawing order; none for an unknown style.
+std::vector<BevelLine> bevelLines(const RECT& rc, int style) {
     const bool fixed = style & DrawBevelFixed;
     const auto colour = [fixed](int slot) {
         if (!fixed) return GetSysColor(slot);
@@ -204,19 +216,37 @@ void DrawBevel(Surface& surface, const RECT& rc, int style) {
         stroke[0] = 16, stroke[1] = 20, stroke[2] = 21, stroke[3] = 22;
         break;
     default:
-        return;
+        return {};
     }
     const int L = rc.Left, T = rc.Top, R = rc.Right, B = rc.Bottom;
-    surface.MoveToEx(R, T);
-    surface.LineTo(L, T, colour(stroke[0]));
-    surface.LineTo(L, B, colour(stroke[0]));
-    surface.LineTo(R, B, colour(stroke[1]));
-    surface.LineTo(R, T, colour(stroke[1]));
-    surface.MoveToEx(R - 1, T + 1);
-    surface.LineTo(L + 1, T + 1, colour(stroke[2]));
-    surface.LineTo(L + 1, B - 1, colour(stroke[2]));
-    surface.LineTo(R - 1, B - 1, colour(stroke[3]));
-    surface.LineTo(R - 1, T + 1, colour(stroke[3]));
+    return {
+        {R, T, L, T, colour(stroke[0])},
+        {L, T, L, B, colour(stroke[0])},
+        {L, B, R, B, colour(stroke[1])},
+        {R, B, R, T, colour(stroke[1])},
+        {R - 1, T + 1, L + 1, T + 1, colour(stroke[2])},
+        {L + 1, T + 1, L + 1, B - 1, colour(stroke[2])},
+        {L + 1, B - 1, R - 1, B - 1, colour(stroke[3])},
+        {R - 1, B - 1, R - 1, T + 1, colour(stroke[3])},
+    };
+}
+
+} // namespace
+
+void DrawBevel(Surface& surface, const RECT& rc, int style) {
+    for (const BevelLine& l : bevelLines(rc, style)) {
+        surface.MoveToEx(l.X1, l.Y1);
+        surface.LineTo(l.X2, l.Y2, l.Colour);
+    }
+}
+
+void DrawBevel(QImage& image, const RECT& rc, int style) {
+    for (const BevelLine& l : bevelLines(rc, style)) {
+        const QRgb rgb = ToQColor(l.Colour).rgb();
+        const int sx = l.X2 > l.X1 ? 1 : l.X2 < l.X1 ? -1 : 0, sy = l.Y2 > l.Y1 ? 1 : l.Y2 < l.Y1 ? -1 : 0;
+        for (int x = l.X1, y = l.Y1; x != l.X2 || y != l.Y2; x += sx, y += sy)
+            if (image.valid(x, y)) image.setPixel(x, y, rgb);
+    }
 }
 
 void DrawBevel(Form* form, PictureBox* box, const RECT& rect, int style) {

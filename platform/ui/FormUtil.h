@@ -11,6 +11,8 @@
 
 class QWidget;
 
+class QImage;
+
 namespace tf {
 
 class Control;
@@ -66,6 +68,8 @@ void CopyFormPic(const Form& form, float x1, float x2, float y1, float y2, Pictu
 inline constexpr int DrawBevelRaised = 1, DrawBevelEtched = 2, DrawBevelSunken = 3, DrawBevelFixed = 16;
 void DrawBevel(Form* form, PictureBox* box, const RECT& rect, int style);
 void DrawBevel(Surface& surface, const RECT& rect, int style);
+// The same frame drawn straight into an image.
+void DrawBevel(QImage& image, const RECT& rect, int style);
 
 // The window under a point of the screen (a control's, or a form's when no control with a window
 // is there), and the window that has the keyboard focus; null when none.

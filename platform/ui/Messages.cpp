@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <array>
+#include <optional>
 #include <regex>
 
 namespace tf {
@@ -149,6 +150,9 @@ std::string MessageText(int kind, std::string_view text) {
         return GetText(0x121A, text, {}, {}, {}, true);
     case 27:
         return GetText(0x121B, text.empty() ? std::string_view(QstUpd.Setup) : text);
+    case 37:
+        // A path may hold "&": it reaches the box as it stands.
+        return GetText(0x1225, ReplStr("&", "&&", text), {}, {}, {}, true);
     default:
         return GetText(0x1200 + kind, text);
     }
@@ -196,23 +200,36 @@ void OpenHelp() {
     if (!AppHelpFile.empty()) OpenInBrowser(AppHelpFile.string());
 }
 
-bool OpenInBrowser(std::string_view address) {
+namespace {
+
+// The address OpenInBrowser opens, or nothing when it refuses it.
+std::optional<QUrl> browserUrl(std::string_view address) {
     const std::string a = TrimStr(address);
-    if (a.empty()) return false;
-    QUrl url;
+    if (a.empty()) return std::nullopt;
     static const std::regex scheme(R"(^[A-Za-z][A-Za-z0-9+.\-]*:)");
     if (a[0] == '/') {
-        if (!isOwnPage(fs::path(a))) return false;
-        url = QUrl::fromLocalFile(QString::fromStdString(a));
-    } else {
-        const std::string full = std::regex_search(a, scheme) ? a : "http://" + a;
-        url = QUrl(ToQ(full), QUrl::StrictMode);
-        const QString s = url.scheme().toLower();
-        if (!url.isValid() || (s != QLatin1String("http") && s != QLatin1String("https")) || url.host().isEmpty())
-            return false;
+        if (!isOwnPage(fs::path(a))) return std::nullopt;
+        return QUrl::fromLocalFile(QString::fromStdString(a));
     }
+    const std::string full = std::regex_search(a, scheme) ? a : "http://" + a;
+    QUrl url(ToQ(full), QUrl::StrictMode);
+    const QString s = url.scheme().toLower();
+    if (!url.isValid() || (s != QLatin1String("http") && s != QLatin1String("https")) || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+} // namespace
+
+bool isWebAddress(std::string_view address) {
+    return browserUrl(address).has_value();
+}
+
+bool OpenInBrowser(std::string_view address) {
+    const std::optional<QUrl> url = browserUrl(address);
+    if (!url) return false;
     SetHourglass(true);
-    const bool opened = OpenUrl(url);
+    const bool opened = OpenUrl(*url);
     SetHourglass(false);
     return opened;
 }

@@ -69,5 +69,7 @@ void OpenHelp();
 // data, temporary, web site or help folders) are opened; anything else, such as a file: or
 // javascript: address from a palette file, is refused. True when the desktop took it.
 bool OpenInBrowser(std::string_view address);
+// True for an address OpenInBrowser would open (the same check, without opening it).
+bool isWebAddress(std::string_view address);
 
 } // namespace tf

@@ -16,6 +16,31 @@
 
 namespace tf {
 
+namespace {
+
+// The image as a bitmap file's bytes; empty when it cannot be encoded.
+std::string bmpBytes(const QImage& img) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!img.save(&buffer, "BMP")) return {};
+    return bytes.toStdString();
+}
+
+// The thread image on the button face, 63 x 26 pixels, in its raised frame.
+QImage framedOf(const QImage& img) {
+    QImage framed(ThreadPicW, ThreadPicH, QImage::Format_RGB32);
+    framed.fill(ToQColor(GetSysColor(COLOR_BTNFACE)));
+    {
+        QPainter p(&framed);
+        p.drawImage(0, 0, img);
+    }
+    DrawBevel(framed, RECT{0, 0, ThreadPicW - 1, ThreadPicH - 1}, DrawBevelRaised | DrawBevelFixed);
+    return framed;
+}
+
+} // namespace
+
 QImage RenderThreadImg(int32_t colour) {
     const ThreadTemplate* tpl = ReadyThreadTpl();
     if (!tpl) return {};
@@ -43,20 +68,22 @@ void MkThreadPic(int32_t colour, const std::filesystem::path& savePath) {
         optRealView = false;
         return;
     }
-    QImage framed(ThreadPicW, ThreadPicH, QImage::Format_RGB32);
-    framed.fill(ToQColor(pic.BackColor() >= 0 ? pic.BackColor() : GetSysColor(COLOR_BTNFACE)));
-    {
-        QPainter p(&framed);
-        p.drawImage(0, 0, img);
-    }
+    const QImage framed = framedOf(img);
     pic.SetPicture(framed);
-    DrawBevel(pic, RECT{0, 0, ThreadPicW - 1, ThreadPicH - 1}, DrawBevelRaised | DrawBevelFixed);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!pic.Image().copy(0, 0, ThreadPicW, ThreadPicH).save(&buffer, "BMP") ||
-        !WriteFileAtomic(savePath, std::string_view(bytes.constData(), size_t(bytes.size()))))
-        optRealView = false;
+    const std::string bytes = bmpBytes(framed);
+    if (bytes.empty() || !WriteFileAtomic(savePath, bytes)) optRealView = false;
+}
+
+QImage FramedThreadImg(int32_t colour) {
+    const QImage img = RenderThreadImg(colour);
+    return img.isNull() ? QImage() : framedOf(img);
+}
+
+bool SaveThreadImg(int32_t colour, const std::filesystem::path& path) {
+    const QImage framed = FramedThreadImg(colour);
+    if (framed.isNull()) return false;
+    const std::string bytes = bmpBytes(framed);
+    return !bytes.empty() && WriteFileAtomic(path, bytes, false);
 }
 
 } // namespace tf

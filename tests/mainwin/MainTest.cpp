@@ -1,5 +1,6 @@
 #include "mainwin/Main.h"
 
+#include "foundation/BinaryIo.h"
 #include "foundation/DialogProtocol.h"
 #include "foundation/Folders.h"
 #include "foundation/Language.h"
@@ -14,10 +15,12 @@
 #include "mainwin/MainState.h"
 #include "mainwin/StartUp.h"
 #include "platform/Http.h"
+#include "platform/Opener.h"
 #include "platform/SoundPlayer.h"
 #include "platform/ui/FormUtil.h"
 #include "settings/core/Md5.h"
 #include "platform/WindowHook.h"
+#include "platform/ui/FormUtil.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Theme.h"
 #include "settings/TestMenu.h"
@@ -461,4 +464,89 @@ TEST_F(MainTest, QuitDuringADownloadEndsItAndLeavesNoFile) {
     EXPECT_TRUE(WaitUntil([&m] { return !m.isVisible(); }));
     EXPECT_EQ(m.quitRuns(), 1);
     EXPECT_TRUE(fs::is_empty(TmpDir));
+TEST_F(MainTest, APublishedPageOpensInTheBrowser) {
+    std::vector<std::string> opened;
+    OpenUrlHook = [&](const QUrl& url) {
+        opened.push_back(url.toLocalFile().toStdString());
+        return true;
+    };
+    Main& m = start();
+    choosePalette("DMC Cotton");
+    // No thread template here: every image fails and its row keeps a colour cell.
+    optWebTextr = true;
+    optRealView = true;
+    optRealCstr = 0.5f;
+    m.MkHtml(2);
+    OpenUrlHook = nullptr;
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(opened, (std::vector<std::string>{(WebDbDir / "dmc.htm").string()}));
+    const std::string page = ReadAll(WebDbDir / "dmc.htm");
+    EXPECT_NE(page.find("<h1>DMC Cotton</h1>"), std::string::npos);
+    EXPECT_NE(page.find("<td align=center bgcolor=#c02020></td><td align=center>321</td><td>Red</td>"),
+              std::string::npos);
+    EXPECT_EQ(ReadAll(WebDbDir / "_Content.dat"), "DMC,DMC Cotton\r\n");
+    EXPECT_TRUE(optRealView);
+    EXPECT_EQ(optRealCstr, 0.5f);
+    EXPECT_FALSE(HourglassOn);
+}
+
+TEST_F(MainTest, APageThatCannotBeWrittenIsShownAndNotOpened) {
+    int opened = 0;
+    OpenUrlHook = [&](const QUrl&) { return ++opened, true; };
+    Main& m = start();
+    choosePalette("DMC Cotton");
+    dir.write("app/TessoraineFloss/WebDB/_Content.dat", "ANC,Anchor Cotton\r\n");
+    dir.write("app/TessoraineFloss/WebDB/index.htm", "old index");
+    fs::create_directories(WebDbDir / "dmc.htm");
+    m.MkHtml(2);
+    OpenUrlHook = nullptr;
+    EXPECT_EQ(opened, 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], GetText(0x1225, (WebDbDir / "dmc.htm").string()));
+    EXPECT_EQ(ReadAll(WebDbDir / "_Content.dat"), "ANC,Anchor Cotton\r\n");
+    EXPECT_EQ(ReadAll(WebDbDir / "index.htm"), "old index");
+    EXPECT_FALSE(HourglassOn);
+}
+
+TEST_F(MainTest, QuitOpensAWrittenReportOnceTheWindowIsMinimised) {
+    struct Case {
+        const char* what;
+        int mode;
+        bool logged;
+        bool pageBlocked;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"report off", 0, true, false, false},
+        {"nothing logged", 1, false, false, false},
+        {"a written report", 1, true, false, true},
+        {"a report that cannot be written", 2, true, true, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> statesAtOpen;
+        OpenUrlHook = [&](const QUrl& url) {
+            EXPECT_EQ(url.toLocalFile().toStdString(), (WebDbDir / "Report.htm").string()) << c.what;
+            statesAtOpen.push_back(main->WindowState());
+            return true;
+        };
+        start();
+        optWriteLog = int16_t(c.mode);
+        if (c.logged) {
+            choosePalette("DMC Cotton");
+            BinOut log;
+            for (const char* s : {"DMC Cotton", "310", "Black"}) PutBinStr(log, LenStr16, s);
+            dir.write("tmp/Report.dat", std::string("\0\0\0\0", 4) + log.bytes() + std::string(4, '\0'));
+            ReportDirty = true;
+        }
+        if (c.pageBlocked) fs::create_directories(WebDbDir / "Report.htm");
+        quit();
+        OpenUrlHook = nullptr;
+        EXPECT_EQ(statesAtOpen, c.opens ? std::vector<int>{1} : std::vector<int>{}) << c.what;
+        EXPECT_EQ(fs::is_regular_file(WebDbDir / "Report.htm"), c.opens) << c.what;
+        EXPECT_FALSE(fs::exists(TmpDir / "Report.dat")) << c.what;
+        main.reset();
+        resetAll();
+        StartDirs = {prg, app, dir / "tmp"};
+        fs::remove_all(dat / "WebDB");
+    }
 }

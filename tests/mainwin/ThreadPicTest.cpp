@@ -117,3 +117,21 @@ TEST_F(ThreadPicTest, AnyFailureTurnsTheRealisticViewOff) {
     MkThreadPic(0x2040C0, dir / "no such folder" / "t.bmp");
     EXPECT_FALSE(optRealView);
 }
+
+TEST_F(ThreadPicTest, AWebPageImageIsTheSavedImageAndChangesNoOption) {
+    MkThreadPic(0x2040C0, dir / "shown.bmp");
+    ASSERT_TRUE(optRealView);
+    const auto page = dir / "page.bmp";
+    ASSERT_TRUE(SaveThreadImg(0x2040C0, page));
+    EXPECT_EQ(QImage(QString::fromStdString(page.string())),
+              QImage(QString::fromStdString((dir / "shown.bmp").string())));
+    EXPECT_EQ(FramedThreadImg(0x2040C0).size(), QSize(63, 26));
+
+    // Without a template, or where the file cannot go, nothing is written and nothing changes.
+    EXPECT_FALSE(SaveThreadImg(0x2040C0, dir / "no such folder" / "t.bmp"));
+    optRealIcon = 12;
+    ThreadBmpOk = false;
+    EXPECT_FALSE(SaveThreadImg(0x2040C0, dir / "none.bmp"));
+    EXPECT_FALSE(fs::exists(dir / "none.bmp"));
+    EXPECT_TRUE(optRealView);
+}

@@ -1,0 +1,31 @@
+// The HTML page of the current palette, made from the palette list as it shows.
+
+#include "mainwin/Main.h"
+
+#include "exchange/core/WebPages.h"
+#include "foundation/Options.h"
+#include "library/Converter.h"
+#include "platform/QtConvert.h"
+#include "platform/ui/FormUtil.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ThreadPic.h"
+
+namespace tf {
+
+void Main::MkHtml(int id) {
+    PageInput in;
+    in.Id = id;
+    in.Code = optCPalette;
+    in.Title = CurPalName;
+    in.Stock = optWebStock;
+    in.Images = optWebTextr;
+    in.Rows = ReadPageRows(cD0Col(0));
+    in.ThreadImage = SaveThreadImg;
+    SetHourglass(true);
+    const HtmlResult r = WritePalPage(in);
+    SetHourglass(false);
+    if (!r.Failed.empty()) ShwMsg(37, FromQ(QString::fromStdString(r.Failed.string())));
+    if (r.Written) OpenInBrowser(r.Page.string());
+}
+
+} // namespace tf

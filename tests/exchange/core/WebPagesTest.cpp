@@ -1,0 +1,297 @@
+#include "exchange/core/WebPages.h"
+
+#include "foundation/BinaryIo.h"
+#include "tests/exchange/core/WebFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace tf;
+using namespace tf::test;
+
+namespace {
+
+class WebPagesTest : public WebFixture {
+protected:
+    PageInput input(int id = 1) {
+        PageInput in;
+        in.Id = id;
+        in.Code = "DMC";
+        in.Title = "DMC stranded cotton";
+        in.Rows = {{"310\tBlack", 0x000000}, {"3865\tWinter White", 0xF5F8FA}, {"B5200\t(no colour)", -1}};
+        in.ThreadImage = [this](int32_t colour, const fs::path& file) {
+            imageCalls.push_back({colour, optRealCstr});
+            return !failImages && WriteFileAtomic(file, "BM");
+        };
+        return in;
+    }
+    std::string page(const PageInput& in) {
+        const HtmlResult r = WritePalPage(in);
+        EXPECT_TRUE(r.Written) << r.Failed;
+        EXPECT_TRUE(r.Failed.empty()) << r.Failed;
+        return fileText(r.Page);
+    }
+    bool writeStock(const std::vector<StockRecord>& recs) {
+        fs::create_directories(DatDir);
+        return WriteStock(GetStkPath("DMC"), recs);
+    }
+    struct Call {
+        int32_t colour;
+        float contrast;
+    };
+    std::vector<Call> imageCalls;
+    bool failImages = false;
+};
+
+TEST_F(WebPagesTest, EachRowShowsItsColourCellOrImage) {
+    struct Case {
+        const char* what;
+        bool images, fail;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"colour cells",
+         false,
+         false,
+         {"<tr><td align=center bgcolor=#000000></td><td align=center>310</td><td>Black</td><td></td></tr>",
+          "<td align=center bgcolor=#faf8f5></td><td align=center>3865</td>",
+          "<td align=center>?</td><td align=center>B5200</td><td>(no colour)</td>"}},
+        {"thread images",
+         true,
+         false,
+         {"<td align=center><img src=\"./dmc1.bmp\" width=63 height=26/></td><td align=center>310</td>",
+          "<td align=center><img src=\"./dmc2.bmp\" width=63 height=26/></td><td align=center>3865</td>",
+          "<td align=center>?</td><td align=center>B5200</td>"}},
+        {"images that fail fall back to colour cells",
+         true,
+         true,
+         {"<td align=center bgcolor=#000000></td><td align=center>310</td>", "<td align=center>?</td>"}},
+    };
+    for (const Case& c : cases) {
+        PageInput in = input();
+        in.Images = c.images;
+        failImages = c.fail;
+        const std::string text = page(in);
+        for (const std::string& w : c.want) EXPECT_NE(text.find(w), std::string::npos) << c.what << ": " << w;
+        EXPECT_EQ(text.find("dmc3.bmp"), std::string::npos) << c.what << ": a row without colour has no image";
+        EXPECT_EQ(fs::exists(TmpDir / "dmc1.bmp"), c.images && !c.fail) << c.what;
+    }
+}
+
+TEST_F(WebPagesTest, APageIsAnXhtmlDocumentInWindows1252WithPicturesAndFooter) {
+    const std::string text = page(input());
+    EXPECT_EQ(text.rfind(std::string(HtmlDocType()), 0), 0u);
+    for (const char* w :
+         {"charset=windows-1252", "font-family: Verdana, Tahoma, Arial, sans-serif;",
+          "<title>DMC stranded cotton</title>", "<h1>DMC stranded cotton</h1>", "background=\"./background.png\"",
+          "<img src=\"./logo.png\" width=640 height=141/>", "<b>Colour</b>", "<b>Reference</b>", "<b>Description</b>",
+          "<div align=center>Tessoraine Floss version 1.14.00</div>"})
+        EXPECT_NE(text.find(w), std::string::npos) << w;
+    EXPECT_EQ(text.find("index.htm"), std::string::npos) << "only pages of the site link to the index";
+    EXPECT_EQ(text.find("Stock"), std::string::npos);
+    EXPECT_EQ(countOf(text, "\n"), countOf(text, "\r\n"));
+    EXPECT_EQ(fileText(TmpDir / "TessoraineFloss.htm"), text);
+    EXPECT_EQ(fileText(TmpDir / "background.png"), "tile");
+    EXPECT_EQ(fileText(TmpDir / "logo.png"), "logo");
+}
+
+TEST_F(WebPagesTest, TextsFromFilesShowAsWrittenAndNothingInThemIsExpanded) {
+    PageInput in = input(2);
+    in.Title = "<b>$5 off & \"J&P\" \xA9^";
+    in.Rows = {{"$3<i>\ta^b & $0 \"q\"", 0x102030}};
+    in.Stock = true;
+    ASSERT_TRUE(writeStock({{"$3<i>", {1, 2, 0, "$5 & <u>^"}}}));
+    const std::string text = page(in);
+    const std::string title = "&lt;b&gt;$5 off &amp; &quot;J&amp;P&quot; &copy;^";
+    EXPECT_NE(text.find("<title>" + title + "</title>"), std::string::npos);
+    EXPECT_NE(text.find("<h1>" + title + "</h1>"), std::string::npos);
+    EXPECT_NE(text.find("<td align=center>$3&lt;i&gt;</td><td>a^b &amp; $0 &quot;q&quot;</td><td>In stock 2</td>"),
+              std::string::npos);
+    EXPECT_NE(text.find("<td></td><td></td><td></td><td>$5 &amp; &lt;u&gt;^</td>"), std::string::npos);
+    EXPECT_EQ(text.find("<b>$"), std::string::npos);
+    const std::string index = fileText(WebDbDir / "index.htm");
+    EXPECT_NE(index.find("<a href=\"./dmc.htm\">" + title + "</a>"), std::string::npos);
+}
+
+TEST_F(WebPagesTest, StockColumnShowsEachRecordOnItsRow) {
+    PageInput in = input();
+    in.Stock = true;
+    ASSERT_TRUE(writeStock({
+        {"3865", {2, 2.5f, 1, "for the border"}}, // a remark adds a row
+        {"310", {1, 1, 8, ""}},                   // the unit's text in lower case
+        {"999", {1, 3, 0, "not in the palette"}}, // goes to no row
+        {"B5200", {6, 1, 0, "bad state"}},        // state outside 1..5: no text
+    }));
+    const std::string text = page(in);
+    EXPECT_NE(text.find("<td height=40px><b>Stock</b></td></tr>"), std::string::npos);
+    EXPECT_NE(text.find("<td>Black</td><td>In stock 1 metres</td></tr>"), std::string::npos);
+    EXPECT_NE(text.find("<td>Winter White</td><td>To buy 2.5 skeins</td></tr>\r\n"
+                        "<tr><td></td><td></td><td></td><td>for the border</td></tr>"),
+              std::string::npos);
+    EXPECT_NE(text.find("<td>(no colour)</td><td></td></tr>"), std::string::npos);
+    EXPECT_EQ(text.find("not in the palette"), std::string::npos);
+    EXPECT_EQ(text.find("bad state"), std::string::npos);
+}
+
+TEST_F(WebPagesTest, StockTextsNeedAStateAUnitAndAQuantityInRange) {
+    struct Case {
+        StkRec e;
+        std::string want;
+    };
+    const Case cases[] = {
+        {{1, 3, 0, ""}, "In stock 3"},
+        {{5, 0.25f, 0, "x"}, "Lent 0.25|x"},
+        {{1, 1, 1, ""}, "In stock 1 skein"},
+        {{0, 3, 0, ""}, ""},
+        {{6, 3, 0, ""}, ""},
+        {{1, 3, 9, ""}, ""},
+        {{1, 0, 0, "x"}, ""},
+        {{1, -2, 0, ""}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StockText(c.e), c.want) << int(c.e.Have) << " " << c.e.Qty << " " << int(c.e.Unit);
+}
+
+TEST_F(WebPagesTest, StockRowsAreFoundInTheListsOwnRows) {
+    const std::vector<PageRow> rows = {{"b\tx", 1}, {"A\ty", 2}, {"c\tz", 3}};
+    const std::vector<std::string> t =
+        StockTexts(rows, {{"c", {1, 1, 0, ""}}, {"A", {2, 1, 0, ""}}, {"Q", {1, 9, 0, ""}}});
+    ASSERT_EQ(t.size(), 4u);
+    EXPECT_EQ(t[0], "");
+    EXPECT_EQ(t[1], "To buy 1");
+    EXPECT_EQ(t[2], "In stock 1");
+    EXPECT_EQ(t[3], "In stock 9") << "the spare slot";
+}
+
+TEST_F(WebPagesTest, TheSiteListsPagesByTitleAndKeepsTheFirstTitleOfAPalette) {
+    struct Pub {
+        const char* code;
+        const char* title;
+    };
+    for (const Pub& p : {Pub{"DMC", "Moulin\xE9, DMC"}, Pub{"ANC", "Anchor"}, Pub{"DMC", "Renamed"},
+                         Pub{"cos", "cosmo"}, Pub{"U01", "Bright"}}) {
+        PageInput in = input(2);
+        in.Code = p.code;
+        in.Title = p.title;
+        page(in);
+    }
+    EXPECT_EQ(fileText(WebDbDir / "_Content.dat"), "ANC,Anchor\r\nU01,Bright\r\ncos,cosmo\r\nDMC,Moulin\xE9, DMC\r\n");
+    const std::string index = fileText(WebDbDir / "index.htm");
+    const size_t a = index.find("<a href=\"./anc.htm\">Anchor</a>"), b = index.find("<a href=\"./u01.htm\">Bright</a>"),
+                 c = index.find("<a href=\"./cos.htm\">cosmo</a>"),
+                 d = index.find("<a href=\"./dmc.htm\">Moulin\xE9, DMC</a>");
+    ASSERT_NE(d, std::string::npos);
+    EXPECT_TRUE(a < b && b < c && c < d);
+    EXPECT_NE(index.find("<title>Our palettes</title>"), std::string::npos);
+    const std::string dmc = fileText(WebDbDir / "dmc.htm");
+    EXPECT_NE(dmc.find("<a href=\"./index.htm\">Back to the index</a>"), std::string::npos);
+    EXPECT_NE(dmc.find("<h1>Renamed</h1>"), std::string::npos) << "the page itself shows the current title";
+}
+
+TEST_F(WebPagesTest, TheTableOfContentsSkipsBadAndRepeatedCodes) {
+    const std::string content = "DMC,One, two\r\n"
+                                "DMC,Again\r\n"
+                                "TOOLONG,Long code\r\n"
+                                "no comma here\r\n"
+                                ",Empty code\r\n"
+                                "../,Dots\r\n"
+                                "ANC,Anchor\n";
+    const std::vector<SiteEntry> got = ParseContent(content);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].Code, "DMC");
+    EXPECT_EQ(got[0].Title, "One, two");
+    EXPECT_EQ(got[1].Code, "ANC");
+    EXPECT_EQ(got[1].Title, "Anchor");
+}
+
+TEST_F(WebPagesTest, TheContrastIsGivenBackExactlyAlsoWhenImagesFail) {
+    for (bool fail : {false, true}) {
+        optRealCstr = 0.5f;
+        ThreadBmpOk = true;
+        imageCalls.clear();
+        failImages = fail;
+        PageInput in = input();
+        in.Images = true;
+        page(in);
+        EXPECT_EQ(optRealCstr, 0.5f);
+        EXPECT_FALSE(ThreadBmpOk);
+        ASSERT_EQ(imageCalls.size(), 2u) << "the row without colour gets no image";
+        EXPECT_EQ(imageCalls[0].contrast, 0.6f);
+    }
+}
+
+TEST_F(WebPagesTest, StaleImagesOfThePaletteGoAndOtherFilesStay) {
+    const char* stale[] = {"dmc1.bmp", "dmc7.bmp", "DMC12.BMP"};
+    const char* kept[] = {"dmcx.bmp", "dmc.bmp", "anc1.bmp", "dmc1.txt", "notes.htm"};
+    for (const char* n : stale) dir.write(std::string("tmp/") + n, "old");
+    for (const char* n : kept) dir.write(std::string("tmp/") + n, "keep");
+    fs::create_directories(TmpDir / "dmc9.bmp");
+    for (bool images : {true, false}) {
+        PageInput in = input();
+        in.Images = images;
+        page(in);
+        EXPECT_EQ(fs::exists(TmpDir / "dmc1.bmp"), images);
+        EXPECT_EQ(fs::exists(TmpDir / "dmc2.bmp"), images);
+        EXPECT_FALSE(fs::exists(TmpDir / "dmc7.bmp"));
+        EXPECT_FALSE(fs::exists(TmpDir / "DMC12.BMP"));
+        for (const char* n : kept) EXPECT_EQ(fileText(TmpDir / n), "keep") << n;
+        EXPECT_TRUE(fs::is_directory(TmpDir / "dmc9.bmp"));
+    }
+}
+
+TEST_F(WebPagesTest, ALinkInTheSiteFolderIsReplacedNotFollowed) {
+    const fs::path outside = dir.write("outside.htm", "mine");
+    fs::create_directories(WebDbDir);
+    fs::create_symlink(outside, WebDbDir / "dmc.htm");
+    fs::create_symlink(outside, WebDbDir / "index.htm");
+    page(input(2));
+    EXPECT_EQ(fileText(outside), "mine");
+    EXPECT_FALSE(fs::is_symlink(WebDbDir / "dmc.htm"));
+    EXPECT_FALSE(fs::is_symlink(WebDbDir / "index.htm"));
+    EXPECT_NE(fileText(WebDbDir / "dmc.htm").find("<h1>DMC stranded cotton</h1>"), std::string::npos);
+}
+
+TEST_F(WebPagesTest, APageThatCannotBeWrittenLeavesTheSiteAsItWas) {
+    dir.write("dat/WebDB/_Content.dat", "ANC,Anchor\r\n");
+    dir.write("dat/WebDB/index.htm", "old index");
+    dir.write("dat/WebDB/dmc5.bmp", "old image");
+    // A folder in the page's place cannot be replaced by a file, whoever runs the program.
+    fs::create_directories(WebDbDir / "dmc.htm");
+    PageInput in = input(2);
+    in.Images = true;
+    const HtmlResult r = WritePalPage(in);
+    EXPECT_FALSE(r.Written);
+    EXPECT_EQ(r.Failed, WebDbDir / "dmc.htm");
+    EXPECT_EQ(fileText(WebDbDir / "_Content.dat"), "ANC,Anchor\r\n");
+    EXPECT_EQ(fileText(WebDbDir / "index.htm"), "old index");
+    EXPECT_EQ(fileText(WebDbDir / "dmc5.bmp"), "old image");
+    EXPECT_EQ(optRealCstr, 0.5f);
+}
+
+TEST_F(WebPagesTest, AnUnreadableTableOfContentsWritesNothing) {
+    fs::create_directories(WebDbDir / "_Content.dat");
+    const HtmlResult r = WritePalPage(input(2));
+    EXPECT_FALSE(r.Written);
+    EXPECT_EQ(r.Failed, WebDbDir / "_Content.dat");
+    EXPECT_FALSE(fs::exists(WebDbDir / "dmc.htm"));
+    EXPECT_FALSE(fs::exists(WebDbDir / "index.htm"));
+}
+
+TEST_F(WebPagesTest, TheFolderIsMadeWhenMissing) {
+    ASSERT_FALSE(fs::exists(dir / "dat"));
+    page(input(2));
+    EXPECT_TRUE(fs::exists(WebDbDir / "dmc.htm"));
+    EXPECT_EQ(fileText(WebDbDir / "_Content.dat"), "DMC,DMC stranded cotton\r\n");
+}
+
+TEST_F(WebPagesTest, TemplatesAreScannedOnce) {
+    std::array<std::string, 10> a;
+    a[1] = "$2^";
+    a[2] = "two";
+    EXPECT_EQ(FillTpl("<$1|$2>^$x$", a), "<$2^|two>\r\n$x$");
+    EXPECT_EQ(UrlName("a b\"c/%.htm"), "a%20b%22c%2F%25.htm");
+    EXPECT_EQ(HtmlEsc("<a href=\"x\">&\xA9</a>"), "&lt;a href=&quot;x&quot;&gt;&amp;&copy;&lt;/a&gt;");
+}
+
+} // namespace
