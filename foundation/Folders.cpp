@@ -44,6 +44,11 @@ fs::path xdgDocuments() {
 
 } // namespace
 
+fs::path WinePrefix() {
+    fs::path w = envPath("WINEPREFIX");
+    return w.empty() ? homeDir() / ".wine" : w;
+}
+
 fs::path GetSysDir(int id, bool) {
     switch (id) {
     case SysTemp: {
@@ -54,11 +59,7 @@ fs::path GetSysDir(int id, bool) {
         fs::path d = envPath("XDG_DATA_HOME");
         return d.empty() ? homeDir() / ".local/share" : d;
     }
-    case SysCommonAppData: {
-        fs::path w = envPath("WINEPREFIX");
-        if (w.empty()) w = homeDir() / ".wine";
-        return w / "drive_c/ProgramData";
-    }
+    case SysCommonAppData: return WinePrefix() / "drive_c/ProgramData";
     case SysDocuments: return xdgDocuments();
     default: return {};
     }
