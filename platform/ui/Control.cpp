@@ -411,8 +411,9 @@ bool Control::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove:
     case QEvent::MouseButtonDblClick:
         return mouseEvent(watched, event);
-    case QEvent::DragEnter: {
-        auto* e = static_cast<QDragEnterEvent*>(event);
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* e = static_cast<QDragMoveEvent*>(event);
         if (e->mimeData()->hasUrls()) e->acceptProposedAction();
         return e->isAccepted();
     }

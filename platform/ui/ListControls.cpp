@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,35 @@ void RowModel::insert(int index, std::string_view text, int32_t data) {
     beginInsertRows({}, index, index);
     m_rows.insert(m_rows.begin() + index, Row{std::string(text), data});
     endInsertRows();
+}
+
+int RowModel::addRows(std::vector<Row> rows, bool sorted, int keep) {
+    if (rows.empty()) return keep;
+    if (!sorted) {
+        const int first = int(m_rows.size());
+        beginInsertRows({}, first, first + int(rows.size()) - 1);
+        m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        endInsertRows();
+        return keep;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return UpperLess(a.text, b.text); });
+    std::vector<Row> merged;
+    merged.reserve(m_rows.size() + rows.size());
+    size_t a = 0, b = 0;
+    int kept = -1;
+    while (a < m_rows.size() || b < rows.size()) {
+        // An existing row goes before the new rows it equals.
+        if (b == rows.size() || (a < m_rows.size() && !UpperLess(rows[b].text, m_rows[a].text))) {
+            if (int(a) == keep) kept = int(merged.size());
+            merged.push_back(std::move(m_rows[a++]));
+        } else {
+            merged.push_back(std::move(rows[b++]));
+        }
+    }
+    beginResetModel();
+    m_rows = std::move(merged);
+    endResetModel();
+    return kept;
 }
 
 void RowModel::setText(int index, std::string_view text) {
@@ -202,6 +232,14 @@ int ListControl::AddItem(std::string_view text, int32_t itemData, int index) {
     m_syncing = false;
     m_newIndex = index;
     return index;
+}
+
+void ListControl::AddRows(std::vector<RowModel::Row> rows) {
+    m_syncing = true;
+    m_index = m_model->addRows(std::move(rows), m_sorted, m_index);
+    m_newIndex = -1;
+    showCurrent(false);
+    m_syncing = false;
 }
 
 void ListControl::SetList(int index, std::string_view text) {
@@ -460,6 +498,13 @@ bool matchesPattern(const std::string& name, const std::string& pattern) {
     return false;
 }
 
+// A name on disk as the list shows it: UTF-8 converted to cp1252, other bytes kept as they are.
+std::string shownName(const std::string& onDisk) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString u = utf8(QByteArrayView(onDisk.data(), qsizetype(onDisk.size())));
+    return utf8.hasError() ? onDisk : FromQ(u);
+}
+
 } // namespace
 
 FileListBox::FileListBox(Form* form, const Design& d, Control* container) : ListBox(form, d, container) {}
@@ -476,9 +521,24 @@ void FileListBox::SetPattern(std::string_view pattern) {
 
 void FileListBox::Refresh() {
     Clear();
+    m_names.clear();
     if (m_path.empty()) return;
-    for (const std::string& name : ListDir(m_path))
-        if (matchesPattern(name, m_pattern)) AddItem(name);
+    std::vector<std::pair<std::string, int>> shown;
+    for (std::string& name : ListDir(m_path)) {
+        std::string text = shownName(name);
+        if (!matchesPattern(text, m_pattern)) continue;
+        shown.emplace_back(std::move(text), int(m_names.size()));
+        m_names.push_back(std::move(name));
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const auto& a, const auto& b) { return UpperLess(a.first, b.first); });
+    for (const auto& [text, i] : shown) AddItem(text, i);
+}
+
+std::filesystem::path FileListBox::FilePath(int index) const {
+    if (index < 0 || index >= ListCount()) return {};
+    const int32_t i = ItemData(index);
+    return i >= 0 && size_t(i) < m_names.size() ? m_path / m_names[size_t(i)] : std::filesystem::path();
 }
 
 } // namespace tf

@@ -43,6 +43,10 @@ public:
 
     const std::vector<Row>& rows() const { return m_rows; }
     void insert(int index, std::string_view text, int32_t data);
+    // Appends the rows at the end; or, with `sorted`, merges them in: `rows` sorted stably by their
+    // upper-cased texts go each after the rows it equals. `keep` (a row index, -1 none) follows
+    // its row and is returned.
+    int addRows(std::vector<Row> rows, bool sorted, int keep);
     void setText(int index, std::string_view text);
     void setItemData(int index, int32_t data);
     void setChecked(int index, bool checked);
@@ -78,6 +82,10 @@ public:
     std::string List(int index) const override;
     int32_t ItemData(int index) const override;
     int AddItem(std::string_view text, int32_t itemData = 0, int index = -1) override;
+    // Adds many rows in one pass, as AddItem would one by one (at the end, or each at its place in a
+    // sorted list) but far faster for a sorted list; no event runs, the selected row stays selected.
+    // NewIndex is -1 afterwards.
+    void AddRows(std::vector<RowModel::Row> rows);
     void SetList(int index, std::string_view text) override;
     void SetItemData(int index, int32_t value) override;
     void RemoveItem(int index) override;
@@ -174,7 +182,9 @@ private:
 
 // The files of one folder matching a pattern ("*.txt;*.dat", without regard to case), sorted by
 // their upper-cased names. Setting the folder or the pattern lists the files again, with no row
-// selected.
+// selected. A row shows its file's name as cp1252 text (a UTF-8 name on disk is converted, a
+// character cp1252 lacks shows as "?"; a name that is no UTF-8 is shown byte for byte); FilePath
+// gives the real path to open. The rows' item values are the list's own.
 class FileListBox : public ListBox {
     Q_OBJECT
 public:
@@ -183,12 +193,15 @@ public:
     void SetPath(const std::filesystem::path& folder);
     const std::string& Pattern() const { return m_pattern; }
     void SetPattern(std::string_view pattern);
-    // The selected file's name, "" when none.
+    // The selected file's name as shown, "" when none.
     std::string FileName() const { return List(ListIndex()); }
+    // The real path of a row's file (its name as on disk); empty for no such row.
+    std::filesystem::path FilePath(int index) const;
     void Refresh();
 
 private:
     std::filesystem::path m_path;
+    std::vector<std::string> m_names; // the names on disk; a row's item value indexes them
     std::string m_pattern = "*.*";
 };
 

@@ -246,27 +246,38 @@ void Surface::LineTo(int x, int y, int32_t colour) {
     changed();
 }
 
-void Surface::DrawFocusRect(const QRect& rect) {
+void Surface::invertPixel(int x, int y) {
+    if (x >= 0 && y >= 0 && x < m_image.width() && y < m_image.height()) {
+        QRgb& px = reinterpret_cast<QRgb*>(m_image.scanLine(y))[x];
+        px = (px & 0xFF000000u) | (~px & 0x00FFFFFFu);
+    }
+}
+
+void Surface::invertOutline(const QRect& rect, int step) {
     ensureImage();
-    auto invert = [this](int x, int y) {
-        if (x >= 0 && y >= 0 && x < m_image.width() && y < m_image.height()) {
-            QRgb& px = reinterpret_cast<QRgb*>(m_image.scanLine(y))[x];
-            px = (px & 0xFF000000u) | (~px & 0x00FFFFFFu);
-        }
-    };
     const int l = rect.left(), t = rect.top(), r = rect.left() + rect.width() - 1, b = rect.top() + rect.height() - 1;
-    // Every other pixel along the edges, the pattern starting at the top-left corner.
+    // Each pixel of the outline once (every `step`-th), the pattern starting at the top-left corner.
     for (int x = l; x <= r; ++x)
-        if ((x - l) % 2 == 0) {
-            invert(x, t);
-            if (b != t) invert(x, b);
+        if ((x - l) % step == 0) {
+            invertPixel(x, t);
+            if (b != t) invertPixel(x, b);
         }
     for (int y = t + 1; y < b; ++y)
-        if ((y - t) % 2 == 0) {
-            invert(l, y);
-            if (r != l) invert(r, y);
+        if ((y - t) % step == 0) {
+            invertPixel(l, y);
+            if (r != l) invertPixel(r, y);
         }
     changed();
+}
+
+void Surface::DrawFocusRect(const QRect& rect) {
+    invertOutline(rect, 2);
+}
+
+void Surface::InvertFrame(const QRect& pixels) {
+    const QRect r = pixels.normalized();
+    if (r.isEmpty()) return;
+    invertOutline(r, 1);
 }
 
 } // namespace tf

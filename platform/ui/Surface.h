@@ -73,6 +73,9 @@ public:
     void LineTo(int x, int y, int32_t colour);
     // The dotted frame that inverts what it covers; drawing it twice erases it.
     void DrawFocusRect(const QRect& rect);
+    // The solid outline of a rectangle (either corner first) drawn inverted, each pixel once: drawing
+    // it again restores what was there (a rubber band).
+    void InvertFrame(const QRect& pixels);
 
     // Twips to pixels of this surface.
     static int pxX(float twips);
@@ -92,6 +95,8 @@ protected:
 
 private:
     QPainter* begin(QPainter& p);
+    void invertPixel(int x, int y);
+    void invertOutline(const QRect& rect, int step);
     void plot(int x, int y, uint32_t rgb);
 
     QImage m_image;

@@ -1,5 +1,7 @@
 #include "platform/Desktop.h"
 #include "platform/QtConvert.h"
+#include "foundation/LookupTable.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
@@ -8,6 +10,10 @@
 #include "tests/platform/ui/UiFixture.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +22,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using namespace tf;
@@ -474,4 +481,143 @@ TEST_F(ControlsTest, AMenuItemDisabledAsItsMenuOpensDoesNotRun) {
     EXPECT_FALSE(del.Enabled());
     EXPECT_EQ(delClicks, 0);
     EXPECT_EQ(keepClicks, 1);
+}
+
+TEST_F(ControlsTest, AnInvertedFrameDrawnTwiceRestoresThePixels) {
+    PictureBox pic(&form, {.Left = 0, .Top = 0, .Width = 1200, .Height = 1200});
+    pic.SetBorderStyle(0);
+    form.show();
+    for (int x = 0; x < 30; ++x)
+        for (int y = 0; y < 30; ++y) pic.SetPixelV(x, y, (x * 8) | ((y * 8) << 8) | 0x400000);
+    const QImage before = pic.Image().copy();
+    struct Case {
+        const char* what;
+        QRect rect;
+    } cases[] = {
+        {"corners given backwards", QRect(QPoint(12, 11), QPoint(3, 4))},
+        {"one pixel high", QRect(2, 20, 9, 1)},
+        {"one pixel", QRect(25, 25, 1, 1)},
+        {"reaching past the image", QRect(-5, -5, 500, 12)},
+    };
+    for (const Case& c : cases) {
+        pic.InvertFrame(c.rect);
+        const QRect r = c.rect.normalized();
+        for (int x = 0; x < 30; ++x)
+            for (int y = 0; y < 30; ++y) {
+                const bool edge =
+                    r.contains(x, y) && (x == r.left() || x == r.right() || y == r.top() || y == r.bottom());
+                const int32_t was = FromQColor(QColor(before.pixel(x, y)));
+                const int32_t now = pic.GetPixel(x, y);
+                if (edge)
+                    ASSERT_EQ(now, 0xFFFFFF - was) << c.what << " at " << x << "," << y;
+                else
+                    ASSERT_EQ(now, was) << c.what << " at " << x << "," << y;
+            }
+        pic.InvertFrame(c.rect);
+        EXPECT_EQ(pic.Image(), before) << c.what;
+    }
+}
+
+TEST_F(ControlsTest, TheClipboardsPictureIsSeenAndTextIsNoPicture) {
+    QImage img(6, 4, QImage::Format_RGB32);
+    img.fill(QColor(10, 200, 30));
+    QGuiApplication::clipboard()->setImage(img);
+    EXPECT_TRUE(ClipboardHasImage());
+    const QImage got = ClipboardImage();
+    ASSERT_EQ(got.size(), img.size());
+    EXPECT_EQ(QColor(got.pixel(5, 3)), QColor(10, 200, 30));
+    QGuiApplication::clipboard()->setText("310 Black");
+    EXPECT_FALSE(ClipboardHasImage());
+    EXPECT_TRUE(ClipboardImage().isNull());
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(ControlsTest, FilesDroppedOnAPictureComeInDropOrder) {
+    PictureBox pic(&form, {.Left = 0, .Top = 0, .Width = 1200, .Height = 1200});
+    PictureBox plain(&form, {.Left = 1500, .Top = 0, .Width = 1200, .Height = 1200});
+    pic.SetOLEDropMode(true);
+    form.show();
+    EXPECT_TRUE(pic.containerWidget()->acceptDrops());
+    EXPECT_FALSE(plain.containerWidget()->acceptDrops());
+    std::vector<std::filesystem::path> got;
+    int drops = 0;
+    QObject::connect(&pic, &Control::OLEDragDrop, [&](const std::vector<std::filesystem::path>& files) {
+        got = files;
+        ++drops;
+    });
+    const std::vector<std::filesystem::path> files = {dir / "z card.jpg", dir / "a.bmp",
+                                                      dir / "\xC3\xA9"
+                                                            "cru.gif"};
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const auto& f : files) urls << QUrl::fromLocalFile(QString::fromStdString(f.string()));
+    urls.insert(1, QUrl("https://example.invalid/web.jpg")); // not a local file: left out
+    data.setUrls(urls);
+    QWidget* target = pic.containerWidget();
+    const QPoint at(10, 10);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    EXPECT_EQ(drops, 1);
+    EXPECT_EQ(got, files);
+}
+
+TEST_F(ControlsTest, FileListsShowCp1252NamesAndOpenTheRealFiles) {
+    struct Case {
+        std::string onDisk, shown;
+    } cases[] = {
+        {"\xC3\xA9"
+         "cru.txt",
+         "\xE9"
+         "cru.txt"},                           // UTF-8 "é": one cp1252 character
+        {"\xC3\x84rger.txt", "\xC4rger.txt"},  // "Ä"
+        {"snow\xE2\x9D\x84.txt", "snow?.txt"}, // a character cp1252 lacks
+        {"\xE9t\xE9.txt", "\xE9t\xE9.txt"},    // no UTF-8: the bytes as they are
+        {"plain.txt", "plain.txt"},
+    };
+    for (const Case& c : cases) dir.write("names/" + c.onDisk, c.onDisk);
+    FileListBox files(&form);
+    files.SetPath(dir / "names");
+    ASSERT_EQ(files.ListCount(), int(std::size(cases)));
+    for (int i = 0; i < files.ListCount(); ++i) {
+        const auto it =
+            std::find_if(std::begin(cases), std::end(cases), [&](const Case& c) { return c.shown == files.List(i); });
+        ASSERT_NE(it, std::end(cases)) << files.List(i);
+        EXPECT_EQ(test::ReadAll(files.FilePath(i)), it->onDisk) << it->shown;
+        if (i > 0) {
+            EXPECT_FALSE(UpperLess(files.List(i), files.List(i - 1))) << "sorted by the names shown";
+        }
+    }
+    EXPECT_EQ(files.FilePath(-1), std::filesystem::path());
+    EXPECT_EQ(files.FilePath(files.ListCount()), std::filesystem::path());
+}
+
+TEST_F(ControlsTest, ABatchOfRowsLandsWhereRowByRowWouldPutThem) {
+    const std::vector<RowModel::Row> batch = {{"b", 1}, {"A", 2}, {"c", 3}, {"a", 4}, {"B", 5}, {"", 6}};
+    for (bool sorted : {false, true}) {
+        ListBox one(&form), many(&form);
+        ComboBox combo(&form);
+        for (ListControl* l : std::initializer_list<ListControl*>{&one, &many, &combo}) {
+            l->SetSorted(sorted);
+            for (const char* t : {"a", "B", "d"}) l->AddItem(t, 0);
+            l->SetListIndex(1);
+        }
+        int clicks = 0;
+        QObject::connect(&many, &Control::Click, [&] { ++clicks; });
+        for (const auto& r : batch) one.AddItem(r.text, r.data);
+        many.AddRows(batch);
+        combo.AddRows(batch);
+        for (ListControl* l : std::initializer_list<ListControl*>{&many, &combo}) {
+            ASSERT_EQ(l->ListCount(), one.ListCount()) << sorted;
+            for (int i = 0; i < one.ListCount(); ++i) {
+                EXPECT_EQ(l->List(i), one.List(i)) << sorted << " row " << i;
+                EXPECT_EQ(l->ItemData(i), one.ItemData(i)) << sorted << " row " << i;
+            }
+            EXPECT_EQ(l->ListIndex(), one.ListIndex()) << sorted << ": the selected row stays selected";
+        }
+        EXPECT_EQ(clicks, 0);
+        EXPECT_EQ(static_cast<QListView*>(many.widget())->currentIndex().row(), many.ListIndex());
+    }
 }
