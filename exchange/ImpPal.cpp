@@ -55,28 +55,6 @@ const ImpProgram& ImpProgramOf(int code) {
     return code >= 1 && code <= 18 ? table[size_t(code - 1)] : none;
 }
 
-namespace {
-
-// Appends the rows in one pass where the list control can, else row by row.
-template <typename List> void addRows(List& list, std::vector<RowModel::Row> rows) {
-    if constexpr (requires { list.AddRows(std::move(rows)); }) {
-        list.AddRows(std::move(rows));
-    } else {
-        for (const RowModel::Row& r : rows) list.AddItem(r.text, r.data);
-    }
-}
-
-// The real path of a listed file: its name on disk, which the list shows as cp1252.
-template <typename Files> fs::path listedPath(const Files& files, int index) {
-    if constexpr (requires { files.FilePath(index); }) {
-        return files.FilePath(index);
-    } else {
-        return files.Path() / files.List(index);
-    }
-}
-
-} // namespace
-
 ImpPal::ImpPal() : Form("ImpPal", 8790, 4710) {
     cBtn.Load(0, Design{.Left = 4500, .Top = 4110, .Width = 1200, .Height = 330, .Caption = "&Quit", .Tag = "0002"});
     cBtn.Load(1, Design{.Left = 2925, .Top = 4110, .Width = 1200, .Height = 330, .Caption = "&Import", .Tag = "7501"});
@@ -104,7 +82,7 @@ void ImpPal::connectEvents() {
 }
 
 fs::path ImpPal::filePath(int index) const {
-    return listedPath(cFil, index);
+    return cFil.FilePath(index);
 }
 
 void ImpPal::Form_Load() {
@@ -192,7 +170,7 @@ void ImpPal::cFil_Click() {
         rows.push_back({e.Ref + ChrTab + e.Desc, e.Colour, false});
     }
     mRefW = int32_t(std::ceil(widest * TwpX));
-    addRows(cCol, std::move(rows));
+    cCol.AddRows(std::move(rows));
     LastTop[2] = -1;
     cBtn(1).SetEnabled(r.Ok);
 

@@ -6,6 +6,7 @@
 #include "library/FileLists.h"
 #include "platform/Registry.h"
 
+#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -72,8 +73,8 @@ fs::path folderOf(std::string_view value, std::string_view subfolder) {
     return RegPathToFolder(subfolder.empty() ? std::string(value) : addBkSlashWin(value) + std::string(subfolder));
 }
 
-ImpSearch found(fs::path dir) {
-    ImpDirs = {std::move(dir)};
+ImpSearch found(std::vector<fs::path>& dirs, fs::path dir) {
+    dirs = {std::move(dir)};
     return ImpSearch::Found;
 }
 
@@ -87,7 +88,7 @@ fs::path commonAppFolder(std::initializer_list<std::string_view> parts) {
     return dir;
 }
 
-ImpSearch findPatternMaker() {
+ImpSearch findPatternMaker(std::vector<fs::path>& out) {
     std::string sect;
     RegGetSect("HKLM", "Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\Folders", sect);
     std::vector<fs::path> dirs;
@@ -103,22 +104,27 @@ ImpSearch findPatternMaker() {
         if (!dir.empty() && HasMatchingFile(dir, "*.master")) dirs.push_back(std::move(dir));
     }
     if (dirs.empty()) return ImpSearch::NotInstalled;
-    ImpDirs = std::move(dirs);
+    out = std::move(dirs);
     return ImpSearch::Found;
 }
 
-ImpSearch findCrossStitchPro() {
+ImpSearch findCrossStitchPro(std::vector<fs::path>& dirs) {
     std::string value = regText("HKLM", std::string(Uninstall) + "Cross Stitch Professional Platinum_is1", "InstallLocation");
     if (value.empty()) value = regText("HKLM", std::string(Uninstall) + "Broderi_is1", "InstallLocation");
     if (value.empty()) return ImpSearch::NotInstalled;
     const fs::path install = folderOf(value, "");
-    if (!install.empty() && HasMatchingFile(install, "*.rng")) return found(install);
+    if (!install.empty() && HasMatchingFile(install, "*.rng")) return found(dirs, install);
     const fs::path colours = folderOf(value, "Colours");
-    if (!colours.empty() && HasMatchingFile(colours, "*.rng")) return found(colours);
+    if (!colours.empty() && HasMatchingFile(colours, "*.rng")) return found(dirs, colours);
     return ImpSearch::NoFiles;
 }
 
 } // namespace
+
+int ImpMenuCode(int entry) {
+    static constexpr int codes[] = {1, 2, 5, 16, 18, 3, 4, 6, 7, 13, 8, 9, 14, 10, 11, 12, 15, 17};
+    return entry >= 0 && entry < int(std::size(codes)) ? codes[entry] : 0;
+}
 
 bool HasMatchingFile(const fs::path& folder, std::string_view pattern) {
     std::error_code ec;
@@ -130,21 +136,21 @@ bool HasMatchingFile(const fs::path& folder, std::string_view pattern) {
     return false;
 }
 
-ImpSearch FindImpDirs(int code) {
+ImpSearch FindImpDirs(int code, std::vector<fs::path>& dirs) {
     std::error_code ec;
     if (!fs::is_directory(WinePrefix(), ec)) return ImpSearch::NotInstalled;
     switch (code) {
-    case 3: return findCrossStitchPro();
-    case 4: return findPatternMaker();
+    case 3: return findCrossStitchPro(dirs);
+    case 4: return findPatternMaker(dirs);
     case 16: {
         // Kept in the common application-data folder; its installer leaves no value to test.
         const fs::path dir = commonAppFolder({"PCStitch 9", "Flosses"});
-        return HasMatchingFile(dir, "*.col") ? found(dir) : ImpSearch::NoFiles;
+        return HasMatchingFile(dir, "*.col") ? found(dirs, dir) : ImpSearch::NoFiles;
     }
     case 11: {
         const fs::path dir = commonAppFolder({"Tajima", "DGML By Pulse", "ThreadDB"});
         if (!HasMatchingFile(dir, "*")) return ImpSearch::NotInstalled;
-        return HasMatchingFile(dir, "*.tdb") ? found(dir) : ImpSearch::NoFiles;
+        return HasMatchingFile(dir, "*.tdb") ? found(dirs, dir) : ImpSearch::NoFiles;
     }
     default: break;
     }
@@ -155,7 +161,7 @@ ImpSearch FindImpDirs(int code) {
         if (value.empty()) return ImpSearch::NotInstalled;
         const fs::path dir = folderOf(value, p.subfolder);
         if (dir.empty() || !HasMatchingFile(dir, p.pattern)) return ImpSearch::NoFiles;
-        return found(dir);
+        return found(dirs, dir);
     }
     return ImpSearch::NotInstalled;
 }

@@ -17,11 +17,14 @@ inline std::vector<std::filesystem::path> ImpDirs;
 // The name of the list the import dialog imported last.
 inline std::string ImpPalName;
 
+// The program code of the Import submenu's entry 0..17; 0 for none.
+int ImpMenuCode(int entry);
+
 enum class ImpSearch { Found, NotInstalled, NoFiles };
 
-// Searches the folders of program `code`; Found replaces ImpDirs, the other outcomes leave it. An
-// unknown code, and every code while there is no Wine prefix, is NotInstalled.
-ImpSearch FindImpDirs(int code);
+// Searches the folders of program `code`; Found replaces `dirs` with them, the other outcomes leave
+// it. An unknown code, and every code while there is no Wine prefix, is NotInstalled.
+ImpSearch FindImpDirs(int code, std::vector<std::filesystem::path>& dirs);
 
 // True when the folder holds a regular file whose name matches `pattern` ("*" and "?", without
 // regard to case); a missing folder holds none.

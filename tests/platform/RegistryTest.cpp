@@ -39,6 +39,7 @@ protected:
                                 "\"MixedCase\"=\"found\"\n"
                                 "@=\"the default\"\n"
                                 "\"Empty\"=\"\"\n"
+                                "\"NoBytes\"=hex(1):\n"
                                 "\"Flag\"=hex:01,00\n"
                                 "\n"
                                 "[Software\\\\Wow6432Node\\\\Acme\\\\Stitch] 1700000000\n"
@@ -123,7 +124,8 @@ TEST_F(RegistryTest, StringValuesDecodeEveryEscapeAndKeepOnlyCp1252Texts) {
         {"HKLM", "Software\\Acme\\Stitch", "Typed", RegOk, "C:\\x"},
         {"HKLM", "software\\ACME\\stitch", "MIXEDCASE", RegOk, "found"},
         {"HKLM", "Software\\Acme\\Stitch\\", "", RegOk, "the default"},
-        {"HKLM", "Software\\Acme\\Stitch", "Empty", RegOk, "(default)"},
+        {"HKLM", "Software\\Acme\\Stitch", "Empty", RegOk, ""},
+        {"HKLM", "Software\\Acme\\Stitch", "NoBytes", RegOk, "(default)"},
         {"HKLM", "Software\\Acme\\Stitch", "Count", RegBadType, "(default)"},
         {"HKLM", "Software\\Acme\\Stitch", "Missing", RegNotFound, "(default)"},
         {"HKLM", "Software\\Acme\\Missing", "Where", RegNotFound, "(default)"},
@@ -167,7 +169,7 @@ TEST_F(RegistryTest, NumbersAndFlagsReadTheirBytes) {
 TEST_F(RegistryTest, SectionListsTheValuesItCanShowAndEndsWithNuls) {
     std::string s;
     EXPECT_EQ(RegGetSect("HKLM", "Software\\Acme\\Types", s), RegOk);
-    EXPECT_EQ(s, std::string("None=\0Two=4660\0Dw=7\0Text=t\0\0", 29));
+    EXPECT_EQ(s, std::string("None=\0Two=4660\0Dw=7\0Text=t\0\0", 28));
     EXPECT_EQ(RegGetSect("HKLM", "Software\\Acme\\Nothing", s), RegOk);
     EXPECT_EQ(s, std::string("\0\0", 2));
     EXPECT_EQ(RegGetSect("HKLM", "Software\\Acme\\Missing", s), RegNotFound);
