@@ -10,6 +10,7 @@
 #include "library/Converter.h"
 #include "library/FileLists.h"
 #include "library/PaletteLoad.h"
+#include "platform/Desktop.h"
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Theme.h"
@@ -45,15 +46,17 @@ int ExpMenuFormat(int entry) {
     return entry >= 0 && entry < ExpFormatCount ? formats[size_t(entry)] : 0;
 }
 
-ExpPal::ExpPal() : Form("ExpPal", 4695, 3600) {
+// The design size is taken as the client area: with a frame added the buttons would be cut off.
+ExpPal::ExpPal() : Form("ExpPal", 4695 + FrameExtraW * TwpX, 3600 + FrameExtraH * TwpY) {
     struct LabelLine {
         float left, top;
         const char* caption;
         const char* tag;
     };
     const LabelLine labels[] = {
-        {150, 75, "List name", "7401"}, {150, 735, "Short description", "7402"}, {2310, 735, "Key", "7403"},
-        {3135, 720, "List type", "7404"}, {150, 1395, "Brand", "7409"},         {150, 2085, "Type", "740A"},
+        {150, 75, "List name", "7401"}, {150, 735, "Short description", "7402"},
+        {2310, 735, "Key", "7403"},     {3135, 720, "List type", "7404"},
+        {150, 1395, "Brand", "7409"},   {150, 2085, "Type", "740A"},
     };
     for (int i = 0; i < 6; ++i) {
         const LabelLine& l = labels[i];

@@ -55,15 +55,13 @@ const ImpProgram& ImpProgramOf(int code) {
     return code >= 1 && code <= 18 ? table[size_t(code - 1)] : none;
 }
 
-ImpPal::ImpPal() : Form("ImpPal", 8790, 4710) {
+// The design size is taken as the client area: with a frame added the buttons would be cut off.
+ImpPal::ImpPal() : Form("ImpPal", 8790 + FrameExtraW * TwpX, 4710 + FrameExtraH * TwpY) {
     cBtn.Load(0, Design{.Left = 4500, .Top = 4110, .Width = 1200, .Height = 330, .Caption = "&Quit", .Tag = "0002"});
     cBtn.Load(1, Design{.Left = 2925, .Top = 4110, .Width = 1200, .Height = 330, .Caption = "&Import", .Tag = "7501"});
-    cBtn.Load(2, Design{.Left = 690,
-                        .Top = 4110,
-                        .Width = 1800,
-                        .Height = 330,
-                        .Caption = "&Alternate folder",
-                        .Tag = "7504"});
+    cBtn.Load(
+        2,
+        Design{.Left = 690, .Top = 4110, .Width = 1800, .Height = 330, .Caption = "&Alternate folder", .Tag = "7504"});
     eLgd.Load(0, Design{.Left = 150, .Top = 75, .Caption = "Lists", .Tag = "7502"});
     eLgd.Load(1, Design{.Left = 4425, .Top = 75, .Tag = "7502"});
     for (int i = 0; i <= 1; ++i) eLgd(i).SetAutoSize(true);
@@ -239,7 +237,8 @@ void ImpPal::cBtn_Click(int Index) {
         closeDialog();
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -42,7 +42,8 @@ const std::vector<RegProgram>& regPrograms() {
          "InstallLocation", false, "", "*.threads"},
         {7, "HKLM", "Software\\Ursa Software\\WinStitch2009", "threads", false, "", "*.threads"},
         {13, "HKLM", "Software\\Ursa Software\\WinStitch", "threads", false, "", "*.threads"},
-        {8, "HKLM", "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Stitch30.exe", "Path", false, "", "*.dat"},
+        {8, "HKLM", "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Stitch30.exe", "Path", false, "",
+         "*.dat"},
         {9, "HKLM", std::string(Uninstall) + "Embird 2008", "InstallLocation", true, "charts", "*.txt"},
         {14, "HKLM", std::string(Uninstall) + "Embird 2010", "InstallLocation", true, "charts", "*.txt"},
         {10, "HKCU", "Software\\S & S Computing\\SewWhat-Pro\\Path", "Startup", true, "ThreadData", "*.csv"},
@@ -109,7 +110,8 @@ ImpSearch findPatternMaker(std::vector<fs::path>& out) {
 }
 
 ImpSearch findCrossStitchPro(std::vector<fs::path>& dirs) {
-    std::string value = regText("HKLM", std::string(Uninstall) + "Cross Stitch Professional Platinum_is1", "InstallLocation");
+    std::string value =
+        regText("HKLM", std::string(Uninstall) + "Cross Stitch Professional Platinum_is1", "InstallLocation");
     if (value.empty()) value = regText("HKLM", std::string(Uninstall) + "Broderi_is1", "InstallLocation");
     if (value.empty()) return ImpSearch::NotInstalled;
     const fs::path install = folderOf(value, "");
@@ -140,8 +142,10 @@ ImpSearch FindImpDirs(int code, std::vector<fs::path>& dirs) {
     std::error_code ec;
     if (!fs::is_directory(WinePrefix(), ec)) return ImpSearch::NotInstalled;
     switch (code) {
-    case 3: return findCrossStitchPro(dirs);
-    case 4: return findPatternMaker(dirs);
+    case 3:
+        return findCrossStitchPro(dirs);
+    case 4:
+        return findPatternMaker(dirs);
     case 16: {
         // Kept in the common application-data folder; its installer leaves no value to test.
         const fs::path dir = commonAppFolder({"PCStitch 9", "Flosses"});
@@ -152,7 +156,8 @@ ImpSearch FindImpDirs(int code, std::vector<fs::path>& dirs) {
         if (!HasMatchingFile(dir, "*")) return ImpSearch::NotInstalled;
         return HasMatchingFile(dir, "*.tdb") ? found(dirs, dir) : ImpSearch::NoFiles;
     }
-    default: break;
+    default:
+        break;
     }
     for (const RegProgram& p : regPrograms()) {
         if (p.code != code) continue;

@@ -98,14 +98,30 @@ std::optional<std::u16string> parseEscaped(const std::string& s, size_t& i, char
         if (++i >= s.size()) return std::nullopt;
         const char e = s[i++];
         switch (e) {
-        case 'a': out.push_back(u'\a'); break;
-        case 'b': out.push_back(u'\b'); break;
-        case 'e': out.push_back(u'\x1b'); break;
-        case 'f': out.push_back(u'\f'); break;
-        case 'n': out.push_back(u'\n'); break;
-        case 'r': out.push_back(u'\r'); break;
-        case 't': out.push_back(u'\t'); break;
-        case 'v': out.push_back(u'\v'); break;
+        case 'a':
+            out.push_back(u'\a');
+            break;
+        case 'b':
+            out.push_back(u'\b');
+            break;
+        case 'e':
+            out.push_back(u'\x1b');
+            break;
+        case 'f':
+            out.push_back(u'\f');
+            break;
+        case 'n':
+            out.push_back(u'\n');
+            break;
+        case 'r':
+            out.push_back(u'\r');
+            break;
+        case 't':
+            out.push_back(u'\t');
+            break;
+        case 'v':
+            out.push_back(u'\v');
+            break;
         case 'x': {
             uint32_t v = 0;
             int n = 0;
@@ -116,7 +132,8 @@ std::optional<std::u16string> parseEscaped(const std::string& s, size_t& i, char
         default:
             if (e >= '0' && e <= '7') {
                 uint32_t v = uint32_t(e - '0');
-                for (int n = 1; n < 3 && i < s.size() && s[i] >= '0' && s[i] <= '7'; ++n) v = v * 8 + uint32_t(s[i++] - '0');
+                for (int n = 1; n < 3 && i < s.size() && s[i] >= '0' && s[i] <= '7'; ++n)
+                    v = v * 8 + uint32_t(s[i++] - '0');
                 out.push_back(char16_t(v));
             } else {
                 // "\\", "\"" and any other escaped character stand for themselves.
@@ -318,11 +335,14 @@ std::optional<std::vector<Place>> places(std::string_view root, std::string_view
     switch (handle) {
     case 0x80000002u: {
         constexpr std::string_view sw = "SOFTWARE\\";
-        if (k.rfind(sw, 0) == 0) out.push_back({prefix / "system.reg", "SOFTWARE\\WOW6432NODE\\" + k.substr(sw.size())});
+        if (k.rfind(sw, 0) == 0)
+            out.push_back({prefix / "system.reg", "SOFTWARE\\WOW6432NODE\\" + k.substr(sw.size())});
         out.push_back({prefix / "system.reg", k});
         break;
     }
-    case 0x80000001u: out.push_back({prefix / "user.reg", k}); break;
+    case 0x80000001u:
+        out.push_back({prefix / "user.reg", k});
+        break;
     case 0x80000003u: {
         constexpr std::string_view def = ".DEFAULT";
         if (k == def) out.push_back({prefix / "userdef.reg", ""});
@@ -333,7 +353,8 @@ std::optional<std::vector<Place>> places(std::string_view root, std::string_view
         out.push_back({prefix / "user.reg", "SOFTWARE\\CLASSES\\" + k});
         out.push_back({prefix / "system.reg", "SOFTWARE\\CLASSES\\" + k});
         break;
-    default: break;
+    default:
+        break;
     }
     return out;
 }

@@ -65,7 +65,8 @@ void threads(const fs::path& sources, const fs::path& palDir, const fs::path& ma
         if (!WritePalette(palDir / name, pal)) throw Failure("cannot write " + (palDir / name).string());
     for (const auto& [name, map] : data.Maps)
         if (!WriteMap(mapDir / name, map)) throw Failure("cannot write " + (mapDir / name).string());
-    for (const auto& [name, table] : {std::pair{"STIBRD.tbx", brandCodes()}, std::pair{"STITYP.tbx", threadTypeCodes()}})
+    for (const auto& [name, table] :
+         {std::pair{"STIBRD.tbx", brandCodes()}, std::pair{"STITYP.tbx", threadTypeCodes()}})
         if (!WriteCodeTable(palDir / name, table)) throw Failure("cannot write " + (palDir / name).string());
     std::string text = "What the build of the shipped thread data dropped or derived:\n";
     for (const std::string& n : data.Notes) text += "- " + n + "\n";

@@ -37,9 +37,12 @@ ImpOutcome ImportPalette(int code, const std::filesystem::path& file) {
 
 int ImpFailureKind(ImpFailure failure) {
     switch (failure) {
-    case ImpFailure::NoFreeCode: return 33;
-    case ImpFailure::TooMany: return 34;
-    default: return 35;
+    case ImpFailure::NoFreeCode:
+        return 33;
+    case ImpFailure::TooMany:
+        return 34;
+    default:
+        return 35;
     }
 }
 

@@ -48,10 +48,9 @@ protected:
         return r;
     }
     static void click(Control& c) { emit c.Click(); }
-    std::vector<std::string> userPalettes() const {
-        return ListDir(DatDir);
-    }
-    const std::string chart = chartLine("310", "DMC", "Black", 0, 0, 0) + chartLine("B5200", "DMC", "Snow White", 255, 255, 255);
+    std::vector<std::string> userPalettes() const { return ListDir(DatDir); }
+    const std::string chart =
+        chartLine("310", "DMC", "Black", 0, 0, 0) + chartLine("B5200", "DMC", "Snow White", 255, 255, 255);
 };
 
 TEST_F(ImpPalTest, LoadsTheFirstFolderAndPreviewsItsFirstFile) {
@@ -83,7 +82,8 @@ TEST_F(ImpPalTest, LoadsTheFirstFolderAndPreviewsItsFirstFile) {
 
 TEST_F(ImpPalTest, ReadmeIsShownAndKeepsThePreviousPreview) {
     std::string readme;
-    for (int i = 1; i <= 45; ++i) readme += "Line " + std::to_string(i) + (i == 2 ? std::string(130, 'x') : "") + "\r\n";
+    for (int i = 1; i <= 45; ++i)
+        readme += "Line " + std::to_string(i) + (i == 2 ? std::string(130, 'x') : "") + "\r\n";
     auto dlg = open(14, {folder("Embird10/charts", {{"DMC.txt", chart}, {"ReadMe.TXT", readme}})});
     ASSERT_EQ(dlg->cFil.List(1), "ReadMe.TXT");
     dlg->cFil.SetListIndex(1);
@@ -176,8 +176,16 @@ TEST_F(ImpPalTest, ImportWritesTheUserPaletteAndSelectsIt) {
     EXPECT_EQ(PaintLists[1], nullptr);
     EXPECT_TRUE(messages.empty());
     // The title is the program's prefix and the name of the first line; no links, no trailer.
-    const std::string want = "PLX\x0D@Embird - DMC"s + "\0\0\0\0\x03\x00"s + "\x40\x36\x01\x05" "Black" "\0\0\0\0"s +
-                             "\xC5" "B5200" "\x0A" "Snow White" "\xFF\xFF\xFF\x00"s + "\x00\x07\x01x\x01\x02\x03\x00"s;
+    const std::string want = "PLX\x0D@Embird - DMC"s + "\0\0\0\0\x03\x00"s +
+                             "\x40\x36\x01\x05"
+                             "Black"
+                             "\0\0\0\0"s +
+                             "\xC5"
+                             "B5200"
+                             "\x0A"
+                             "Snow White"
+                             "\xFF\xFF\xFF\x00"s +
+                             "\x00\x07\x01x\x01\x02\x03\x00"s;
     EXPECT_EQ(ReadAll(DatDir / "U01.plx"), want);
     EXPECT_EQ(userPalettes(), (std::vector<std::string>{"U00.plx", "U01.plx"}));
 }

@@ -36,16 +36,15 @@ TEST_F(ImportDirsTest, MenuEntriesNameTheProgramCodesInMenuOrder) {
 }
 
 TEST_F(ImportDirsTest, RegistryValuesLeadToTheFoldersWithTheProgramsFiles) {
-    reg("system.reg",
-        "[Software\\\\Wow6432Node\\\\M&R Technologies, Inc.\\\\Products\\\\211] 1\n"
-        "\"AppDataFolder\"=\"C:\\\\ProgramData\\\\PCStitch 10\\\\\"\n\n"
-        "[Software\\\\M&R Technologies, Inc.\\\\Products\\\\207] 1\n"
-        "\"TargetDir\"=\"C:\\\\PCStitch7\"\n\n" +
-            uninstall("Embird 2010") + "\"InstallLocation\"=\"\\\"C:\\\\Embird10\\\\\\\"\"\n\n" + uninstall("Embird 2008") +
-            "\"InstallLocation\"=\"C:\\\\Embird8\"\n\n" +
-            "[Software\\\\Ursa Software\\\\WinStitch] 1\n\"threads\"=\"\\\"C:\\\\WinStitch\\\"\"\n\n" +
-            "[Software\\\\Ursa Software\\\\WinStitch2009] 1\n\"threads\"=\"C:\\\\WinStitch9\"\n\n" +
-            uninstall("{51FEDE8F-663B-41E4-902E-FF314F02822B}") + "\"InstallLocation\"=\"\"\n");
+    reg("system.reg", "[Software\\\\Wow6432Node\\\\M&R Technologies, Inc.\\\\Products\\\\211] 1\n"
+                      "\"AppDataFolder\"=\"C:\\\\ProgramData\\\\PCStitch 10\\\\\"\n\n"
+                      "[Software\\\\M&R Technologies, Inc.\\\\Products\\\\207] 1\n"
+                      "\"TargetDir\"=\"C:\\\\PCStitch7\"\n\n" +
+                          uninstall("Embird 2010") + "\"InstallLocation\"=\"\\\"C:\\\\Embird10\\\\\\\"\"\n\n" +
+                          uninstall("Embird 2008") + "\"InstallLocation\"=\"C:\\\\Embird8\"\n\n" +
+                          "[Software\\\\Ursa Software\\\\WinStitch] 1\n\"threads\"=\"\\\"C:\\\\WinStitch\\\"\"\n\n" +
+                          "[Software\\\\Ursa Software\\\\WinStitch2009] 1\n\"threads\"=\"C:\\\\WinStitch9\"\n\n" +
+                          uninstall("{51FEDE8F-663B-41E4-902E-FF314F02822B}") + "\"InstallLocation\"=\"\"\n");
     reg("user.reg", "[Software\\\\S & S Computing\\\\SewWhat-Pro\\\\Path] 1\n"
                     "\"Startup\"=\"\\\"C:\\\\SewWhat\\\"\"\n");
     driveC("ProgramData/PCStitch 10/Flosses/dmc.COL");

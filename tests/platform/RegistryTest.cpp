@@ -156,7 +156,7 @@ TEST_F(RegistryTest, NumbersAndFlagsReadTheirBytes) {
         int32_t code;
         int32_t number;
     } cases[] = {
-        {"Count", "D", RegOk, 42}, {"Minus", "d", RegOk, -1}, {"Flag", "B", RegOk, -1},
+        {"Count", "D", RegOk, 42},      {"Minus", "d", RegOk, -1},        {"Flag", "B", RegOk, -1},
         {"Count", "B", RegMoreData, 5}, {"Missing", "D", RegNotFound, 5}, {"Count", "X", RegOk, 5},
     };
     for (const Case& c : cases) {
