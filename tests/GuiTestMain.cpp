@@ -8,8 +8,9 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    // Whatever the desktop, the tests draw offscreen.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Whatever the desktop, the tests draw offscreen; a test that runs itself again on a real X
+    // display asks for its platform with TF_TEST_QPA.
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("TF_TEST_QPA") ? qgetenv("TF_TEST_QPA") : "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     tf::InitPlatform();
