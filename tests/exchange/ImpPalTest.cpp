@@ -257,3 +257,21 @@ TEST_F(ImpPalTest, RefusedImportsTellWhyAndLeaveNothingBehind) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImpPalTest, NamesOnDiskAreShownAsTextsAndOpenedByTheirRealPath) {
+    auto dlg = open(12, {folder("Floriani/ThreadCharts",
+                                {{"Caf\xC3\xA9 Colours.thr", "[ThreadItems]\r\n1001,10,20,30,Mocha\r\n"}})});
+    ASSERT_EQ(dlg->cFil.ListCount(), 1);
+    EXPECT_EQ(dlg->cFil.List(0), "Caf\xE9 Colours.thr");
+    EXPECT_EQ(dlg->eLgd(1).Caption(), GetText(0x7503, "Caf\xE9 Colours", "1"));
+    EXPECT_EQ(rows(dlg->cCol), (std::vector<std::string>{"1001\tMocha"}));
+    click(dlg->cBtn(1));
+    EXPECT_EQ(ImpPalName, "Caf\xE9 Colours");
+    auto pal = ReadPalette(DatDir / "U00.plx");
+    ASSERT_TRUE(pal);
+    EXPECT_EQ(pal->Title, "@Floriani - Caf\xE9 Colours");
+}
+
+} // namespace
