@@ -80,8 +80,8 @@ public:
     // and a window of its own in the task bar with minimise and maximise buttons.
     void SetSizable(bool sizable);
 
-    // The pointer over the form's own area (the constants of Control.h); the hourglass of
-    // SetHourglass stands above it while on.
+    // The pointer over the form (the constants of Control.h), also over its controls that leave
+    // theirs at vbDefault; the hourglass of SetHourglass stands above it while on.
     int MousePointer() const { return m_pointer; }
     void SetMousePointer(int pointer);
     void SetMouseIcon(const QCursor& icon);

@@ -59,7 +59,9 @@ TEST(DropDownOnX11, ThePaletteDropDownDrawsItsRows) {
         return;
     }
     const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << "no Xvfb";
+    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable("Xvfb").isEmpty() ||
+        QStandardPaths::findExecutable("xauth").isEmpty())
+        GTEST_SKIP() << "no Xvfb";
     test::TempDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TF_XCB_CHILD", "1");
@@ -80,6 +82,7 @@ TEST(DropDownOnX11, ThePaletteDropDownDrawsItsRows) {
     ASSERT_TRUE(child.waitForStarted(10000));
     if (!child.waitForFinished(120000)) child.kill();
     const QString out = QString::fromLocal8Bit(child.readAll());
+    if (!out.contains("[ RUN      ] DropDownOnX11")) GTEST_SKIP() << "Xvfb did not start: " << out.toStdString();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
 }
