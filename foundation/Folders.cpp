@@ -45,6 +45,11 @@ fs::path xdgUserDir(std::string_view name, std::string_view fallback) {
 
 } // namespace
 
+fs::path WinePrefix() {
+    fs::path w = envPath("WINEPREFIX");
+    return w.empty() ? homeDir() / ".wine" : w;
+}
+
 fs::path GetSysDir(int id, bool) {
     switch (id) {
     case SysTemp: {
@@ -57,11 +62,8 @@ fs::path GetSysDir(int id, bool) {
         fs::path d = envPath("XDG_DATA_HOME");
         return d.empty() ? homeDir() / ".local/share" : d;
     }
-    case SysCommonAppData: {
-        fs::path w = envPath("WINEPREFIX");
-        if (w.empty()) w = homeDir() / ".wine";
-        return w / "drive_c/ProgramData";
-    }
+    case SysCommonAppData:
+        return WinePrefix() / "drive_c/ProgramData";
     case SysDocuments:
         return xdgUserDir("XDG_DOCUMENTS_DIR", "Documents");
     case SysDownloads:

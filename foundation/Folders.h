@@ -25,6 +25,9 @@ inline constexpr int SysCommonAppData = 35;
 inline constexpr int SysDocuments = 5;
 inline constexpr int SysDownloads = -2;
 
+// The Wine prefix that stands in for the Windows side of the system (program folders, the registry):
+// $WINEPREFIX, else ~/.wine. It need not exist.
+fs::path WinePrefix();
 // The system folder of an id: SysTemp ($TMPDIR or /tmp), SysAppData (the XDG data home),
 // SysCommonAppData (the Wine prefix's drive_c/ProgramData), SysDocuments and SysDownloads (the XDG
 // documents and download folders); empty for any other id. There are no short forms here: the flag is accepted and

@@ -151,6 +151,7 @@ void Main::createControls() {
         m_mr.Load(m.index, Design{.Caption = m.tag.empty() ? "-" : "", .Tag = m.tag}, &m_more);
     m_mrh.Load(0, Design{.Tag = "7021"}, &m_mr(97));
     m_mrh.Load(1, Design{.Tag = "7022"}, &m_mr(97));
+    createExchangeMenus();
     for (int i : {2, 3, 6, 7, 8}) m_mr(i).SetEnabled(false);
     m_mrh(0).SetEnabled(false);
     m_mrh(1).SetEnabled(false);

@@ -8,6 +8,7 @@
 //   MainChoice.cpp  the palette and map lists, the sort order and the option boxes (SelMap)
 //   MainLayout.cpp  the layout for the window's size (IniDialog, KeepSelVis, SetFrmLabel)
 //   MainButtons.cpp the command buttons
+//   MainExchange.cpp the Import and Export submenus of the "+" menu
 //   MainTimer.cpp   the 10 ms tick: fade, swatch painter, focus following the mouse, blink, twinkle
 //   MainHover.cpp   pointers and tooltips over the lists, the legend, the flag icons, option captions
 //   MainMarks.cpp   the marks of the palette list and the locate box
@@ -92,6 +93,9 @@ public:
     MenuItem m_more{this, Design{.Caption = "+"}};
     ControlArray<MenuItem> m_mr{this, "m_mr"};
     ControlArray<MenuItem> m_mrh{this, "m_mrh"};
+    // The Import (m_mr(13)) and Export (m_mr(14)) submenus.
+    ControlArray<MenuItem> m_mri{this, "m_mri"};
+    ControlArray<MenuItem> m_mrx{this, "m_mrx"};
 
 protected:
     void Form_Load() override;
@@ -145,6 +149,12 @@ private:
     void afterMapItem(int Index);
     // Item 10; false when the user said No.
     bool editExceptions();
+
+    // MainExchange.cpp
+    void createExchangeMenus();
+    void setImportItems();
+    void m_mri_Click(int Index);
+    void m_mrx_Click(int Index);
 
     // MainTimer.cpp
     void cD0Tim_Timer();

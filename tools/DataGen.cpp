@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,23 @@ void write(const fs::path& path, const std::string& bytes) {
     if (!WriteFileAtomic(path, bytes)) throw Failure("cannot write " + path.string());
 }
 
+// The code tables of the StitchCraft export: the shipped brands in the order of the brand table
+// (codes 1 to 13, "Other" 0) and the six thread types of a palette file (codes 1 to 6). Codes once
+// shipped are never renumbered: new brands and types get new codes at the end.
+CodeTable brandCodes() {
+    CodeTable t{"StitchCraft brands", {{0, "Other"}}};
+    uint8_t code = 1;
+    for (const BrandInfo& b : Brands()) t.Items.push_back({code++, b.Name});
+    return t;
+}
+
+CodeTable threadTypeCodes() {
+    CodeTable t{"StitchCraft thread types", {}};
+    uint8_t code = 1;
+    for (const char* type : ThreadTypeNames) t.Items.push_back({code++, type});
+    return t;
+}
+
 void threads(const fs::path& sources, const fs::path& palDir, const fs::path& mapDir, const fs::path& notes) {
     ThreadData data = BuildThreadData(LoadSources(sources));
     makeDir(palDir);
@@ -53,6 +71,9 @@ void threads(const fs::path& sources, const fs::path& palDir, const fs::path& ma
         if (!WritePalette(palDir / name, pal)) throw Failure("cannot write " + (palDir / name).string());
     for (const auto& [name, map] : data.Maps)
         if (!WriteMap(mapDir / name, map)) throw Failure("cannot write " + (mapDir / name).string());
+    for (const auto& [name, table] :
+         {std::pair{"STIBRD.tbx", brandCodes()}, std::pair{"STITYP.tbx", threadTypeCodes()}})
+        if (!WriteCodeTable(palDir / name, table)) throw Failure("cannot write " + (palDir / name).string());
     std::string text = "What the build of the shipped thread data dropped or derived:\n";
     for (const std::string& n : data.Notes) text += "- " + n + "\n";
     write(notes, text);

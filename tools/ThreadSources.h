@@ -86,6 +86,9 @@ struct BrandInfo {
 
 // The shipped brands, DMC first.
 const std::vector<BrandInfo>& Brands();
+// The English names of the palette types 0..5 (texts 0x7121 to 0x7126 of the language file).
+inline constexpr const char* ThreadTypeNames[6] = {"Stranded cotton", "Pearl cotton",           "Wool", "Silk",
+                                                   "Metallic",        "Mixed and other threads"};
 
 struct Sources {
     std::vector<RgbThread> Dmc, Anchor;

@@ -26,6 +26,9 @@ inline constexpr int ExpFormatCount = 13;
 // write then fails).
 inline std::filesystem::path ExpFile;
 
+// The rows the export dialog writes: the main window's palette list, set before the dialog opens.
+inline const RowList* ExpRows = nullptr;
+
 // The values of the export dialog.
 struct ExpFields {
     std::string ListName;   // N

@@ -15,6 +15,14 @@ std::string FileTitle(const std::filesystem::path& path) {
     return GetPathPart(4, text);
 }
 
+std::string PathText(const std::filesystem::path& path) {
+    try {
+        return Utf16ToCp1252(path.u16string());
+    } catch (...) {
+        return path.string();
+    }
+}
+
 std::filesystem::path NameToPath(std::string_view cp1252) {
     return std::filesystem::path(Cp1252ToUtf16(cp1252));
 }

@@ -5,6 +5,9 @@
 #include "foundation/Numbers.h"
 #include "foundation/TextUtil.h"
 
+#include <new>
+#include <stdexcept>
+
 namespace tf {
 
 namespace fs = std::filesystem;
@@ -37,6 +40,17 @@ int64_t toLong(double v) {
     double r = RoundHalfEven(v);
     if (!(r >= -2147483648.0 && r <= 2147483647.0)) throw IoError("number out of range");
     return static_cast<int64_t>(r);
+}
+
+// Thrown when a list has all the entries a palette can hold and the file still has more.
+struct ListFull {};
+
+void addEntry(ImpResult& r, PalEntry&& e) {
+    if (r.Entries.size() >= size_t(MaxCount)) {
+        r.TooMany = true;
+        throw ListFull{};
+    }
+    r.Entries.push_back(std::move(e));
 }
 
 void skipUpTo(BinFile& f, size_t n) {
@@ -142,7 +156,7 @@ void rdPcStitch(BinFile& f, const Source& src, ImpResult& r) {
         int blue = f.int16();
         e.Colour = ImpRgb(red, green, blue);
         showNoName(e, src.purpose, src.noNameTxt);
-        r.Entries.push_back(std::move(e));
+        addEntry(r, std::move(e));
         skipUpTo(f, 7);
     }
 }
@@ -167,7 +181,7 @@ void rdCrossStitchPro(BinFile& f, const Source& src, ImpResult& r) {
         }
         e.Colour = ImpRgb(red, green, blue);
         showNoName(e, src.purpose, src.noNameTxt);
-        r.Entries.push_back(std::move(e));
+        addEntry(r, std::move(e));
     }
 }
 
@@ -207,7 +221,7 @@ void rdPatternMaker(BinFile& f, const Source& src, ImpResult& r) {
         }
         e.Colour = ImpColour(rec.int32());
         if (layout != 1) showNoName(e, src.purpose, src.noNameTxt);
-        r.Entries.push_back(std::move(e));
+        addEntry(r, std::move(e));
     }
 }
 
@@ -222,7 +236,7 @@ void rdThreadList(BinFile& f, const Source& src, ImpResult& r) {
         e.Ref = blank == std::string::npos ? key : LTrimStr(std::string_view(key).substr(blank + 1));
         e.Desc = TrimStr(in.text());
         e.Colour = ImpColour(toLong(in.number()));
-        r.Entries.push_back(std::move(e));
+        addEntry(r, std::move(e));
     }
 }
 
@@ -240,7 +254,7 @@ void rdPmStitch(BinFile& f, const Source&, ImpResult& r) {
         int green = toInt(in.number());
         int blue = toInt(in.number());
         e.Colour = ImpRgb(red, green, blue);
-        r.Entries.push_back(std::move(e));
+        addEntry(r, std::move(e));
     }
 }
 
@@ -262,7 +276,7 @@ void rdEmbird(BinFile& f, const Source&, ImpResult& r) {
         e.Ref = fields[0];
         e.Desc = fields[2];
         e.Colour = lineRgb(fields[3], fields[4], fields[5]);
-        r.Entries.push_back(std::move(e));
+        addEntry(r, std::move(e));
     }
 }
 
@@ -288,7 +302,7 @@ void rdSewWhat(BinFile& f, const Source& src, ImpResult& r) {
         e.Ref = fields[0];
         e.Desc = fields[1];
         e.Colour = lineRgb(fields[2], fields[3], fields[4]);
-        r.Entries.push_back(std::move(e));
+        addEntry(r, std::move(e));
     }
 }
 
@@ -309,7 +323,7 @@ void rdTajima(BinFile& f, const Source&, ImpResult& r) {
         int green = f.byte();
         int blue = f.byte();
         e.Colour = ImpRgb(red, green, blue);
-        r.Entries.push_back(std::move(e));
+        addEntry(r, std::move(e));
     }
 }
 
@@ -327,7 +341,7 @@ void rdFloriani(BinFile& f, const Source& src, ImpResult& r) {
         size_t descAt = static_cast<size_t>(fields[4].data() - line.data());
         e.Desc = commasToBlanks(std::string_view(line).substr(descAt));
         if (e.Desc == "N/A") e.Desc.clear();
-        r.Entries.push_back(std::move(e));
+        addEntry(r, std::move(e));
     }
 }
 
@@ -345,7 +359,7 @@ void rdWilcom(BinFile& f, const Source& src, ImpResult& r) {
         e.Ref = std::move(ref);
         e.Desc = fields[2];
         e.Colour = lineRgb(fields[4], fields[5], fields[6]);
-        r.Entries.push_back(std::move(e));
+        addEntry(r, std::move(e));
     }
 }
 
@@ -368,7 +382,7 @@ void rdWings(BinFile& f, const Source& src, ImpResult& r) {
             e.Desc = commasToBlanks(LTrimStr(std::string_view(label).substr(size_t(at))));
         }
         e.Colour = ImpRgb(static_cast<uint8_t>(rec[0]), static_cast<uint8_t>(rec[1]), static_cast<uint8_t>(rec[2]));
-        r.Entries.push_back(std::move(e));
+        addEntry(r, std::move(e));
     }
 }
 
@@ -399,13 +413,22 @@ ImpResult RdImpFile(int code, const fs::path& path, ImpPurpose purpose, std::str
     ImpResult r;
     const Program* prog = program(code);
     if (!prog) return r;
-    auto file = BinFile::open(path);
-    if (!file) return r;
-    Source src{path, purpose, noNameTxt};
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(path, ec);
+    if (ec || size > ImpMaxFileSize) return r;
     try {
+        auto file = BinFile::open(path);
+        if (!file) return r;
+        Source src{path, purpose, noNameTxt};
         prog->read(*file, src, r);
         r.Ok = true;
+    } catch (const ListFull&) {
+        r.Ok = true;
     } catch (const IoError&) {
+        r.Ok = false;
+    } catch (const std::bad_alloc&) {
+        r.Ok = false;
+    } catch (const std::length_error&) {
         r.Ok = false;
     }
     return r;

@@ -7,8 +7,10 @@
 // make sense of (wrong signature or version, a missing comma, a number too large, a count outside
 // 0..32767, a record or a text-field entry cut short, an unreadable file) ends the reading with
 // Ok false; the entries read before the failure are kept for the preview, and the import must
-// discard them. Formats read to their end may give more than the 32767 entries a palette holds;
-// the import refuses such a file.
+// discard them. Formats read to their end may hold more than the 32767 entries a palette holds:
+// such a reading stops at 32767 entries and sets TooMany, and the import refuses the file.
+// Files over ImpMaxFileSize are refused before they are read; running out of memory is a file that
+// cannot be read.
 //
 // Colours read from these files are always 0x00BBGGRR or -1 (no colour): negative stored colours
 // become -1, the high byte is dropped and components are held to 0..255, so a foreign colour can
@@ -39,7 +41,11 @@ struct ImpResult {
     // The entry count of the header-counted formats (Cross Stitch Pro, Pattern Maker, Tajima);
     // -1 for the others, whose palette counts the entries written.
     int HeaderCount = -1;
+    // The file has more entries than a palette holds: Entries are its first 32767.
+    bool TooMany = false;
 };
+
+inline constexpr uintmax_t ImpMaxFileSize = 64u << 20;
 
 inline constexpr int ImpCodeCount = 18;
 

@@ -415,3 +415,28 @@ TEST_F(ShippedData, MapListsEqualARebuildAndEveryKeyResolves) {
     AllPals.clear();
     AllPalCount = 0;
 }
+
+TEST_F(ShippedData, StitchCraftCodeTablesHoldTheBrandsAndThreadTypesWithUniqueCodes) {
+    std::vector<std::pair<int, std::string>> brands{{0, "Other"}}, types;
+    for (size_t i = 0; i < Brands().size(); ++i) brands.emplace_back(int(i) + 1, Brands()[i].Name);
+    for (int i = 0; i < 6; ++i) types.emplace_back(i + 1, ThreadTypeNames[i]);
+    ASSERT_EQ(brands.size(), 14u);
+    EXPECT_EQ(brands[1].second, "DMC");
+    EXPECT_EQ(brands[13].second, "Y/D");
+    // The type names are the language file's, in English.
+    LdLang();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(types[size_t(i)].second, GetText(0x7121 + i));
+
+    for (const auto& [file, want] : {std::pair{"STIBRD.tbx", brands}, std::pair{"STITYP.tbx", types}}) {
+        MemRowList list;
+        LdTbx(list, PalDir / file);
+        ASSERT_EQ(list.ListCount(), int(want.size())) << file;
+        std::set<int32_t> codes;
+        for (int i = 0; i < list.ListCount(); ++i) {
+            EXPECT_EQ(list.ItemData(i), want[size_t(i)].first) << file << " " << i;
+            EXPECT_EQ(list.List(i), want[size_t(i)].second) << file << " " << i;
+            codes.insert(list.ItemData(i));
+        }
+        EXPECT_EQ(codes.size(), want.size()) << file;
+    }
+}

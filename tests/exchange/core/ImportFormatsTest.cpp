@@ -382,3 +382,28 @@ TEST_F(Import, FileNamesBecomeCp1252Titles) {
     EXPECT_EQ(read(6, "Caf\xE9.threads", file).LegendName, "Caf\xE9");
     EXPECT_EQ(read(6, "two.dots.threads", file).LegendName, "two.dots");
 }
+
+TEST_F(Import, AListLongerThanAPaletteStopsAtItsLastEntryAndIsMarked) {
+    struct Case {
+        int entries;
+        bool tooMany;
+    } cases[] = {{32767, false}, {32768, true}, {40000, true}};
+    for (const Case& c : cases) {
+        std::string bytes;
+        for (int i = 0; i < c.entries; ++i) bytes += std::to_string(i) + ",P,d,1,2,3\r\n";
+        ImpResult r = read(9, "big.txt", bytes);
+        EXPECT_TRUE(r.Ok) << c.entries;
+        EXPECT_EQ(r.TooMany, c.tooMany) << c.entries;
+        ASSERT_EQ(r.Entries.size(), 32767u) << c.entries;
+        EXPECT_EQ(r.Entries.back().Ref, "32766");
+    }
+}
+
+TEST_F(Import, FilesOverTheSizeLimitAreRefusedBeforeReading) {
+    // Sparse: the size is there without the bytes.
+    const auto path = dir.write("huge.txt", "1,P,d,1,2,3\r\n");
+    std::filesystem::resize_file(path, ImpMaxFileSize + 1);
+    ImpResult r = RdImpFile(9, path, ImpPurpose::Preview, NoName);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.Entries.empty());
+}

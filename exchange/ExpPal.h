@@ -1,0 +1,69 @@
+#pragma once
+// Form ExpPal, the export dialog: the fields of one of the thirteen export formats, filled from the
+// current palette, and the export of the palette list into the Documents folder.
+//
+// Inputs: DlgMode (the format 1..13), ExpRows (the palette list, exchange/core/ExportFormats.h),
+// CurPalName, optCPalette. Results: DlgResult (-1 exported, 0 quit or failed), ExpFile, and
+// DlgClosed on closing. A failed write shows message kind 36 with the path and leaves DlgResult 0.
+
+#include "platform/ui/ControlArray.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/ListControls.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace tf {
+
+// A format of the export: the caption's program name and version, the list name's length and the
+// help id.
+struct ExpFormat {
+    std::string_view Name;
+    std::string_view Version;
+    int MaxName = 0;
+    int HelpId = 0;
+};
+// Formats 1..13; an unknown format gives an empty record.
+const ExpFormat& ExpFormatOf(int format);
+// The format of the Export submenu's entry 0..12 (entries 4 and 5 open formats 6 and 5); 0 for none.
+int ExpMenuFormat(int entry);
+
+class ExpPal : public Form {
+    Q_OBJECT
+public:
+    ExpPal();
+
+    ControlArray<Label> eLgd{this, "eLgd"};
+    ControlArray<TextBox> cTxt{this, "cTxt"};
+    ControlArray<ComboBox> cTyp{this, "cTyp"};
+    ComboBox cBrd{this, Design{.Left = 150, .Top = 1620, .Width = 4350, .Height = 315, .Tag = "+"}};
+    ControlArray<CommandButton> cBtn{this, "cBtn"};
+
+    // The help topic of the format.
+    int HelpContextID() const { return m_helpId; }
+    // Where the file goes; the Documents folder when empty (tests point it elsewhere).
+    static inline std::filesystem::path Folder;
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_MouseMove(int Button, int Shift, float X, float Y) override;
+
+private:
+    void connectEvents();
+    void cTxt_GotFocus(int Index);
+    void cTxt_KeyPress(int Index, int& KeyAscii);
+    void cTxt_LostFocus(int Index);
+    void cBrd_Click();
+    void cTyp_Click(int Index);
+    void cBtn_Click(int Index);
+    void ChkExpTxt(int Index);
+    bool exportFile();
+
+    int16_t ExpEdIdx = -1;
+    int m_helpId = 0;
+};
+
+} // namespace tf

@@ -1,0 +1,179 @@
+#include "exchange/ImportDirs.h"
+
+#include "foundation/Cp1252.h"
+#include "foundation/Folders.h"
+#include "foundation/TextUtil.h"
+#include "library/FileLists.h"
+#include "platform/Registry.h"
+
+#include <iterator>
+#include <optional>
+#include <system_error>
+
+namespace tf {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view Uninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+constexpr std::string_view MandR = "Software\\M&R Technologies, Inc.\\Products\\";
+
+// A program found through one registry value: the folder is the value, a "\" and the subfolder.
+struct RegProgram {
+    int code;
+    std::string_view root;
+    std::string key;
+    std::string_view value;
+    bool unquote; // the value may be written between double quotes
+    std::string_view subfolder;
+    std::string_view pattern;
+};
+
+const std::vector<RegProgram>& regPrograms() {
+    static const std::vector<RegProgram> table = {
+        {1, "HKLM", std::string(MandR) + "207", "TargetDir", false, "Flosses", "*.col"},
+        {2, "HKLM", std::string(MandR) + "208", "TargetDir", false, "Flosses", "*.col"},
+        {5, "HKLM", std::string(MandR) + "209", "AppDataFolder", false, "Flosses", "*.col"},
+        {18, "HKLM", std::string(MandR) + "211", "AppDataFolder", false, "Flosses", "*.col"},
+        {6, "HKLM",
+         "Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData\\S-1-5-18\\Products\\"
+         "A54347535A07F4C44963B0900B79793E\\InstallProperties",
+         "InstallLocation", false, "", "*.threads"},
+        {7, "HKLM", "Software\\Ursa Software\\WinStitch2009", "threads", false, "", "*.threads"},
+        {13, "HKLM", "Software\\Ursa Software\\WinStitch", "threads", false, "", "*.threads"},
+        {8, "HKLM", "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Stitch30.exe", "Path", false, "",
+         "*.dat"},
+        {9, "HKLM", std::string(Uninstall) + "Embird 2008", "InstallLocation", true, "charts", "*.txt"},
+        {14, "HKLM", std::string(Uninstall) + "Embird 2010", "InstallLocation", true, "charts", "*.txt"},
+        {10, "HKCU", "Software\\S & S Computing\\SewWhat-Pro\\Path", "Startup", true, "ThreadData", "*.csv"},
+        {12, "HKCU", "Software\\G7Solutions\\Floriani", "InstallDir", false, "ThreadCharts", "*.thr"},
+        {15, "HKLM", std::string(Uninstall) + "{51FEDE8F-663B-41E4-902E-FF314F02822B}", "InstallLocation", false, "RES",
+         "*.tch"},
+        {17, "HKLM", std::string(Uninstall) + "{DA89EF83-F349-41D6-A897-BA11E8A3968C}", "InstallLocation", false,
+         "Palettes", "*.dat"},
+    };
+    return table;
+}
+
+std::string regText(std::string_view root, std::string_view key, std::string_view name) {
+    RegValue v;
+    RegGetVal(root, key, name, "S", v);
+    return v.Text;
+}
+
+// A Windows path with a "\" at its end.
+std::string addBkSlashWin(std::string_view path) {
+    std::string s(path);
+    if (s.empty() || s.back() != '\\') s.push_back('\\');
+    return s;
+}
+
+// The folder of a registry value and a subfolder ("" for the value itself).
+fs::path folderOf(std::string_view value, std::string_view subfolder) {
+    return RegPathToFolder(subfolder.empty() ? std::string(value) : addBkSlashWin(value) + std::string(subfolder));
+}
+
+ImpSearch found(std::vector<fs::path>& dirs, fs::path dir) {
+    dirs = {std::move(dir)};
+    return ImpSearch::Found;
+}
+
+// A folder of the common application-data folder, each part matched without regard to case.
+fs::path commonAppFolder(std::initializer_list<std::string_view> parts) {
+    fs::path dir = GetSysDir(SysCommonAppData);
+    for (std::string_view part : parts) {
+        fs::path next = ResolveCi(dir, part);
+        dir = next.empty() ? dir / std::string(part) : next;
+    }
+    return dir;
+}
+
+ImpSearch findPatternMaker(std::vector<fs::path>& out) {
+    std::string sect;
+    RegGetSect("HKLM", "Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\Folders", sect);
+    std::vector<fs::path> dirs;
+    size_t pos = 0;
+    while (pos < sect.size()) {
+        size_t nul = sect.find('\0', pos);
+        if (nul == std::string::npos) nul = sect.size();
+        const std::string_view entry = std::string_view(sect).substr(pos, nul - pos);
+        pos = nul + 1;
+        const std::string_view folder = entry.substr(0, entry.find('='));
+        if (folder.empty() || !FileNameMatch(folder, "*\\COLOR\\")) continue;
+        fs::path dir = RegPathToFolder(folder);
+        if (!dir.empty() && HasMatchingFile(dir, "*.master")) dirs.push_back(std::move(dir));
+    }
+    if (dirs.empty()) return ImpSearch::NotInstalled;
+    out = std::move(dirs);
+    return ImpSearch::Found;
+}
+
+ImpSearch findCrossStitchPro(std::vector<fs::path>& dirs) {
+    std::string value =
+        regText("HKLM", std::string(Uninstall) + "Cross Stitch Professional Platinum_is1", "InstallLocation");
+    if (value.empty()) value = regText("HKLM", std::string(Uninstall) + "Broderi_is1", "InstallLocation");
+    if (value.empty()) return ImpSearch::NotInstalled;
+    const fs::path install = folderOf(value, "");
+    if (!install.empty() && HasMatchingFile(install, "*.rng")) return found(dirs, install);
+    const fs::path colours = folderOf(value, "Colours");
+    if (!colours.empty() && HasMatchingFile(colours, "*.rng")) return found(dirs, colours);
+    return ImpSearch::NoFiles;
+}
+
+} // namespace
+
+int ImpMenuCode(int entry) {
+    static constexpr int codes[] = {1, 2, 5, 16, 18, 3, 4, 6, 7, 13, 8, 9, 14, 10, 11, 12, 15, 17};
+    return entry >= 0 && entry < int(std::size(codes)) ? codes[entry] : 0;
+}
+
+bool HasMatchingFile(const fs::path& folder, std::string_view pattern) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fe;
+        if (!it->is_regular_file(fe)) continue;
+        if (FileNameMatch(it->path().filename().string(), pattern)) return true;
+    }
+    return false;
+}
+
+ImpSearch FindImpDirs(int code, std::vector<fs::path>& dirs) {
+    std::error_code ec;
+    if (!fs::is_directory(WinePrefix(), ec)) return ImpSearch::NotInstalled;
+    switch (code) {
+    case 3:
+        return findCrossStitchPro(dirs);
+    case 4:
+        return findPatternMaker(dirs);
+    case 16: {
+        // Kept in the common application-data folder; its installer leaves no value to test.
+        const fs::path dir = commonAppFolder({"PCStitch 9", "Flosses"});
+        return HasMatchingFile(dir, "*.col") ? found(dirs, dir) : ImpSearch::NoFiles;
+    }
+    case 11: {
+        const fs::path dir = commonAppFolder({"Tajima", "DGML By Pulse", "ThreadDB"});
+        if (!HasMatchingFile(dir, "*")) return ImpSearch::NotInstalled;
+        return HasMatchingFile(dir, "*.tdb") ? found(dirs, dir) : ImpSearch::NoFiles;
+    }
+    default:
+        break;
+    }
+    for (const RegProgram& p : regPrograms()) {
+        if (p.code != code) continue;
+        std::string value = regText(p.root, p.key, p.value);
+        if (p.unquote) value = ReplStr("\"", "", value);
+        if (value.empty()) return ImpSearch::NotInstalled;
+        const fs::path dir = folderOf(value, p.subfolder);
+        if (dir.empty() || !HasMatchingFile(dir, p.pattern)) return ImpSearch::NoFiles;
+        return found(dirs, dir);
+    }
+    return ImpSearch::NotInstalled;
+}
+
+void ResetImportDirs() {
+    ImpDirs.clear();
+    ImpPalName.clear();
+}
+
+} // namespace tf

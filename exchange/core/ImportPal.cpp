@@ -1,0 +1,86 @@
+#include "exchange/core/ImportPal.h"
+
+#include "exchange/core/ImportFormats.h"
+#include "foundation/Folders.h"
+#include "library/FileFormats.h"
+#include "library/FileLists.h"
+
+#include <fstream>
+
+namespace tf {
+
+ImpOutcome ImportPalette(int code, const std::filesystem::path& file) {
+    ImpOutcome out;
+    const std::string palCode = GetFreeUsrPal();
+    if (palCode.empty()) {
+        out.Failure = ImpFailure::NoFreeCode;
+        return out;
+    }
+    ImpResult r = RdImpFile(code, file, ImpPurpose::Import);
+    if (!r.Ok) return out;
+    if (r.TooMany) {
+        out.Failure = ImpFailure::TooMany;
+        return out;
+    }
+    PaletteData pal;
+    pal.Sig = "PLX";
+    pal.Title = ImpTitlePrefix(code) + r.ImportName;
+    pal.Entries = std::move(r.Entries);
+    pal.HasTrailer = false;
+    // Too long a reference or text makes the writer refuse before anything is written.
+    if (!WritePalette(DatDir / (palCode + ".plx"), pal)) return out;
+    out.Failure = ImpFailure::None;
+    out.Code = palCode;
+    out.Name = r.ImportName;
+    return out;
+}
+
+int ImpFailureKind(ImpFailure failure) {
+    switch (failure) {
+    case ImpFailure::NoFreeCode:
+        return 33;
+    case ImpFailure::TooMany:
+        return 34;
+    default:
+        return 35;
+    }
+}
+
+} // namespace tf
+
+namespace tf {
+
+std::string RdReadMe(const std::filesystem::path& file) {
+    // Enough bytes for every line shown, however the file is laid out.
+    constexpr size_t MaxBytes = 64 * 1024;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    std::string bytes(MaxBytes, '\0');
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    bytes.resize(size_t(in.gcount()));
+    const bool more = in.peek() != std::char_traits<char>::eof();
+
+    std::string out;
+    size_t pos = 0;
+    int lines = 0;
+    while (pos < bytes.size()) {
+        size_t end = bytes.find('\n', pos);
+        const bool last = end == std::string::npos;
+        if (last) end = bytes.size();
+        std::string line = bytes.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (lines == ReadMeMaxLines) {
+            out += "\r\n...";
+            return out;
+        }
+        if (lines > 0) out += "\r\n";
+        if (line.size() > size_t(ReadMeMaxChars)) line = line.substr(0, ReadMeMaxChars) + "...";
+        out += line;
+        ++lines;
+        if (last && more) out += "...";
+    }
+    return out;
+}
+
+} // namespace tf

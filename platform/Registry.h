@@ -1,0 +1,51 @@
+#pragma once
+// The registry as other programs' installers leave it, read from the Wine prefix (WinePrefix):
+// HKLM from system.reg, HKCU from user.reg, HKU\.Default from userdef.reg, HKCR from the
+// Software\Classes keys of user.reg, then of system.reg. HKCC and HKDD have no keys. Under
+// HKLM\Software the 32-bit view Software\Wow6432Node\... is read first, then Software\....
+//
+// Key and value names match without regard to case. Texts are cp1252; a string holding a character
+// outside cp1252 counts as missing. A parsed file is kept while its size and time stay the same.
+// Nothing here is ever written. Plain C++.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tf {
+
+// Result codes of the readers: success, a missing prefix, file, key or value, a value too large for
+// the type asked, the wrong type for a text, and a name that is no root.
+inline constexpr int32_t RegOk = 0, RegNotFound = 2, RegBadType = 13, RegMoreData = 234, RegNoRoot = 99;
+
+// The handle of a root by name ("HKCU", "HKLM", "HKU", "HKCC", "HKDD", "HKCR", in any case); 0 when
+// the name is no root.
+uint32_t RegGetRoot(std::string_view root);
+
+// What RegGetVal leaves: Text for type "S"; Number for "D", and for "B" -1 (true) or 0.
+struct RegValue {
+    std::string Text;
+    int32_t Number = 0;
+};
+
+// Reads one value of a key with type "S" (a text), "B" (a 16-bit flag) or "D" (a 32-bit number);
+// `value` holds the default on entry and keeps it unless the read succeeds. Another type letter
+// reads nothing and returns RegOk.
+int32_t RegGetVal(std::string_view root, std::string_view key, std::string_view name, std::string_view type,
+                  RegValue& value);
+
+// All values of a key as name "=" text NUL ..., then a NUL (two NULs for a key without values).
+// Strings, dwords (in decimal), binary values of at most 2 bytes (the number they make) and values
+// without a type (empty text) are listed; other values are skipped. `text` is "" on failure.
+int32_t RegGetSect(std::string_view root, std::string_view key, std::string& text);
+
+// The folder of a Windows path: "C:\..." lies in the prefix's drive_c, another drive letter in its
+// dosdevices link, and each part is matched without regard to case (a part not found is kept as
+// written). Empty for any other form (UNC, relative or no drive).
+std::filesystem::path RegPathToFolder(std::string_view winPath);
+
+// Forgets the parsed files, for tests.
+void RegClearCache();
+
+} // namespace tf

@@ -1,0 +1,95 @@
+#pragma once
+// The fixture of the import and export dialogs' tests: the program's folders and the shipped
+// English texts in a fresh folder, a Wine prefix of its own (WINEPREFIX), and every global the
+// dialogs touch back to its start-up state. Messages are caught, never shown.
+
+#include "exchange/ImportDirs.h"
+#include "exchange/core/ExportFormats.h"
+#include "foundation/DialogProtocol.h"
+#include "foundation/Folders.h"
+#include "foundation/Language.h"
+#include "foundation/Options.h"
+#include "library/Converter.h"
+#include "library/PaletteLoad.h"
+#include "platform/Registry.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PainterSlots.h"
+#include "platform/ui/Theme.h"
+#include "tests/GuiTest.h"
+#include "tests/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tf::test {
+
+class ExchangeFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* old = std::getenv("WINEPREFIX");
+        m_hadPrefix = old != nullptr;
+        if (old) m_oldPrefix = old;
+        std::filesystem::create_directories(prefix());
+        setenv("WINEPREFIX", prefix().c_str(), 1);
+        RegClearCache();
+        ResetOptions();
+        ResetDialogProtocol();
+        ResetTheme();
+        ResetPainterSlots();
+        ResetImportDirs();
+        SetFolders(dir / "prg", dir / "dat", dir / "tmp");
+        MkFolders();
+        std::filesystem::copy_file(std::filesystem::path(TF_SOURCE_DIR) / "data/Languages/English.lng",
+                                   LngDir / "English.lng");
+        optLanguage = "English";
+        LdLang();
+        NoNameTxt = GetText(0x1001);
+        QstPromptHook = [this](const std::string& text, bool msgMode) {
+            messages.push_back(text);
+            EXPECT_TRUE(msgMode);
+            return int16_t(-1);
+        };
+    }
+    void TearDown() override {
+        QstPromptHook = nullptr;
+        if (m_hadPrefix)
+            setenv("WINEPREFIX", m_oldPrefix.c_str(), 1);
+        else
+            unsetenv("WINEPREFIX");
+        RegClearCache();
+        ResetImportDirs();
+        ExpRows = nullptr;
+        ExpFile.clear();
+        CurPalName.clear();
+        ResetPainterSlots();
+        ResetTheme();
+        ResetDialogProtocol();
+        ResetLanguage();
+        ResetOptions();
+        ResetFolders();
+    }
+
+    std::filesystem::path prefix() const { return dir / "wine"; }
+    // Writes a registry file of the prefix (system.reg, user.reg) from its key and value lines.
+    void reg(const std::string& file, const std::string& lines) const {
+        dir.write("wine/" + file, "WINE REGISTRY Version 2\n;; test\n\n" + lines);
+        RegClearCache();
+    }
+    // A file below the prefix's drive_c.
+    std::filesystem::path driveC(const std::string& path, const std::string& bytes = "x") const {
+        return dir.write("wine/drive_c/" + path, bytes);
+    }
+
+    TempDir dir;
+    std::vector<std::string> messages;
+
+private:
+    std::string m_oldPrefix;
+    bool m_hadPrefix = false;
+};
+
+} // namespace tf::test

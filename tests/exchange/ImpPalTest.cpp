@@ -1,0 +1,277 @@
+#include "exchange/ImpPal.h"
+
+#include "exchange/core/FileNames.h"
+#include "exchange/core/ImportPal.h"
+#include "foundation/TextUtil.h"
+#include "platform/ui/FormUtil.h"
+#include "tests/exchange/ExchangeFixture.h"
+#include "tests/exchange/core/Fixtures.h"
+
+#include <cmath>
+#include <cstdio>
+
+using namespace tf;
+using namespace tf::test;
+using namespace std::string_literals;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An Embird chart line: reference, palette name, description and colour.
+std::string chartLine(const std::string& ref, const std::string& pal, const std::string& desc, int r = 1, int g = 2,
+                      int b = 3) {
+    return ref + "," + pal + "," + desc + "," + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) +
+           "\r\n";
+}
+
+class ImpPalTest : public ExchangeFixture {
+protected:
+    // A folder of program files below the prefix.
+    fs::path folder(const std::string& name, const std::vector<std::pair<std::string, std::string>>& files) {
+        fs::path d = prefix() / "drive_c" / name;
+        fs::create_directories(d);
+        for (const auto& [file, bytes] : files) dir.write("wine/drive_c/" + name + "/" + file, bytes);
+        return d;
+    }
+    // Opens the dialog on the folders, as the import menu does, without its modal loop.
+    std::unique_ptr<ImpPal> open(int code, std::vector<fs::path> dirs) {
+        DlgMode = int16_t(code);
+        ImpDirs = std::move(dirs);
+        auto dlg = std::make_unique<ImpPal>();
+        dlg->Load();
+        return dlg;
+    }
+    static std::vector<std::string> rows(const ListBox& list) {
+        std::vector<std::string> r;
+        for (int i = 0; i < list.ListCount(); ++i) r.push_back(list.List(i));
+        return r;
+    }
+    static void click(Control& c) { emit c.Click(); }
+    std::vector<std::string> userPalettes() const { return ListDir(DatDir); }
+    const std::string chart =
+        chartLine("310", "DMC", "Black", 0, 0, 0) + chartLine("B5200", "DMC", "Snow White", 255, 255, 255);
+};
+
+TEST_F(ImpPalTest, LoadsTheFirstFolderAndPreviewsItsFirstFile) {
+    auto dlg = open(9, {folder("Embird/charts", {{"b.txt", chart}, {"a.txt", chartLine("1", "Anchor", "")}})});
+    EXPECT_EQ(dlg->Caption(), GetText(0x7500, "Embird", "2008"));
+    EXPECT_EQ(dlg->HelpContextID(), 29);
+    EXPECT_EQ(dlg->eLgd(0).Caption(), GetText(0x7502, "2"));
+    EXPECT_EQ(dlg->cFil.ListIndex(), 0);
+    EXPECT_EQ(rows(dlg->cCol), (std::vector<std::string>{"1\t"}));
+    EXPECT_EQ(dlg->cCol.ItemData(0), 0x030201);
+    EXPECT_EQ(dlg->cCol.ListIndex(), 0);
+    EXPECT_EQ(dlg->eLgd(1).Caption(), GetText(0x7503, "Anchor", "1"));
+    EXPECT_TRUE(dlg->cBtn(1).Enabled());
+    EXPECT_TRUE(dlg->cPrv.Enabled());
+    EXPECT_EQ(PaintLists[1], &dlg->cCol);
+    EXPECT_EQ(PaintPics[1], &dlg->cPrv);
+    EXPECT_EQ(VisRows, 18);
+    // One folder: "Import" and "Quit" centred, no "Alternate folder".
+    const float w = GetClientW(*dlg, true);
+    EXPECT_NEAR(dlg->cBtn(1).Left(), w / 2 - 1350, 15);
+    EXPECT_NEAR(dlg->cBtn(0).Left(), w / 2 + 150, 15);
+    EXPECT_FALSE(dlg->cBtn(2).Visible());
+    click(dlg->cBtn(0));
+    EXPECT_EQ(DlgResult, 0);
+    EXPECT_TRUE(DlgClosed);
+    EXPECT_EQ(PaintLists[1], nullptr);
+    EXPECT_TRUE(userPalettes().empty());
+}
+
+TEST_F(ImpPalTest, ReadmeIsShownAndKeepsThePreviousPreview) {
+    std::string readme;
+    for (int i = 1; i <= 45; ++i)
+        readme += "Line " + std::to_string(i) + (i == 2 ? std::string(130, 'x') : "") + "\r\n";
+    auto dlg = open(14, {folder("Embird10/charts", {{"DMC.txt", chart}, {"ReadMe.TXT", readme}})});
+    ASSERT_EQ(dlg->cFil.List(1), "ReadMe.TXT");
+    dlg->cFil.SetListIndex(1);
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string& shown = messages[0];
+    EXPECT_EQ(shown.rfind("Line 1\r\nLine 2" + std::string(114, 'x') + "...\r\nLine 3\r\n", 0), 0u);
+    EXPECT_NE(shown.find("\r\nLine 40\r\n...", 0), std::string::npos);
+    EXPECT_EQ(shown.find("Line 41"), std::string::npos);
+    EXPECT_FALSE(dlg->cBtn(1).Enabled());
+    EXPECT_EQ(rows(dlg->cCol), (std::vector<std::string>{"310\tBlack", "B5200\tSnow White"}));
+    // Back to a chart: importing is possible again.
+    dlg->cFil.SetListIndex(0);
+    EXPECT_TRUE(dlg->cBtn(1).Enabled());
+}
+
+TEST_F(ImpPalTest, FilesThatFailKeepTheRowsReadAndDisableImport) {
+    const std::string threads = "DMC 310,Black,0\r\nDMC 321,Red";
+    auto dlg = open(7, {folder("WinStitch", {{"a.threads", "DMC 1,White,16777215\r\n"},
+                                             {"b.threads", threads},
+                                             {"c.threads", ""},
+                                             {"d.threads", "x"}})});
+    const fs::path big = prefix() / "drive_c/WinStitch/d.threads";
+    fs::resize_file(big, 65u << 20);
+    EXPECT_TRUE(dlg->cBtn(1).Enabled());
+    struct Case {
+        int file;
+        std::vector<std::string> rows;
+        bool import;
+    } cases[] = {
+        {1, {"310\tBlack"}, false}, // ends in the middle of an entry
+        {3, {}, false},             // over the size limit: refused unread
+        {2, {}, true},              // no entries is a good file
+        {0, {"1\tWhite"}, true},
+    };
+    for (const Case& c : cases) {
+        LastTop[2] = 5;
+        dlg->cFil.SetListIndex(c.file);
+        EXPECT_EQ(rows(dlg->cCol), c.rows) << c.file;
+        EXPECT_EQ(dlg->cBtn(1).Enabled(), c.import) << c.file;
+        EXPECT_EQ(dlg->cPrv.Enabled(), !c.rows.empty()) << c.file;
+        EXPECT_EQ(LastTop[2], -1) << c.file;
+        EXPECT_EQ(dlg->eLgd(1).Caption(), GetText(0x7503, FileTitle(dlg->cFil.FilePath(c.file)), Str(c.rows.size())));
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ImpPalTest, AlternateFolderStepsThroughTheFoldersInTurn) {
+    std::vector<fs::path> dirs = {folder("PM/1/Color", {{"one.master", test::MasterFile(test::MasterSig, 0, 5, {})}}),
+                                  folder("PM/2/Color", {{"two.master", test::MasterFile(test::MasterSig, 0, 5, {})}}),
+                                  folder("PM/3/Color", {{"three.master", "bad"}})};
+    auto dlg = open(4, dirs);
+    EXPECT_TRUE(dlg->cBtn(2).Visible());
+    const float l = std::round((GetClientW(*dlg, true) - 4800) / 2);
+    EXPECT_NEAR(dlg->cBtn(2).Left(), l, 15);
+    EXPECT_NEAR(dlg->cBtn(1).Left(), l + 2100, 15);
+    EXPECT_NEAR(dlg->cBtn(0).Left(), l + 3600, 15);
+    for (int want : {2, 3, 1, 2}) {
+        click(dlg->cBtn(2));
+        EXPECT_EQ(dlg->cFil.Path(), dirs[size_t(want - 1)]);
+        EXPECT_EQ(dlg->cFil.ListIndex(), 0);
+        EXPECT_EQ(dlg->cBtn(1).Enabled(), want != 3) << want;
+    }
+    EXPECT_FALSE(DlgClosed);
+    // A folder that has lost its files closes the dialog.
+    fs::remove(dirs[2] / "three.master");
+    click(dlg->cBtn(2));
+    EXPECT_TRUE(DlgClosed);
+    EXPECT_EQ(DlgResult, 0);
+}
+
+TEST_F(ImpPalTest, ALegendWiderThanTheStripEndsAtItsRightEdge) {
+    auto dlg = open(9, {folder("E/charts", {{"a.txt", chartLine("1", "Short", "d")},
+                                            {"b.txt", chartLine("1", std::string(150, 'W'), "d")}})});
+    EXPECT_FLOAT_EQ(dlg->eLgd(1).Left(), dlg->cPrv.Left());
+    dlg->cFil.SetListIndex(1);
+    const Label& lgd = dlg->eLgd(1);
+    ASSERT_GT(lgd.Width(), dlg->cPrv.Width());
+    EXPECT_NEAR(lgd.Left() + lgd.Width(), dlg->cPrv.Left() + dlg->cPrv.Width(), 15);
+}
+
+TEST_F(ImpPalTest, ImportWritesTheUserPaletteAndSelectsIt) {
+    optCPalette = "DMC";
+    dir.write("dat/U00.plx", "PLX");
+    auto dlg = open(9, {folder("Embird/charts", {{"dmc.txt", chart + chartLine("7", "Other name", "x")}})});
+    click(dlg->cBtn(1));
+    EXPECT_EQ(DlgResult, -1);
+    EXPECT_TRUE(DlgClosed);
+    EXPECT_EQ(optCPalette, "U01");
+    EXPECT_EQ(ImpPalName, "DMC");
+    EXPECT_EQ(PaintLists[1], nullptr);
+    EXPECT_TRUE(messages.empty());
+    // The title is the program's prefix and the name of the first line; no links, no trailer.
+    const std::string want = "PLX\x0D@Embird - DMC"s + "\0\0\0\0\x03\x00"s +
+                             "\x40\x36\x01\x05"
+                             "Black"
+                             "\0\0\0\0"s +
+                             "\xC5"
+                             "B5200"
+                             "\x0A"
+                             "Snow White"
+                             "\xFF\xFF\xFF\x00"s +
+                             "\x00\x07\x01x\x01\x02\x03\x00"s;
+    EXPECT_EQ(ReadAll(DatDir / "U01.plx"), want);
+    EXPECT_EQ(userPalettes(), (std::vector<std::string>{"U00.plx", "U01.plx"}));
+}
+
+TEST_F(ImpPalTest, AFileWithoutEntriesImportsAnEmptyPalette) {
+    auto dlg = open(1, {folder("PCS/Flosses", {{"none.col", test::ColFile(70000, "ABC", "Nothing yet", {})}})});
+    EXPECT_EQ(dlg->cCol.ListCount(), 0);
+    EXPECT_FALSE(dlg->cPrv.Enabled());
+    EXPECT_EQ(dlg->eLgd(1).Caption(), GetText(0x7503, "ABC - Nothing yet", "0"));
+    ASSERT_TRUE(dlg->cBtn(1).Enabled());
+    click(dlg->cBtn(1));
+    auto pal = ReadPalette(DatDir / "U00.plx");
+    ASSERT_TRUE(pal);
+    EXPECT_EQ(pal->Title, "@PCStitch - Nothing yet");
+    EXPECT_TRUE(pal->Entries.empty());
+    EXPECT_EQ(DlgResult, -1);
+}
+
+TEST_F(ImpPalTest, RefusedImportsTellWhyAndLeaveNothingBehind) {
+    std::string many;
+    for (int i = 0; i < 32768; ++i) many += chartLine(std::to_string(i), "Big", "d");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool allCodesTaken;
+        bool datDirUnwritable;
+        int kind;
+    } cases[] = {
+        {"many.txt", many, false, false, 34},
+        {"codes.txt", chart, true, false, 33},
+        {"longref.txt", chartLine(std::string(64, 'R'), "P", "d"), false, false, 35},
+        {"longdesc.txt", chartLine("1", "P", std::string(256, 'd')), false, false, 35},
+        {"readonly.txt", chart, false, true, 35},
+    };
+    const fs::path dat = DatDir;
+    for (const Case& c : cases) {
+        messages.clear();
+        fs::remove_all(dat);
+        fs::create_directories(dat);
+        DatDir = dat;
+        if (c.allCodesTaken)
+            for (int i = 0; i < 256; ++i) {
+                char code[4];
+                std::snprintf(code, sizeof code, "%02X", i);
+                dir.write("dat/U" + std::string(code) + ".plx", "PLX");
+            }
+        if (c.datDirUnwritable) {
+            // A file where the folder should be: nothing can be written inside it, whoever runs this.
+            dir.write("datfile", "x");
+            DatDir = dir / "datfile";
+        }
+        const auto before = ListDir(dat);
+        optCPalette = "ANC";
+        DlgClosed = false;
+        auto dlg = open(9, {folder(std::string("E/") + c.name, {{c.name, c.bytes}})});
+        ASSERT_TRUE(dlg->cBtn(1).Enabled()) << c.name;
+        if (c.kind == 34) {
+            EXPECT_EQ(dlg->cCol.ListCount(), 32767);
+        }
+        click(dlg->cBtn(1));
+        ASSERT_EQ(messages.size(), 1u) << c.name;
+        EXPECT_EQ(messages[0], MessageText(c.kind)) << c.name;
+        EXPECT_EQ(DlgResult, 0) << c.name;
+        EXPECT_TRUE(DlgClosed) << c.name;
+        EXPECT_EQ(optCPalette, "ANC") << c.name;
+        EXPECT_EQ(ListDir(dat), before) << c.name;
+        fs::remove_all(dir / "wine/drive_c/E");
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImpPalTest, NamesOnDiskAreShownAsTextsAndOpenedByTheirRealPath) {
+    auto dlg = open(12, {folder("Floriani/ThreadCharts",
+                                {{"Caf\xC3\xA9 Colours.thr", "[ThreadItems]\r\n1001,10,20,30,Mocha\r\n"}})});
+    ASSERT_EQ(dlg->cFil.ListCount(), 1);
+    EXPECT_EQ(dlg->cFil.List(0), "Caf\xE9 Colours.thr");
+    EXPECT_EQ(dlg->eLgd(1).Caption(), GetText(0x7503, "Caf\xE9 Colours", "1"));
+    EXPECT_EQ(rows(dlg->cCol), (std::vector<std::string>{"1001\tMocha"}));
+    click(dlg->cBtn(1));
+    EXPECT_EQ(ImpPalName, "Caf\xE9 Colours");
+    auto pal = ReadPalette(DatDir / "U00.plx");
+    ASSERT_TRUE(pal);
+    EXPECT_EQ(pal->Title, "@Floriani - Caf\xE9 Colours");
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+#include "platform/Registry.h"
+
+#include "tests/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+using namespace tf;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A Wine prefix with small registry files, in the form Wine writes them.
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* old = std::getenv("WINEPREFIX");
+        if (old) m_old = old;
+        m_hadOld = old != nullptr;
+        setenv("WINEPREFIX", dir.path().c_str(), 1);
+        RegClearCache();
+        dir.write("system.reg", "WINE REGISTRY Version 2\n"
+                                ";; All keys relative to \\\\Machine\n\n#arch=win64\n\n"
+                                "[Software\\\\Acme\\\\Stitch] 1700000000\n"
+                                "#time=1d9f0a1b2c3d4e5\n"
+                                "\"Escapes\"=\"a\\\\b\\\"c\\a\\b\\e\\f\\n\\r\\t\\v|\\101\\x41\"\n"
+                                "\"Accent\"=\"Caf\\x00e9\"\n"
+                                "\"Utf8\"=\"Caf\xC3\xA9\"\n"
+                                "\"Greek\"=\"\\x03a9mega\"\n"
+                                "\"Count\"=dword:0000002a\n"
+                                "\"Minus\"=dword:ffffffff\n"
+                                "\"Expand\"=hex(2):25,00,50,00,41,00,\\\n"
+                                "  54,00,48,00,25,00,00,00\n"
+                                "\"Typed\"=str(2):\"C:\\\\x\"\n"
+                                "\"MixedCase\"=\"found\"\n"
+                                "@=\"the default\"\n"
+                                "\"Empty\"=\"\"\n"
+                                "\"NoBytes\"=hex(1):\n"
+                                "\"Flag\"=hex:01,00\n"
+                                "\n"
+                                "[Software\\\\Wow6432Node\\\\Acme\\\\Stitch] 1700000000\n"
+                                "\"Where\"=\"32-bit view\"\n"
+                                "\n"
+                                "[Software\\\\Acme\\\\Stitch] 1700000001\n"
+                                "\"Where\"=\"ignored repeat\"\n"
+                                "\n"
+                                "[Software\\\\Acme\\\\Plain] 1700000000\n"
+                                "\"Where\"=\"plain view\"\n"
+                                "\n"
+                                "[Software\\\\Acme\\\\Types] 1700000000\n"
+                                "\"None\"=hex(0):\n"
+                                "\"Two\"=hex:34,12\n"
+                                "\"Three\"=hex:01,02,03\n"
+                                "\"Dw\"=dword:00000007\n"
+                                "\"Multi\"=str(7):\"a\\0b\\0\"\n"
+                                "\"Text\"=\"t\"\n"
+                                "\n"
+                                "[Software\\\\Acme\\\\Nothing] 1700000000\n"
+                                "\n"
+                                "[Software\\\\Classes\\\\.stx] 1700000000\n"
+                                "@=\"machine class\"\n"
+                                "\"Machine\"=\"m\"\n");
+        dir.write("user.reg", "WINE REGISTRY Version 2\r\n"
+                              "[Software\\\\S & S Computing\\\\SewWhat-Pro\\\\Path] 1700000000\r\n"
+                              "\"Startup\"=\"\\\"C:\\\\Program Files\\\\SewWhat\\\"\"\r\n"
+                              "\r\n"
+                              "[Software\\\\Classes\\\\.stx] 1700000000\r\n"
+                              "@=\"user class\"\r\n");
+        dir.write("userdef.reg", "WINE REGISTRY Version 2\n[Control Panel\\\\Desktop] 1\n\"Wallpaper\"=\"none\"\n");
+    }
+    void TearDown() override {
+        if (m_hadOld)
+            setenv("WINEPREFIX", m_old.c_str(), 1);
+        else
+            unsetenv("WINEPREFIX");
+        RegClearCache();
+    }
+
+    struct Read {
+        int32_t code;
+        std::string text;
+    };
+    static Read text(std::string_view root, std::string_view key, std::string_view name) {
+        RegValue v{"(default)", 0};
+        int32_t code = RegGetVal(root, key, name, "S", v);
+        return {code, v.Text};
+    }
+
+    test::TempDir dir;
+
+private:
+    std::string m_old;
+    bool m_hadOld = false;
+};
+
+TEST_F(RegistryTest, RootsAreKnownByNameInAnyCase) {
+    EXPECT_EQ(RegGetRoot("hkcu"), 0x80000001u);
+    EXPECT_EQ(RegGetRoot("HKLM"), 0x80000002u);
+    EXPECT_EQ(RegGetRoot("HKU"), 0x80000003u);
+    EXPECT_EQ(RegGetRoot("HKCC"), 0x80000005u);
+    EXPECT_EQ(RegGetRoot("HKDD"), 0x80000006u);
+    EXPECT_EQ(RegGetRoot("Hkcr"), 0x80000000u);
+    EXPECT_EQ(RegGetRoot("HKEY"), 0u);
+    EXPECT_EQ(RegGetRoot(""), 0u);
+}
+
+TEST_F(RegistryTest, StringValuesDecodeEveryEscapeAndKeepOnlyCp1252Texts) {
+    struct Case {
+        const char* root;
+        const char* key;
+        const char* name;
+        int32_t code;
+        std::string text;
+    } cases[] = {
+        {"HKLM", "Software\\Acme\\Stitch", "Escapes", RegOk, "a\\b\"c\a\b\x1b\f\n\r\t\v|AA"},
+        {"HKLM", "Software\\Acme\\Stitch", "Accent", RegOk, "Caf\xE9"},
+        {"HKLM", "Software\\Acme\\Stitch", "Utf8", RegOk, "Caf\xE9"},
+        {"HKLM", "Software\\Acme\\Stitch", "Greek", RegNotFound, "(default)"},
+        {"HKLM", "Software\\Acme\\Stitch", "Expand", RegOk, "%PATH%"},
+        {"HKLM", "Software\\Acme\\Stitch", "Typed", RegOk, "C:\\x"},
+        {"HKLM", "software\\ACME\\stitch", "MIXEDCASE", RegOk, "found"},
+        {"HKLM", "Software\\Acme\\Stitch\\", "", RegOk, "the default"},
+        {"HKLM", "Software\\Acme\\Stitch", "Empty", RegOk, ""},
+        {"HKLM", "Software\\Acme\\Stitch", "NoBytes", RegOk, "(default)"},
+        {"HKLM", "Software\\Acme\\Stitch", "Count", RegBadType, "(default)"},
+        {"HKLM", "Software\\Acme\\Stitch", "Missing", RegNotFound, "(default)"},
+        {"HKLM", "Software\\Acme\\Missing", "Where", RegNotFound, "(default)"},
+        // The 32-bit view comes first, then the plain key.
+        {"HKLM", "Software\\Acme\\Stitch", "Where", RegOk, "32-bit view"},
+        {"HKLM", "Software\\Acme\\Plain", "Where", RegOk, "plain view"},
+        {"HKCU", "Software\\S & S Computing\\SewWhat-Pro\\Path", "Startup", RegOk, "\"C:\\Program Files\\SewWhat\""},
+        {"HKU", ".Default\\Control Panel\\Desktop", "Wallpaper", RegOk, "none"},
+        {"HKU", "S-1-5-21\\Control Panel\\Desktop", "Wallpaper", RegNotFound, "(default)"},
+        // HKCR: the user's classes first, then the machine's.
+        {"HKCR", ".stx", "", RegOk, "user class"},
+        {"HKCR", ".stx", "Machine", RegOk, "m"},
+        {"HKCC", "Software", "x", RegNotFound, "(default)"},
+        {"HKDD", "Software", "x", RegNotFound, "(default)"},
+        {"HKXX", "Software\\Acme\\Stitch", "Accent", RegNoRoot, "(default)"},
+    };
+    for (const Case& c : cases) {
+        Read r = text(c.root, c.key, c.name);
+        EXPECT_EQ(r.code, c.code) << c.root << "\\" << c.key << " " << c.name;
+        EXPECT_EQ(r.text, c.text) << c.root << "\\" << c.key << " " << c.name;
+    }
+}
+
+TEST_F(RegistryTest, NumbersAndFlagsReadTheirBytes) {
+    struct Case {
+        const char* name;
+        const char* type;
+        int32_t code;
+        int32_t number;
+    } cases[] = {
+        {"Count", "D", RegOk, 42},      {"Minus", "d", RegOk, -1},        {"Flag", "B", RegOk, -1},
+        {"Count", "B", RegMoreData, 5}, {"Missing", "D", RegNotFound, 5}, {"Count", "X", RegOk, 5},
+    };
+    for (const Case& c : cases) {
+        RegValue v{"", 5};
+        EXPECT_EQ(RegGetVal("HKLM", "Software\\Acme\\Stitch", c.name, c.type, v), c.code) << c.name << c.type;
+        EXPECT_EQ(v.Number, c.number) << c.name << c.type;
+    }
+}
+
+TEST_F(RegistryTest, SectionListsTheValuesItCanShowAndEndsWithNuls) {
+    std::string s;
+    EXPECT_EQ(RegGetSect("HKLM", "Software\\Acme\\Types", s), RegOk);
+    EXPECT_EQ(s, std::string("None=\0Two=4660\0Dw=7\0Text=t\0\0", 28));
+    EXPECT_EQ(RegGetSect("HKLM", "Software\\Acme\\Nothing", s), RegOk);
+    EXPECT_EQ(s, std::string("\0\0", 2));
+    EXPECT_EQ(RegGetSect("HKLM", "Software\\Acme\\Missing", s), RegNotFound);
+    EXPECT_EQ(s, "");
+    EXPECT_EQ(RegGetSect("NONE", "Software\\Acme\\Types", s), RegNoRoot);
+    EXPECT_EQ(s, "");
+}
+
+TEST_F(RegistryTest, MissingPrefixOrFileIsNotFound) {
+    fs::remove(dir / "user.reg");
+    EXPECT_EQ(text("HKCU", "Software\\S & S Computing\\SewWhat-Pro\\Path", "Startup").code, RegNotFound);
+    setenv("WINEPREFIX", (dir / "no-such-prefix").c_str(), 1);
+    EXPECT_EQ(text("HKLM", "Software\\Acme\\Plain", "Where").code, RegNotFound);
+    std::string s;
+    EXPECT_EQ(RegGetSect("HKLM", "Software\\Acme\\Types", s), RegNotFound);
+}
+
+TEST_F(RegistryTest, AChangedFileIsReadAgain) {
+    EXPECT_EQ(text("HKLM", "Software\\Acme\\Plain", "Where").text, "plain view");
+    dir.write("system.reg", "WINE REGISTRY Version 2\n[Software\\\\Acme\\\\Plain] 1\n\"Where\"=\"changed, longer\"\n");
+    EXPECT_EQ(text("HKLM", "Software\\Acme\\Plain", "Where").text, "changed, longer");
+}
+
+TEST_F(RegistryTest, WindowsPathsBecomeFoldersOfThePrefix) {
+    fs::create_directories(dir / "drive_c/Program Files/PCStitch 10/Flosses");
+    fs::create_directories(dir / "elsewhere/Charts");
+    fs::create_directories(dir / "dosdevices");
+    fs::create_directory_symlink(dir / "elsewhere", dir / "dosdevices/d:");
+    struct Case {
+        const char* win;
+        fs::path folder;
+    } cases[] = {
+        {"C:\\Program Files\\PCStitch 10\\Flosses\\", dir / "drive_c/Program Files/PCStitch 10/Flosses"},
+        {"c:\\PROGRAM FILES\\pcstitch 10\\flosses", dir / "drive_c/Program Files/PCStitch 10/Flosses"},
+        {"C:\\Program Files\\Missing\\Flosses", dir / "drive_c/Program Files/Missing/Flosses"},
+        {"D:\\charts", dir / "dosdevices/d:/Charts"},
+        {"C:", dir / "drive_c"},
+        {"\\\\server\\share\\Flosses", {}},
+        {"Program Files\\Flosses", {}},
+        {"C:Flosses", {}},
+        {"1:\\x", {}},
+        {"C:\\..\\..\\etc", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RegPathToFolder(c.win), c.folder) << c.win;
+}
+
+} // namespace
