@@ -10,6 +10,7 @@
 #include "foundation/Wait.h"
 #include "library/PaletteLoad.h"
 #include "mainwin/LayoutRules.h"
+#include "mainwin/MainDialogs.h"
 #include "mainwin/MainState.h"
 #include "mainwin/StartUp.h"
 #include "platform/Desktop.h"
@@ -46,6 +47,8 @@ Main::Main(std::string cmdLine) : Form("Main", MainDsgnWidth, MainDsgnHeight), m
 Main::~Main() {
     cD0Tim.SetEnabled(false);
     SetConverterLists({});
+    PalTitles = nullptr;
+    Dialogs.MkHtml = nullptr;
     SetListMeasures(nullptr);
     HashLabel = nullptr;
     DnlLabel = nullptr;
@@ -192,6 +195,8 @@ void Main::Form_Load() {
     DnlTextId = 0x1006;
     HashTextId = 0x1007;
     SetConverterLists({&cD0Col(0), &cD0Col(1), &cD0To, &cD0Frm, this});
+    PalTitles = &cD0Frm;
+    if (!Dialogs.MkHtml) Dialogs.MkHtml = [this](int id) { MkHtml(id); };
     SetListMeasures(&m_measures);
 
     DetectTahoma();

@@ -21,7 +21,8 @@
 #include "platform/QtConvert.h"
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/Messages.h"
-#include "settings/core/Md5.h"
+#include "exchange/core/FileNames.h"
+#include "settings/core/UpdateList.h"
 
 #include <QCursor>
 #include <QUrl>
@@ -31,18 +32,6 @@
 namespace tf {
 
 namespace {
-
-// Marks a dialog or the update sequence as running for the life of the guard.
-class BusyGuard {
-public:
-    explicit BusyGuard(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~BusyGuard() { m_flag = false; }
-    BusyGuard(const BusyGuard&) = delete;
-    BusyGuard& operator=(const BusyGuard&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 void run(const std::function<void()>& entry) {
     if (entry) entry();
@@ -245,7 +234,7 @@ void Main::updateSequence() {
         eD0Upd.Move((w - eD0Upd.Width()) / 2, (h - eD0Upd.Height()) / 2);
         eD0Upd.Refresh();
     };
-    eD0Upd.SetCaption(GetText(0x1006, found.Ver, "0", "0"));
+    eD0Upd.SetCaption(DnlProgressText(0));
     centreLabel();
     imUpd.SetVisible(true);
     MvMouseTo(imUpd);
@@ -266,16 +255,14 @@ void Main::updateSequence() {
     SetHourglass(true);
     eD0Upd.SetCaption(GetText(0x1007, "0"));
     centreLabel();
-    const bool good = !found.MD5.empty() && GetFileMD5(dest) == found.MD5;
-    const bool kept = good && Dialogs.KeepSetup && Dialogs.KeepSetup(dest);
-    SetHourglass(false);
-    if (kept) {
-        imUpd.SetVisible(false);
-        quitSequence();
-        return;
-    }
+    // The setup is never started here: once its digest is checked it is kept in the user's
+    // downloads folder, and the message names it.
+    const fs::path kept = found.MD5.empty() || !Dialogs.KeepSetup ? fs::path() : Dialogs.KeepSetup(dest);
     hidePanel();
-    if (!good) ShwMsg(29);
+    if (kept.empty())
+        ShwMsg(29);
+    else
+        ShwMsg(38, QuoteStr(PathText(kept), true));
 }
 
 void Main::m_mr_Click(int Index) {

@@ -3,7 +3,7 @@
 // outside call they make. Main calls nothing else to reach a dialog, so a dialog is wired by one
 // line in DefaultDialogs() (mainwin/MainDialogs.cpp), beside its include:
 //
-//     d.Options = RunDialog<Options>;                 // #include "settings/Options.h"
+//     d.Options = RunDialog<Options>;                 // #include "settings/OptionsDialog.h"
 //
 // and its forms target is linked by mainwin/CMakeLists.txt as soon as it exists. An outside call is
 // wired the same way, with a lambda where its signature differs:
@@ -22,6 +22,7 @@
 // cBtn(6); UsrPal m_mr(0..2), UsrMap m_mr(5..7), UsrStk m_mr(11), ImpPal m_mr(13), ExpPal m_mr(14),
 // FndRef m_mr(15).
 
+#include "foundation/RowList.h"
 #include "platform/ui/FormUtil.h"
 
 #include <filesystem>
@@ -46,8 +47,9 @@ struct MainDialogs {
     // Downloads `url` to `dest`, with progress in DnlLabel when `showProgress`; lets events run after
     // every read. True when `dest` exists afterwards.
     std::function<bool(const std::string& url, const std::filesystem::path& dest, bool showProgress)> DnlFile;
-    // Keeps a verified setup for the user (it is never opened or run here); true when kept.
-    std::function<bool(const std::filesystem::path& setup)> KeepSetup;
+    // Keeps a verified setup for the user (it is never opened or run here): the path it was kept
+    // at, "" when it fails its digest or cannot be kept.
+    std::function<std::filesystem::path(const std::filesystem::path& setup)> KeepSetup;
     // Writes an HTML page of the current palette: 1 its page, 2 its page in the local site.
     std::function<void(int mode)> MkHtml;
 };
@@ -56,15 +58,33 @@ struct MainDialogs {
 MainDialogs DefaultDialogs();
 inline MainDialogs Dialogs = DefaultDialogs();
 
-// Opens dialog D modally (the caller has played the click sound and set the inputs).
-template <typename D> void RunDialog() {
+// The titles "Convert from" shows, which the palette editor checks a new title against; the main
+// window sets it while it exists.
+inline const RowList* PalTitles = nullptr;
+
+// Opens dialog D, constructed from `args`, modally (the caller has played the click sound and set
+// the inputs).
+template <typename D, typename... Args> void RunDialog(const Args&... args) {
     SetHourglass(true);
     {
-        D dlg;
+        D dlg(args...);
         dlg.ShowModal();
         dlg.Unload();
     }
     SetHourglass(false);
 }
+
+// Marks a dialog or the update sequence as running for the life of the guard: a click on another
+// button or menu item of the main window meanwhile does nothing.
+class BusyGuard {
+public:
+    explicit BusyGuard(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~BusyGuard() { m_flag = false; }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+private:
+    bool& m_flag;
+};
 
 } // namespace tf

@@ -2,7 +2,7 @@
 // import and export dialogs, and the messages and palette choice after them.
 
 #include "mainwin/Main.h"
-#include "mainwin/MainExchange.h"
+#include "mainwin/MainDialogs.h"
 
 #include "exchange/ExpPal.h"
 #include "exchange/ImpPal.h"
@@ -18,16 +18,6 @@ namespace tf {
 
 namespace {
 
-template <typename D> void runDialog() {
-    SetHourglass(true);
-    {
-        D dlg;
-        dlg.ShowModal();
-        dlg.Unload();
-    }
-    SetHourglass(false);
-}
-
 // Caption tags of the entries, in menu order: 0x7040 + program code, 0x7030 + format.
 constexpr const char* ImportTags[] = {
     "7041", "7042", "7045", "7050", "7052", "7043", "7044", "7046", "7047",
@@ -39,13 +29,7 @@ constexpr const char* ExportTags[] = {
 
 } // namespace
 
-void DefaultExchangeOpeners() {
-    OpenImpPal = runDialog<ImpPal>;
-    OpenExpPal = runDialog<ExpPal>;
-}
-
 void Main::createExchangeMenus() {
-    if (!OpenImpPal && !OpenExpPal) DefaultExchangeOpeners();
     for (int i = 0; i < int(std::size(ImportTags)); ++i) m_mri.Load(i, Design{.Tag = ImportTags[i]}, &m_mr(13));
     for (int i = 0; i < int(std::size(ExportTags)); ++i) m_mrx.Load(i, Design{.Tag = ExportTags[i]}, &m_mr(14));
     m_mri.Connect(&Control::Click, this, &Main::m_mri_Click);
@@ -61,6 +45,8 @@ void Main::setImportItems() {
 }
 
 void Main::m_mri_Click(int Index) {
+    if (m_dialogBusy) return;
+    BusyGuard busy(m_dialogBusy);
     PlaySnd(1, true);
     SetHourglass(true);
     const int code = ImpMenuCode(Index);
@@ -73,7 +59,7 @@ void Main::m_mri_Click(int Index) {
         ShwMsg(25);
     } else {
         DlgResult = 0;
-        if (OpenImpPal) OpenImpPal();
+        if (Dialogs.ImpPal) Dialogs.ImpPal();
         if (DlgResult != 0) {
             ShwMsg(26, QuoteStr(ImpPalName, true));
             SndMute = true;
@@ -84,11 +70,13 @@ void Main::m_mri_Click(int Index) {
 }
 
 void Main::m_mrx_Click(int Index) {
+    if (m_dialogBusy) return;
+    BusyGuard busy(m_dialogBusy);
     PlaySnd(1, true);
     DlgMode = int16_t(ExpMenuFormat(Index));
     DlgResult = 0;
     ExpRows = &cD0Col(0);
-    if (OpenExpPal) OpenExpPal();
+    if (Dialogs.ExpPal) Dialogs.ExpPal();
     ExpRows = nullptr;
     if (DlgResult != 0) ShwMsg(23, QuoteStr(PathText(ExpFile), true));
     MvMouseTo(cBtn(5));

@@ -2,6 +2,7 @@
 
 #include "mainwin/Main.h"
 
+#include "exchange/core/FileNames.h"
 #include "foundation/Cp1252.h"
 
 #include "foundation/BinaryIo.h"
@@ -9,6 +10,7 @@
 #include "foundation/Folders.h"
 #include "foundation/Language.h"
 #include "foundation/Options.h"
+#include "foundation/TextUtil.h"
 #include "library/FileLists.h"
 #include "library/MapFiles.h"
 #include "mainwin/HelpCopy.h"
@@ -359,8 +361,8 @@ TEST_F(MainButtonsTest, UpdateSequence) {
         {"failed download", true, "TF-1.15.00-setup.exe", digest, false, false, false, 27, false},
         {"a name leading out of the folder", true, "../x", digest, false, true, false, 27, false},
         {"quit while downloading", true, "TF-1.15.00-setup.exe", digest, false, true, true, 0, false},
-        {"a good setup is kept and the program quits", true, "TF-1.15.00-setup.exe", digest, false, true, false, 0,
-         true},
+        {"a good setup is kept and named, the program stays open", true, "TF-1.15.00-setup.exe", digest, false, true,
+         false, 38, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -386,7 +388,7 @@ TEST_F(MainButtonsTest, UpdateSequence) {
         };
         Dialogs.KeepSetup = [&](const fs::path& setup) {
             keptFiles.push_back(setup);
-            return true;
+            return setup == TmpDir / c.setup && c.md5 == digest ? dir / "Downloads" / c.setup : fs::path();
         };
         if (c.auto_) {
             AutoUpdChk = true;
@@ -395,12 +397,15 @@ TEST_F(MainButtonsTest, UpdateSequence) {
         m.cBtn(3).SetValue(true);
         AutoUpdChk = false;
 
-        EXPECT_EQ(c.message ? std::vector<std::string>{MessageText(c.message)} : std::vector<std::string>{}, messages);
+        const std::string keptName = c.kept ? QuoteStr(PathText(dir / "Downloads" / c.setup), true) : "";
+        EXPECT_EQ(c.message ? std::vector<std::string>{MessageText(c.message, keptName)} : std::vector<std::string>{},
+                  messages);
         const bool downloads = c.offered && c.setup != "../x";
         EXPECT_EQ(downloads ? std::vector<std::string>{"https://example.com/" + c.setup} : std::vector<std::string>{},
                   fetched);
-        EXPECT_EQ(c.kept ? std::vector<fs::path>{TmpDir / c.setup} : std::vector<fs::path>{}, keptFiles);
-        EXPECT_EQ(c.kept || c.quitWhileLoading ? 1 : 0, m.quitRuns());
+        const bool checks = c.offered && c.loads && !c.quitWhileLoading && !c.md5.empty() && c.setup != "../x";
+        EXPECT_EQ(checks ? std::vector<fs::path>{TmpDir / c.setup} : std::vector<fs::path>{}, keptFiles);
+        EXPECT_EQ(c.quitWhileLoading ? 1 : 0, m.quitRuns());
         EXPECT_FALSE(m.imUpd.Visible());
         EXPECT_FALSE(HourglassOn);
         main.reset();

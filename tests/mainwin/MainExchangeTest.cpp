@@ -7,7 +7,7 @@
 #include "foundation/Options.h"
 #include "foundation/TextUtil.h"
 #include "library/Converter.h"
-#include "mainwin/MainExchange.h"
+#include "mainwin/MainDialogs.h"
 #include "mainwin/MainState.h"
 #include "mainwin/StartUp.h"
 #include "platform/Registry.h"
@@ -58,7 +58,6 @@ protected:
     void TearDown() override {
         main.reset();
         QstPromptHook = nullptr;
-        DefaultExchangeOpeners();
         ResetImportDirs();
         ExpRows = nullptr;
         ExpFile.clear();
@@ -122,7 +121,7 @@ TEST_F(MainExchangeTest, ImportMenuTellsWhatTheSearchFoundOrOpensTheDialog) {
     dir.write("wine/drive_c/PCStitch/Flosses/dmc.col", "x");
     int opened = 0;
     std::vector<fs::path> dirsSeen;
-    OpenImpPal = [&] {
+    Dialogs.ImpPal = [&] {
         ++opened;
         EXPECT_EQ(DlgMode, 18);
         dirsSeen = ImpDirs;
@@ -151,7 +150,7 @@ TEST_F(MainExchangeTest, ImportMenuTellsWhatTheSearchFoundOrOpensTheDialog) {
     EXPECT_EQ(main->cD0Frm.List(main->cD0Frm.ListIndex()), "@Embird - Silks");
 
     // Quit in the dialog: nothing follows.
-    OpenImpPal = [] { DlgResult = 0; };
+    Dialogs.ImpPal = [] { DlgResult = 0; };
     click(main->m_mri(4));
     EXPECT_EQ(messages.size(), 3u);
 }
@@ -160,7 +159,7 @@ TEST_F(MainExchangeTest, ExportMenuHandsThePaletteListOverAndNamesTheFileOnlyWhe
     const RowList* rowsSeen = nullptr;
     int formatSeen = 0;
     bool write = true;
-    OpenExpPal = [&] {
+    Dialogs.ExpPal = [&] {
         rowsSeen = ExpRows;
         formatSeen = DlgMode;
         ExpFile = dir / "Documents/DMC_Cotton.threads";

@@ -464,6 +464,8 @@ TEST_F(MainTest, QuitDuringADownloadEndsItAndLeavesNoFile) {
     EXPECT_TRUE(WaitUntil([&m] { return !m.isVisible(); }));
     EXPECT_EQ(m.quitRuns(), 1);
     EXPECT_TRUE(fs::is_empty(TmpDir));
+}
+
 TEST_F(MainTest, APublishedPageOpensInTheBrowser) {
     std::vector<std::string> opened;
     OpenUrlHook = [&](const QUrl& url) {
