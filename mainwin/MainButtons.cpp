@@ -4,6 +4,7 @@
 
 #include "mainwin/Main.h"
 
+#include "exchange/core/FileNames.h"
 #include "foundation/DialogProtocol.h"
 #include "foundation/BinaryIo.h"
 #include "foundation/Folders.h"
@@ -21,7 +22,6 @@
 #include "platform/QtConvert.h"
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/Messages.h"
-#include "exchange/core/FileNames.h"
 #include "settings/core/UpdateList.h"
 
 #include <QCursor>
