@@ -5,6 +5,7 @@
 // a pattern that every one of the 75,000 entries matches, also through the dialog and its list.
 // Map chooser: 3,000 cache lines read and listed into its sorted list box.
 
+#include "bench/GuiBenchMain.h"
 #include "choosers/FndRef.h"
 #include "foundation/Folders.h"
 #include "foundation/Language.h"
@@ -139,11 +140,5 @@ BENCHMARK(BM_ReadThreeThousandCacheLines)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InitPlatform();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 // Goal: each under 200 ms. And the search behind the Import submenu, as it runs each time the
 // submenu opens, over a 10 MB system.reg: under 100 ms the first time, under 5 ms after.
 
+#include "bench/GuiBenchMain.h"
 #include "exchange/ImpPal.h"
 #include "exchange/ImportDirs.h"
 #include "foundation/DialogProtocol.h"
@@ -177,11 +178,5 @@ BENCHMARK(BM_ImportMenuReopen)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InitPlatform();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

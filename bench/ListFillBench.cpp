@@ -2,6 +2,7 @@
 // them: a shown list box with its drawing switched off, the same sorted, and a drop-down list; and
 // the batch fill (AddRows) of the same lists.
 
+#include "bench/GuiBenchMain.h"
 #include "platform/Desktop.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ListControls.h"
@@ -86,11 +87,5 @@ BENCHMARK(BM_ListBoxBatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InitPlatform();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 // its map to Anchor remembered (DMC has a map to every other brand, and "Search in all" converts
 // the entry through all of them).
 
+#include "bench/GuiBenchMain.h"
 #include "foundation/DialogProtocol.h"
 #include "foundation/Folders.h"
 #include "foundation/Language.h"
@@ -32,7 +33,9 @@ using namespace tf;
 
 namespace {
 
-void resetAll() { ResetProgramState(); }
+void resetAll() {
+    ResetProgramState();
+}
 
 void startUp(benchmark::State& state, bool remembered) {
     const fs::path root = fs::temp_directory_path() / ("tf-bench-start-" + std::to_string(::getpid()));
@@ -76,11 +79,5 @@ BENCHMARK(BM_StartUpFirstRun)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StartUpRememberedDmc)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InitPlatform();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // write with its fsync), and the editor in modify mode from its construction to the end of its
 // Load (offscreen), with the shipped English texts and exception rules.
 
+#include "bench/GuiBenchMain.h"
 #include "editors/UsrPal.h"
 #include "editors/core/PaletteWriter.h"
 #include "foundation/DialogProtocol.h"
@@ -97,11 +98,5 @@ BENCHMARK(BM_SvUsrPal5000)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_UsrPalModifyLoad5000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InitPlatform();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

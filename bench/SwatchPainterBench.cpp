@@ -2,6 +2,7 @@
 // beside an equivalents list with its header rows), with flat boxes and with thread images; and one
 // tick of the main window's timer when nothing has changed.
 
+#include "bench/GuiBenchMain.h"
 #include "foundation/DialogProtocol.h"
 #include "foundation/Folders.h"
 #include "foundation/Options.h"
@@ -169,12 +170,5 @@ BENCHMARK(BM_TickWithNothingChanged)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InitPlatform();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_window.reset();
-    return 0;
+    return RunGuiBenchmarks(argc, argv, [] { g_window.reset(); });
 }

@@ -4,6 +4,7 @@
 // divided by its images. Offscreen; the thread templates come from the build tree's data folder.
 // With TF_BENCH_KEEP set the last site stays in the temporary folder, to be looked at.
 
+#include "bench/GuiBenchMain.h"
 #include "exchange/core/WebPages.h"
 #include "foundation/Folders.h"
 #include "foundation/Language.h"
@@ -125,12 +126,7 @@ BENCHMARK(BM_SiteOfTheShippedPalettes)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InitPlatform();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!std::getenv("TF_BENCH_KEEP")) fs::remove_all(Root);
-    return 0;
+    return RunGuiBenchmarks(argc, argv, [] {
+        if (!std::getenv("TF_BENCH_KEEP")) fs::remove_all(Root);
+    });
 }

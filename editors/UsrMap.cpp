@@ -329,23 +329,11 @@ void UsrMap::evalTarget() {
 }
 
 void UsrMap::cPrv_MouseDown(int Index, int /*Button*/, int /*Shift*/, float /*X*/, float Y) {
-    WaitMouseUp();
-    ListBox& list = cCol(Index);
-    const int count = list.ListCount();
-    if (count == 0) return;
-    const int r = Clamp(static_cast<int>(std::floor(Y / RowH)) + list.TopIndex(), 0, count - 1);
-    if (r == list.ListIndex())
-        cCol_Click(Index);
-    else
-        list.SetListIndex(r);
-    list.SetFocus();
+    ClickSwatchRow(cCol(Index), Y, [this, Index] { cCol_Click(Index); });
 }
 
 void UsrMap::eOpt_Click(int Index) {
-    if (IsGreyTag(eOpt(Index))) return;
-    CheckBox& box = cOpt(Index);
-    box.SetValue(1 - box.Value());
-    if (box.Enabled()) box.SetFocus();
+    ToggleByLabel(eOpt(Index), cOpt(Index));
 }
 
 void UsrMap::cOpt_Click(int /*Index*/) {

@@ -429,15 +429,7 @@ void UsrPal::cCol_Click() {
 }
 
 void UsrPal::cPrv_MouseDown(int /*Button*/, int /*Shift*/, float /*X*/, float Y) {
-    WaitMouseUp();
-    const int count = cCol.ListCount();
-    if (count == 0) return;
-    const int r = Clamp(static_cast<int>(std::floor(Y / RowH)) + cCol.TopIndex(), 0, count - 1);
-    if (r == cCol.ListIndex())
-        cCol_Click();
-    else
-        cCol.SetListIndex(r);
-    cCol.SetFocus();
+    ClickSwatchRow(cCol, Y, [this] { cCol_Click(); });
 }
 
 void UsrPal::cTxt_Change(int Index) {
@@ -592,10 +584,7 @@ void UsrPal::cOpt_LostFocus(int /*Index*/) {
 }
 
 void UsrPal::eOpt_Click(int Index) {
-    if (IsGreyTag(eOpt(Index))) return;
-    CheckBox& box = cOpt(Index);
-    box.SetValue(1 - box.Value());
-    if (box.Enabled()) box.SetFocus();
+    ToggleByLabel(eOpt(Index), cOpt(Index));
 }
 
 void UsrPal::cFlt_Click() {

@@ -197,12 +197,7 @@ void ImpPal::cCol_Click() {
 }
 
 void ImpPal::cPrv_MouseDown(int /*Button*/, int /*Shift*/, float /*X*/, float Y) {
-    WaitMouseUp();
-    const int count = cCol.ListCount();
-    if (count == 0) return;
-    const int row = Clamp(int(std::floor(Y / RowH)) + cCol.TopIndex(), 0, count - 1);
-    cCol.SetListIndex(row);
-    cCol.SetFocus();
+    ClickSwatchRow(cCol, Y, [] {});
 }
 
 void ImpPal::cBtn_Click(int Index) {

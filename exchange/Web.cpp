@@ -141,10 +141,7 @@ void Web::cOpt_Click(int Index) {
 }
 
 void Web::eOpt_Click(int Index) {
-    if (IsGreyTag(eOpt(Index))) return;
-    CheckBox& box = cOpt(Index);
-    box.SetValue(1 - box.Value());
-    if (box.Enabled()) box.SetFocus();
+    ToggleByLabel(eOpt(Index), cOpt(Index));
 }
 
 void Web::cOpt_GotFocus(int Index) {

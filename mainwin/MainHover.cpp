@@ -170,23 +170,11 @@ void Main::cD0Col_MouseMove(int Index, int /*Button*/, int /*Shift*/, float /*X*
 }
 
 void Main::cD0Prv_MouseDown(int Index, int /*Button*/, int /*Shift*/, float /*X*/, float Y) {
-    WaitMouseUp();
-    ListBox& list = cD0Col(Index);
-    const int count = list.ListCount();
-    if (count == 0) return;
-    const int r = Clamp(static_cast<int>(std::floor(Y / RowH)) + list.TopIndex(), 0, count - 1);
-    if (r == list.ListIndex())
-        cD0Col_Click(Index);
-    else
-        list.SetListIndex(r);
-    list.SetFocus();
+    ClickSwatchRow(cD0Col(Index), Y, [this, Index] { cD0Col_Click(Index); });
 }
 
 void Main::eD0Opt_Click(int Index) {
-    if (IsGreyTag(eD0Opt(Index))) return;
-    CheckBox& box = cD0Opt(Index);
-    box.SetValue(1 - box.Value());
-    if (box.Enabled()) box.SetFocus();
+    ToggleByLabel(eD0Opt(Index), cD0Opt(Index));
 }
 
 void Main::cD0Opt_GotFocus(int Index) {

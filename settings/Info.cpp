@@ -130,10 +130,7 @@ void Info::cOpt_Click(int /*Index*/) {
 }
 
 void Info::eOpt_Click(int Index) {
-    if (IsGreyTag(eOpt(Index))) return;
-    CheckBox& box = cOpt(Index);
-    box.SetValue(1 - box.Value());
-    box.SetFocus();
+    ToggleByLabel(eOpt(Index), cOpt(Index));
 }
 
 void Info::cOpt_GotFocus(int Index) {

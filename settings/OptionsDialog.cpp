@@ -385,10 +385,7 @@ void Options::cOpt_Click(int Index) {
 }
 
 void Options::eOpt_Click(int Index) {
-    if (IsGreyTag(eOpt(Index))) return;
-    CheckBox& box = cOpt(Index);
-    box.SetValue(1 - box.Value());
-    if (box.Enabled()) box.SetFocus();
+    ToggleByLabel(eOpt(Index), cOpt(Index));
 }
 
 void Options::cOpt_GotFocus(int Index) {

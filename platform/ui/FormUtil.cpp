@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -135,6 +136,24 @@ void SetCtlEnab(Control& control, bool enabled) {
 
 bool IsGreyTag(const Control& control) {
     return control.Tag().find('*') != std::string::npos;
+}
+
+void ToggleByLabel(const Control& label, CheckBox& box) {
+    if (IsGreyTag(label)) return;
+    box.SetValue(1 - box.Value());
+    if (box.Enabled()) box.SetFocus();
+}
+
+void ClickSwatchRow(ListBox& list, float y, const std::function<void()>& sameRow) {
+    WaitMouseUp();
+    const int count = list.ListCount();
+    if (count == 0) return;
+    const int r = std::clamp(static_cast<int>(std::floor(y / RowH)) + list.TopIndex(), 0, count - 1);
+    if (r == list.ListIndex())
+        sameRow();
+    else
+        list.SetListIndex(r);
+    list.SetFocus();
 }
 
 void DrawCtlFocus(Control& control) {

@@ -8,6 +8,7 @@
 #include <QPoint>
 
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -15,6 +16,7 @@ class QImage;
 
 namespace tf {
 
+class CheckBox;
 class Control;
 class Form;
 class ListBox;
@@ -48,6 +50,12 @@ void SetRedraw(Control& control, bool redraw);
 // changing whether it is enabled.
 void SetCtlEnab(Control& control, bool enabled);
 bool IsGreyTag(const Control& control);
+// A click on a check box's label: toggles the box (its Click runs) unless the label is greyed, and
+// gives the box the focus.
+void ToggleByLabel(const Control& label, CheckBox& box);
+// A click at `y` (twips) in the swatch column of a list: once the button is released, selects the
+// row level with it, or runs `sameRow` when that row is selected already; the list gets the focus.
+void ClickSwatchRow(ListBox& list, float y, const std::function<void()>& sameRow);
 
 // Frames the control with the inverting focus rectangle on CurForm (FocusPic when there is none).
 void DrawCtlFocus(Control& control);
