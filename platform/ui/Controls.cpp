@@ -549,8 +549,10 @@ QMenu* MenuItem::ensureMenu() {
 void MenuItem::SetCaption(std::string_view caption) {
     Control::SetCaption(caption);
     if (m_action) {
-        m_action->setSeparator(caption == "-");
-        m_action->setText(ToQ(caption));
+        // A separator with a text is drawn with that text beside its line.
+        const bool separator = caption == "-";
+        m_action->setSeparator(separator);
+        m_action->setText(separator ? QString() : ToQ(caption));
     }
     if (m_menu) m_menu->setTitle(ToQ(caption));
 }

@@ -326,6 +326,7 @@ TEST_F(ControlsTest, MenusRunTheClickOfTheChosenItem) {
     EXPECT_EQ(got, std::vector<int>{0});
     EXPECT_EQ(subClicks, 1);
     EXPECT_TRUE(m_mr(4).action()->isSeparator());
+    EXPECT_TRUE(m_mr(4).action()->text().isEmpty()) << "a separator draws no text beside its line";
     ASSERT_NE(m_mr(13).menu(), nullptr) << "an item with items of its own is a submenu";
     EXPECT_EQ(more.menu()->actions().size(), 3);
     m_mr(0).SetEnabled(false);
