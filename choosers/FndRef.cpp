@@ -33,7 +33,7 @@ void FindInPalettes(RowList& list, std::string_view pattern, int method) {
     for (int i : order) list.AddItem(texts[size_t(i)], found.ItemData(i));
 }
 
-FndRef::FndRef() : Form("FndRef", 5985 + FrameExtraW * TwpX, 5475 + FrameExtraH * TwpY) {
+FndRef::FndRef() : Form("FndRef", OuterWidth(5985), OuterHeight(5475)) {
     cBtn.Load(2, Design{.Left = 150,
                         .Top = 120,
                         .Width = 2700,
@@ -46,7 +46,6 @@ FndRef::FndRef() : Form("FndRef", 5985 + FrameExtraW * TwpX, 5475 + FrameExtraH 
     for (int i = 0; i <= 1; ++i) eLgd(i).SetAutoSize(true);
     cPrv.SetEnabled(false);
     cPrv.FillStyle = 0;
-    cCol.SetSorted(true);
     SetQuitButton(&cBtn(0));
     connectEvents();
 }
@@ -118,7 +117,7 @@ void FndRef::search() {
     repaint();
     MemRowList found;
     FindInPalettes(found, cLoc.Text(), cMth.ListIndex());
-    // The rows come sorted: the sorted list takes them in one pass in the same order.
+    // The rows come sorted: the list takes them in one pass, in that order.
     std::vector<RowModel::Row> rows;
     rows.reserve(size_t(found.ListCount()));
     for (int i = 0, n = found.ListCount(); i < n; ++i) rows.push_back({found.List(i), found.ItemData(i)});

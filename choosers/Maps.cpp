@@ -16,7 +16,7 @@
 
 namespace tf {
 
-Maps::Maps() : Form("Maps", 7815 + FrameExtraW * TwpX, 5430 + FrameExtraH * TwpY) {
+Maps::Maps() : Form("Maps", OuterWidth(7815), OuterHeight(5430)) {
     cMaps.Load(0, Design{.Left = 150, .Top = 300, .Width = 7485, .Height = 2985, .Tag = "+"});
     cMaps.Load(1, Design{.Left = 150, .Top = 3630, .Width = 7485, .Height = 1035, .Tag = "+"});
     for (int i = 0; i <= 1; ++i) {

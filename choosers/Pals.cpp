@@ -21,7 +21,7 @@
 
 namespace tf {
 
-Pals::Pals() : Form("Pals", 4080 + FrameExtraW * TwpX, 6720 + FrameExtraH * TwpY) {
+Pals::Pals() : Form("Pals", OuterWidth(4080), OuterHeight(6720)) {
     cFmt.Load(0, Design{.Left = 150, .Top = 6240, .Width = 270, .Height = 270});
     cFmt.Load(1, Design{.Left = 540, .Top = 6240, .Width = 270, .Height = 270});
     for (int i = 0; i <= 1; ++i) {
@@ -124,7 +124,7 @@ void Pals::LdPalBrowse() {
     cPals.SetWidth(w + 420);
     const Form* owner = ActiveForm();
     // The sizes of the layout are the client area's; the frame comes on top.
-    const float outerW = w + 1380 + FrameExtraW * TwpX;
+    const float outerW = OuterWidth(w + 1380);
     SetWidth(outerW);
     if (owner && owner != this)
         Move(owner->Left() + (owner->Width() - outerW) / 2, owner->Top() + (owner->Height() - Height()) / 2);

@@ -185,7 +185,7 @@ bool UsrPal::LdPickPic(const std::string& source) {
     cPrv.SetHeight(1815);
     cCol.SetHeight(1815);
     VisRows = 9;
-    LastTop[2] = -1;
+    forceSwatches();
 
     mHintOn = false;
     cDrp(1).SetLeft(-HintFrame);

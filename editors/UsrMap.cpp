@@ -1,6 +1,6 @@
 #include "editors/UsrMap.h"
 
-#include "foundation/Cp1252.h"
+#include "exchange/core/FileNames.h"
 #include "foundation/DialogProtocol.h"
 #include "foundation/Folders.h"
 #include "foundation/Language.h"
@@ -23,7 +23,7 @@ namespace {
 constexpr float StageOneW = 4785, StageOneH = 1815;
 
 std::string pathText(const std::filesystem::path& path) {
-    return QuoteStr(Utf16ToCp1252(path.u16string()), true);
+    return QuoteStr(PathText(path), true);
 }
 
 } // namespace
@@ -169,7 +169,7 @@ bool UsrMap::stageTwo() {
         const std::filesystem::path from = EditMapSource(DlgMode, optCMapping);
         std::optional<MapData> map = from.empty() ? std::nullopt : ReadMap(from);
         if (!map) {
-            abandon(0x720B, from.empty() ? std::filesystem::path(Cp1252ToUtf16(optCMapping + ".mpx")) : from);
+            abandon(0x720B, from.empty() ? NameToPath(optCMapping + ".mpx") : from);
             return false;
         }
         mLoadedEquivs = LdUsrMap1(*map, cCol(0), mEqRecs) > 0;
@@ -281,8 +281,7 @@ void UsrMap::cBtn_Click(int Index) {
     }
     case 4: {
         if (s < 0 || size_t(s) >= mEqRecs.size()) return;
-        mSkipClrs = SkipClrs(mEqRecs[size_t(s)]);
-        const int r = SuggestEq(cCol(1), cCol(0).ItemData(s), mSkipClrs);
+        const int r = SuggestEq(cCol(1), cCol(0).ItemData(s), SkipClrs(mEqRecs[size_t(s)]));
         // Nothing qualifies: the selection stays.
         if (r < 0 || r == cCol(1).ListIndex()) return;
         SndMute = true;

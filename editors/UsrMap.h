@@ -41,7 +41,6 @@ public:
     std::filesystem::path mMapPath;
     std::string mMapTitle;
     std::vector<EqRec> mEqRecs;
-    std::array<int32_t, 4> mSkipClrs{-1, -1, -1, -1};
     // The map read for a duplicate or a modification held equivalences for this palette.
     bool mLoadedEquivs = false;
 

@@ -29,8 +29,6 @@ namespace {
 constexpr int Slot = 1;
 constexpr int SlotPair = Slot + 1;
 
-constexpr float ListTallH = 4545, ListShortH = 1815;
-
 // Sets EvtBusy for a block and puts back what it was.
 class BusyScope {
 public:

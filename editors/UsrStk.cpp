@@ -3,7 +3,7 @@
 #include "editors/core/StockCsv.h"
 #include "editors/core/StockEdit.h"
 #include "foundation/BinaryIo.h"
-#include "foundation/Cp1252.h"
+#include "exchange/core/FileNames.h"
 #include "foundation/DialogProtocol.h"
 #include "foundation/Language.h"
 #include "foundation/Options.h"
@@ -28,7 +28,7 @@ namespace tf {
 namespace {
 
 std::string pathText(const std::filesystem::path& path) {
-    return QuoteStr(Utf16ToCp1252(path.u16string()), true);
+    return QuoteStr(PathText(path), true);
 }
 
 } // namespace

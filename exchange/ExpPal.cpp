@@ -47,7 +47,7 @@ int ExpMenuFormat(int entry) {
 }
 
 // The design size is taken as the client area: with a frame added the buttons would be cut off.
-ExpPal::ExpPal() : Form("ExpPal", 4695 + FrameExtraW * TwpX, 3600 + FrameExtraH * TwpY) {
+ExpPal::ExpPal() : Form("ExpPal", OuterWidth(4695), OuterHeight(3600)) {
     struct LabelLine {
         float left, top;
         const char* caption;

@@ -56,7 +56,7 @@ const ImpProgram& ImpProgramOf(int code) {
 }
 
 // The design size is taken as the client area: with a frame added the buttons would be cut off.
-ImpPal::ImpPal() : Form("ImpPal", 8790 + FrameExtraW * TwpX, 4710 + FrameExtraH * TwpY) {
+ImpPal::ImpPal() : Form("ImpPal", OuterWidth(8790), OuterHeight(4710)) {
     cBtn.Load(0, Design{.Left = 4500, .Top = 4110, .Width = 1200, .Height = 330, .Caption = "&Quit", .Tag = "0002"});
     cBtn.Load(1, Design{.Left = 2925, .Top = 4110, .Width = 1200, .Height = 330, .Caption = "&Import", .Tag = "7501"});
     cBtn.Load(
@@ -96,7 +96,6 @@ void ImpPal::Form_Load() {
     AppHelpFile = GetHelpFile();
 
     mDirNo = 1;
-    mDirCount = int16_t(ImpDirs.size());
     cFil.SetPattern(prog.Pattern);
     if (!showFolder()) {
         DlgResult = 0;
@@ -105,7 +104,7 @@ void ImpPal::Form_Load() {
     }
 
     const float w = GetClientW(*this, true);
-    if (mDirCount <= 1) {
+    if (ImpDirs.size() <= 1) {
         cBtn(1).SetLeft(std::round(w / 2 - 1350));
         cBtn(0).SetLeft(std::round(w / 2 + 150));
     } else {
@@ -127,7 +126,7 @@ void ImpPal::Form_Activate() {
 }
 
 bool ImpPal::showFolder() {
-    if (mDirNo < 1 || mDirNo > mDirCount) return false;
+    if (mDirNo < 1 || mDirNo > int(ImpDirs.size())) return false;
     cFil.SetPath(ImpDirs[size_t(mDirNo - 1)]);
     const int n = cFil.ListCount();
     eLgd(0).SetCaption(GetText(0x7502, Str(n)));
@@ -208,7 +207,7 @@ void ImpPal::cBtn_Click(int Index) {
         closeDialog();
         break;
     case 2:
-        mDirNo = int16_t(mDirNo % mDirCount + 1);
+        mDirNo = int16_t(mDirNo % int(ImpDirs.size()) + 1);
         if (!showFolder()) {
             DlgResult = 0;
             closeDialog();

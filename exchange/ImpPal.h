@@ -62,7 +62,6 @@ private:
 
     int32_t mRefW = 0;
     int16_t mDirNo = 1;
-    int16_t mDirCount = 0;
     int m_helpId = 0;
 };
 

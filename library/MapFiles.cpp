@@ -152,20 +152,31 @@ bool ChkNotIgn(std::string_view code, int kind) {
     return false;
 }
 
-std::string RmExclCode(std::string_view list, std::string_view code) {
-    std::string out;
+std::vector<std::string> SplitCodes(std::string_view list) {
+    std::vector<std::string> codes;
     size_t from = 0;
     while (from <= list.size()) {
         size_t end = list.find(';', from);
         if (end == std::string_view::npos) end = list.size();
-        const std::string_view item = list.substr(from, end - from);
-        if (!item.empty() && item != code) {
-            if (!out.empty()) out += ';';
-            out += item;
-        }
+        if (end > from) codes.emplace_back(list.substr(from, end - from));
         from = end + 1;
     }
-    return out;
+    return codes;
+}
+
+std::string JoinCodes(const std::vector<std::string>& codes) {
+    std::string list;
+    for (const std::string& code : codes) {
+        if (!list.empty()) list += ';';
+        list += code;
+    }
+    return list;
+}
+
+std::string RmExclCode(std::string_view list, std::string_view code) {
+    std::vector<std::string> codes = SplitCodes(list);
+    std::erase(codes, code);
+    return JoinCodes(codes);
 }
 
 void ResetMapLookup() {

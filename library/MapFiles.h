@@ -61,8 +61,11 @@ bool RmMapsDat(bool shared);
 std::string GetMapTo(std::string_view key);
 // Kind 1: the code is not in optNoConvTo; kind 2: not in optNoSuggIn; any other kind: false.
 bool ChkNotIgn(std::string_view code, int kind);
-// An exclusion list (codes joined by ";") without any item equal to `code`, the others in their
-// order joined by single ";".
+// The codes of an exclusion list (codes joined by ";") in their order; empty items (";;") give none.
+std::vector<std::string> SplitCodes(std::string_view list);
+// The codes joined by ";".
+std::string JoinCodes(const std::vector<std::string>& codes);
+// An exclusion list without any item equal to `code`, the others in their order joined by single ";".
 std::string RmExclCode(std::string_view list, std::string_view code);
 
 // Back to the start-up state, for tests.

@@ -134,16 +134,16 @@ std::vector<MapListLine> BuildMapList(const std::vector<std::string>& codes, boo
     return lines;
 }
 
-std::vector<MapListLine> MergeMapLists(std::vector<MapListLine> shipped, const std::vector<MapListLine>& user) {
+std::vector<MapListLine> MergeMapLists(const std::vector<MapListLine>& shipped, const std::vector<MapListLine>& user) {
     std::unordered_set<std::string> userKeys;
     for (const MapListLine& l : user) userKeys.insert(l.Key);
-    std::erase_if(shipped, [&](const MapListLine& l) { return userKeys.count(l.Key) > 0; });
     std::unordered_set<std::string> seen;
     std::vector<MapListLine> out;
     out.reserve(shipped.size() + user.size());
-    for (const std::vector<MapListLine>* part : {static_cast<const std::vector<MapListLine>*>(&shipped), &user})
-        for (const MapListLine& l : *part)
-            if (seen.insert(l.Key).second) out.push_back(l);
+    for (const MapListLine& l : shipped)
+        if (!userKeys.contains(l.Key) && seen.insert(l.Key).second) out.push_back(l);
+    for (const MapListLine& l : user)
+        if (seen.insert(l.Key).second) out.push_back(l);
     return out;
 }
 

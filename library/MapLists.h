@@ -54,7 +54,7 @@ std::vector<MapListLine> BuildMapList(const std::vector<std::string>& codes, boo
 
 // The lines of the map chooser: the shipped lines, then the user's, a key of the user's list
 // replacing the same key of the shipped one.
-std::vector<MapListLine> MergeMapLists(std::vector<MapListLine> shipped, const std::vector<MapListLine>& user);
+std::vector<MapListLine> MergeMapLists(const std::vector<MapListLine>& shipped, const std::vector<MapListLine>& user);
 
 // What ListMapLines counted.
 struct MapListCounts {

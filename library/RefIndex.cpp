@@ -54,4 +54,11 @@ int LocateRef(const std::vector<IdxRec>& idx, std::string_view text) {
     return -1;
 }
 
+int FindRefRow(const std::vector<IdxRec>& idx, std::string_view ref) {
+    const int n = static_cast<int>(idx.size()) - 1;
+    if (n < 1) return -1;
+    const int d = BinSearch(1, idx, ref, 1, n);
+    return d > 0 ? idx[size_t(d)].Num - 1 : -1;
+}
+
 } // namespace tf

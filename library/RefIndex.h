@@ -20,6 +20,9 @@ namespace tf {
 // the index LdPal builds, searched with BinSearch kind 1.
 std::vector<IdxRec> MkRefIdx(const RowList& list);
 
+// The 0-based row of the entry whose reference is exactly `ref` (BinSearch kind 1), -1 when none.
+int FindRefRow(const std::vector<IdxRec>& idx, std::string_view ref);
+
 // The patterns tried for a typed text, in order: the text, its capitalised words (not for a
 // number), the text and "*", the capitalised words and "*" (not for a number), the upper-case text,
 // with "*", the lower-case text, with "*". Empty for an empty text.

@@ -2,10 +2,10 @@
 
 #include "mainwin/Main.h"
 
+#include "exchange/core/FileNames.h"
 #include "exchange/core/WebPages.h"
 #include "foundation/Options.h"
 #include "library/Converter.h"
-#include "platform/QtConvert.h"
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ThreadPic.h"
@@ -24,7 +24,7 @@ void Main::MkHtml(int id) {
     SetHourglass(true);
     const HtmlResult r = WritePalPage(in);
     SetHourglass(false);
-    if (!r.Failed.empty()) ShwMsg(37, FromQ(QString::fromStdString(r.Failed.string())));
+    if (!r.Failed.empty()) ShwMsg(37, PathText(r.Failed));
     if (r.Written) OpenInBrowser(r.Page.string());
 }
 

@@ -25,13 +25,17 @@ HttpSession::HttpSession() : m_manager(std::make_unique<QNetworkAccessManager>()
 
 HttpSession::~HttpSession() {
     if (!m_manager) return;
-    for (QNetworkReply* reply : m_manager->findChildren<QNetworkReply*>()) reply->abort();
+    abortAll();
     m_manager.reset();
+}
+
+void HttpSession::abortAll() {
+    for (QNetworkReply* reply : m_manager->findChildren<QNetworkReply*>()) reply->abort();
 }
 
 void HttpSession::Close() {
     if (!m_manager) return;
-    for (QNetworkReply* reply : m_manager->findChildren<QNetworkReply*>()) reply->abort();
+    abortAll();
     // A Read may be waiting on one of its replies further down the stack: delete it from the loop.
     m_manager.release()->deleteLater();
 }
@@ -50,7 +54,6 @@ HttpRequest::HttpRequest(HttpSession& session, const std::string& url) {
     request.setRawHeader("Accept-Encoding", "identity");
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     m_reply = session.manager()->get(request);
 }
 

@@ -37,6 +37,8 @@ public:
     QNetworkAccessManager* manager() const { return m_manager.get(); }
 
 private:
+    // Aborts every reply the manager still has.
+    void abortAll();
     std::unique_ptr<QNetworkAccessManager> m_manager;
 };
 

@@ -1,11 +1,11 @@
 #include "platform/Registry.h"
 
+#include "foundation/BinaryIo.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Folders.h"
 
 #include <cctype>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -197,12 +197,9 @@ std::shared_ptr<const RegFile> loadFile(const fs::path& path) {
     if (ec) return nullptr;
     CacheEntry& entry = cache()[path];
     if (entry.File && entry.Size == size && entry.Time == time) return entry.File;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    std::string text(size, '\0');
-    in.read(text.data(), std::streamsize(size));
-    text.resize(size_t(in.gcount()));
-    entry = CacheEntry{size, time, parseFile(std::move(text))};
+    std::optional<std::string> text = ReadWholeFile(path);
+    if (!text) return nullptr;
+    entry = CacheEntry{size, time, parseFile(std::move(*text))};
     return entry.File;
 }
 
@@ -413,7 +410,6 @@ int32_t RegGetVal(std::string_view root, std::string_view key, std::string_view 
     auto where = places(root, key);
     if (!where) return RegNoRoot;
     const std::string letter = UCase(type);
-    int32_t code = RegNotFound;
     for (const Place& place : *where) {
         auto values = findKey(place);
         if (!values) continue;
@@ -423,10 +419,7 @@ int32_t RegGetVal(std::string_view root, std::string_view key, std::string_view 
         if (letter == "S") {
             if (v->Type != RegSz && v->Type != RegExpandSz) return RegBadType;
             auto text = valueText(*v);
-            if (!text) {
-                code = RegNotFound;
-                continue;
-            }
+            if (!text) continue;
             if (!v->Data.empty()) value.Text = *text;
             return RegOk;
         }
@@ -436,7 +429,7 @@ int32_t RegGetVal(std::string_view root, std::string_view key, std::string_view 
         value.Number = letter == "B" ? (n != 0 ? -1 : 0) : int32_t(uint32_t(n));
         return RegOk;
     }
-    return code;
+    return RegNotFound;
 }
 
 int32_t RegGetSect(std::string_view root, std::string_view key, std::string& text) {
@@ -449,7 +442,7 @@ int32_t RegGetSect(std::string_view root, std::string_view key, std::string& tex
         for (const Value& v : *values) {
             std::string item;
             if (v.Type == RegNone) {
-                item.clear();
+                // A value without data is listed with an empty text.
             } else if (v.Type == RegSz) {
                 auto t = valueText(v);
                 if (!t) continue;

@@ -27,10 +27,7 @@ int px(float twips, float perPixel) {
 
 } // namespace
 
-Info::Info() : Form("Info", 7260, 4620) {
-    // The design's size is what its controls need inside the frame.
-    SetWidth(7260 + FrameExtraW * TwpX);
-    SetHeight(4620 + FrameExtraH * TwpY);
+Info::Info() : Form("Info", OuterWidth(7260), OuterHeight(4620)) {
     Msg.Load(0, Design{.Left = 2055, .Top = 120, .Width = 5145, .Height = 3015});
     Msg.Load(1, Design{.Left = 2055, .Top = 3360});
     cBtn.Load(2, Design{.Top = 3855, .Width = 2100, .Height = 330, .Caption = "&Check for updates", .Tag = "4005"});

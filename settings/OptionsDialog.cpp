@@ -48,7 +48,7 @@ bool themeHasColours() {
 
 // The design's size is taken as the client area's: its lowest controls (Colourize, Quit) reach
 // below a client area of 8910 x 6315 less the frame.
-Options::Options() : Form("Options", 8910 + FrameExtraW * TwpX, 6315 + FrameExtraH * TwpY) {
+Options::Options() : Form("Options", OuterWidth(8910), OuterHeight(6315)) {
     createControls();
     connectEvents();
 }
@@ -351,9 +351,7 @@ void Options::cOpt_Click(int Index) {
             LdBckImage();
         } else {
             cFil.SetEnabled(true);
-            int file = -1;
-            for (int i = 0; i < cFil.ListCount() && file < 0; ++i)
-                if (cFil.List(i) == "_Default.jpg") file = i;
+            int file = cFil.Find("_Default.jpg");
             if (file < 0 && cFil.ListCount() > 0) file = 0;
             if (file >= 0 && file != cFil.ListIndex()) {
                 SndMute = true;

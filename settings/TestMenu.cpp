@@ -9,10 +9,7 @@
 
 namespace tf {
 
-TestMenu::TestMenu() : Form("TestMenu", 4920, 2610) {
-    // The design's size is what its controls need inside the frame.
-    SetWidth(4920 + FrameExtraW * TwpX);
-    SetHeight(2610 + FrameExtraH * TwpY);
+TestMenu::TestMenu() : Form("TestMenu", OuterWidth(4920), OuterHeight(2610)) {
     SetCaption("Debugging options");
     cLbl.SetCaption("Following options are for experienced users only. Please leave this dialog if you don't know "
                     "what these options are intended for.");
@@ -66,9 +63,7 @@ void TestMenu::cOpt_Click(int /*Index*/) {
 }
 
 void TestMenu::eOpt_Click(int Index) {
-    CheckBox& box = cOpt(Index);
-    box.SetValue(1 - box.Value());
-    box.SetFocus();
+    ToggleByLabel(eOpt(Index), cOpt(Index));
 }
 
 void TestMenu::cOpt_GotFocus(int Index) {

@@ -101,13 +101,10 @@ bool ChkUpdate() {
     UpdSize = 0;
     SetUpdUrl();
     bool offered = false;
-    if (!TmpDir.empty()) {
-        const fs::path list = TmpDir / "_updates.dat";
-        if (download(UpdBase + "_updates.dat", list, true, UpdListMax))
-            if (auto file = BinFile::open(list)) offered = ReadUpdList(*file);
-    } else {
-        DnlAborted = false;
-    }
+    // Without a TmpDir the download refuses at once.
+    const fs::path list = TmpDir / "_updates.dat";
+    if (download(UpdBase + "_updates.dat", list, true, UpdListMax))
+        if (auto file = BinFile::open(list)) offered = ReadUpdList(*file);
     QstUpd = UpdateOffer{UpdVer, UpdSetup, UpdNoteEn, UpdNoteFr};
     UpdBusy = false;
     return offered;

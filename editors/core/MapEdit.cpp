@@ -16,14 +16,6 @@ namespace {
 
 constexpr std::string_view CountMark = "\t\xBB "; // TAB, "» "
 
-// The row of an exact reference in a list's index, -1 when none.
-int findRow(const std::vector<IdxRec>& idx, std::string_view ref) {
-    const int n = static_cast<int>(idx.size()) - 1;
-    if (n < 1) return -1;
-    int d = BinSearch(1, idx, ref, 1, n);
-    return d > 0 ? idx[size_t(d)].Num - 1 : -1;
-}
-
 } // namespace
 
 void ShowEqCnt(RowList& src, int row, const EqRec& rec) {
@@ -112,7 +104,7 @@ int LdUsrMap1(const MapData& map, RowList& src, std::vector<EqRec>& recs) {
     const std::vector<IdxRec> idx = MkRefIdx(src);
     recs.resize(static_cast<size_t>(src.ListCount()));
     for (const MapRow& row : map.Rows) {
-        const int r = findRow(idx, row.Src);
+        const int r = FindRefRow(idx, row.Src);
         if (r < 0) continue;
         EqRec& rec = recs[size_t(r)];
         rec = EqRec{};
@@ -133,7 +125,7 @@ void LdUsrMap2(const RowList& target, std::vector<EqRec>& recs, std::string_view
     for (EqRec& rec : recs) {
         for (int k = 0; k < rec.Count; ++k) {
             const std::string ref = rec.Ref[size_t(k)];
-            if (int t = findRow(idx, ref); t >= 0) {
+            if (int t = FindRefRow(idx, ref); t >= 0) {
                 rec.Ref[size_t(k)] = target.List(t);
                 rec.Clr[size_t(k)] = target.ItemData(t);
             } else {

@@ -90,10 +90,8 @@ void LdStk(RowList& list, const std::filesystem::path& path) {
     if (!data) return;
     StkReadWhole = data->Whole;
     const std::vector<IdxRec> idx = MkRefIdx(list);
-    const int n = static_cast<int>(idx.size()) - 1;
     for (const StockRecord& r : data->Records) {
-        int d = n > 0 ? BinSearch(1, idx, r.Ref, 1, n) : 0;
-        const int row = d > 0 ? idx[size_t(d)].Num - 1 : -1;
+        const int row = FindRefRow(idx, r.Ref);
         StkRecs[row] = r.Stock;
         if (row < 0) continue;
         // A state or unit outside the lists holds nothing the editor can show.

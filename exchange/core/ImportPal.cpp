@@ -23,7 +23,6 @@ ImpOutcome ImportPalette(int code, const std::filesystem::path& file) {
         return out;
     }
     PaletteData pal;
-    pal.Sig = "PLX";
     pal.Title = ImpTitlePrefix(code) + r.ImportName;
     pal.Entries = std::move(r.Entries);
     pal.HasTrailer = false;

@@ -247,10 +247,9 @@ std::vector<std::string> StockTexts(const std::vector<PageRow>& rows, const std:
     MemRowList refs;
     for (const PageRow& r : rows) refs.AddItem(r.Text.substr(0, r.Text.find(ChrTab)));
     const std::vector<IdxRec> idx = MkRefIdx(refs);
-    const int n = int(idx.size()) - 1;
     for (const StockRecord& e : recs) {
-        const int at = n > 0 ? BinSearch(1, idx, e.Ref, 1, n) : 0;
-        const size_t row = at > 0 ? size_t(idx[size_t(at)].Num - 1) : rows.size();
+        const int found = FindRefRow(idx, e.Ref);
+        const size_t row = found >= 0 ? size_t(found) : rows.size();
         texts[row] = StockText(e.Stock);
     }
     return texts;

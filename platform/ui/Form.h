@@ -20,6 +20,7 @@
 // plus FrameExtraW x FrameExtraH pixels); ScaleWidth and ScaleHeight are the client area, where the
 // controls are placed. The form's drawing surface (Surface) is its client area.
 
+#include "platform/Desktop.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Surface.h"
 
@@ -37,6 +38,15 @@ class CommandButton;
 class MenuItem;
 
 inline constexpr int vbFormControlMenu = 0, vbFormCode = 1;
+
+// The outer width and height (twips) of a form whose layout gives the size of its client area: the
+// dialogs are laid out on the client area, and the frame comes on top.
+inline float OuterWidth(float clientTwips) {
+    return clientTwips + FrameExtraW * TwpX;
+}
+inline float OuterHeight(float clientTwips) {
+    return clientTwips + FrameExtraH * TwpY;
+}
 
 class Form : public QDialog, public Surface {
     Q_OBJECT

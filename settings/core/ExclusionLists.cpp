@@ -32,27 +32,6 @@ bool touchesMaps(const std::vector<std::string>& from, const std::vector<std::st
 
 } // namespace
 
-std::vector<std::string> SplitCodes(std::string_view list) {
-    std::vector<std::string> codes;
-    size_t from = 0;
-    while (from <= list.size()) {
-        size_t end = list.find(';', from);
-        if (end == std::string_view::npos) end = list.size();
-        if (end > from) codes.emplace_back(list.substr(from, end - from));
-        from = end + 1;
-    }
-    return codes;
-}
-
-std::string JoinCodes(const std::vector<std::string>& codes) {
-    std::string list;
-    for (const std::string& code : codes) {
-        if (!list.empty()) list += ';';
-        list += code;
-    }
-    return list;
-}
-
 std::string CommitIgnList(std::string_view old, const std::vector<std::string>& listed,
                           const std::vector<std::string>& unchecked) {
     const std::vector<std::string> oldCodes = SplitCodes(old);

@@ -5,16 +5,13 @@
 // excluded. The dialog shows one row per palette file with a check box: a checked row is a palette
 // that is not in the list being edited.
 
+#include "library/MapFiles.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tf {
-
-// The codes of a list in their order; empty items (";;") give none.
-std::vector<std::string> SplitCodes(std::string_view list);
-// The codes joined by ";".
-std::string JoinCodes(const std::vector<std::string>& codes);
 
 // The option's text after the check list is committed: the codes of the unchecked rows in list
 // order, then the codes of `old` that have no row (`listed` holds every row's code: a palette file
