@@ -69,12 +69,17 @@ void threads(const fs::path& sources, const fs::path& palDir, const fs::path& ma
     makeDir(mapDir);
     for (const auto& [name, pal] : data.Palettes)
         if (!WritePalette(palDir / name, pal)) throw Failure("cannot write " + (palDir / name).string());
-    for (const auto& [name, map] : data.Maps)
+    for (const auto& [name, map] : data.Maps) {
         if (!WriteMap(mapDir / name, map)) throw Failure("cannot write " + (mapDir / name).string());
+        // A map back to DMC turns direct or reverse with the sources; the other form from an
+        // earlier build would otherwise stay beside it and be listed too.
+        std::error_code ec;
+        fs::remove(mapDir / (name[0] == '@' ? name.substr(1) : "@" + name), ec);
+    }
     for (const auto& [name, table] :
          {std::pair{"STIBRD.tbx", brandCodes()}, std::pair{"STITYP.tbx", threadTypeCodes()}})
         if (!WriteCodeTable(palDir / name, table)) throw Failure("cannot write " + (palDir / name).string());
-    std::string text = "What the build of the shipped thread data dropped or derived:\n";
+    std::string text = "What the build of the shipped thread data corrected, dropped or derived:\n";
     for (const std::string& n : data.Notes) text += "- " + n + "\n";
     write(notes, text);
 }

@@ -75,6 +75,48 @@ int byteValue(const std::string& field, int lineNo) {
     return v;
 }
 
+int32_t rgb(int r, int g, int b) {
+    return r | (g << 8) | (b << 16);
+}
+
+// The colour of three fields "r,g,b" from field `at` on.
+int32_t rgbFields(const std::vector<std::string>& f, size_t at, int lineNo) {
+    return rgb(byteValue(f[at], lineNo), byteValue(f[at + 1], lineNo), byteValue(f[at + 2], lineNo));
+}
+
+std::string rgbText(int32_t c) {
+    return std::to_string(c & 0xFF) + "," + std::to_string((c >> 8) & 0xFF) + "," + std::to_string((c >> 16) & 0xFF);
+}
+
+// Calls `row` with the fields and the line number of each line after the header, which must hold
+// the given names (in any case); blank lines are skipped.
+template <typename Row>
+void forCsvRows(std::string_view text, std::initializer_list<std::string_view> header, Row row) {
+    auto lines = splitLines(text);
+    bool seenHeader = false;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        int lineNo = static_cast<int>(n) + 1;
+        if (trimmed(lines[n]).empty()) continue;
+        auto f = csvFields(lines[n], lineNo);
+        if (f.size() != header.size())
+            fail("expected " + std::to_string(header.size()) + " fields, found " + std::to_string(f.size()), lineNo);
+        if (seenHeader) {
+            row(f, lineNo);
+            continue;
+        }
+        std::string names;
+        bool same = true;
+        for (size_t i = 0; i < f.size(); ++i) {
+            std::string_view name = header.begin()[i];
+            names += (i ? "," : "") + std::string(name);
+            same = same && UCase(trimmed(f[i])) == UCase(name);
+        }
+        if (!same) fail("missing header " + names, lineNo);
+        seenHeader = true;
+    }
+    if (!seenHeader) fail("no header line");
+}
+
 int indentOf(std::string_view line) {
     int n = 0;
     while (static_cast<size_t>(n) < line.size() && line[static_cast<size_t>(n)] == ' ') ++n;
@@ -171,10 +213,6 @@ RefKey refKey(std::string_view s) {
     }
     k.Suffix = UCase(s.substr(i));
     return k;
-}
-
-int32_t rgb(int r, int g, int b) {
-    return r | (g << 8) | (b << 16);
 }
 
 double colourDistance(int32_t a, int32_t b) {
@@ -302,28 +340,57 @@ std::string Utf8ToCp1252(std::string_view utf8) {
 
 std::vector<RgbThread> ReadRgbCsv(std::string_view text) {
     std::vector<RgbThread> rows;
-    auto lines = splitLines(text);
-    bool header = true;
-    for (size_t n = 0; n < lines.size(); ++n) {
-        int lineNo = static_cast<int>(n) + 1;
-        if (trimmed(lines[n]).empty()) continue;
-        auto f = csvFields(lines[n], lineNo);
-        if (f.size() != 5) fail("expected 5 fields, found " + std::to_string(f.size()), lineNo);
-        if (header) {
-            if (UCase(trimmed(f[0])) != "ID" || UCase(trimmed(f[2])) != "R")
-                fail("missing header id,name,r,g,b", lineNo);
-            header = false;
-            continue;
-        }
+    forCsvRows(text, {"id", "name", "r", "g", "b"}, [&](const std::vector<std::string>& f, int lineNo) {
         RgbThread t;
         t.Id = Utf8ToCp1252(trimmed(f[0]));
         t.Name = Utf8ToCp1252(trimmed(f[1]));
         if (t.Id.empty()) fail("empty id", lineNo);
-        t.Colour = rgb(byteValue(f[2], lineNo), byteValue(f[3], lineNo), byteValue(f[4], lineNo));
+        t.Colour = rgbFields(f, 2, lineNo);
         rows.push_back(std::move(t));
-    }
-    if (header) fail("no header line");
+    });
     return rows;
+}
+
+std::vector<ColourCorrection> ReadCorrections(std::string_view text) {
+    std::vector<ColourCorrection> rows;
+    forCsvRows(text,
+               {"brand", "code", "name", "source_r", "source_g", "source_b", "corrected_r", "corrected_g",
+                "corrected_b", "cie76_source_to_corrected", "confidence", "evidence"},
+               [&](const std::vector<std::string>& f, int lineNo) {
+                   ColourCorrection c;
+                   c.Brand = Utf8ToCp1252(trimmed(f[0]));
+                   c.Code = Utf8ToCp1252(trimmed(f[1]));
+                   if (c.Code.empty()) fail("empty code", lineNo);
+                   c.Source = rgbFields(f, 3, lineNo);
+                   c.Corrected = rgbFields(f, 6, lineNo);
+                   c.Evidence = Utf8ToCp1252("CIE76 " + std::string(trimmed(f[9])) + ", confidence " +
+                                             std::string(trimmed(f[10])) + "; " + std::string(trimmed(f[11])));
+                   rows.push_back(std::move(c));
+               });
+    return rows;
+}
+
+std::vector<std::string> CorrectColours(const std::vector<ColourCorrection>& rows, std::vector<RgbThread>& dmc,
+                                        std::vector<RgbThread>& anchor) {
+    std::vector<std::string> notes;
+    for (const ColourCorrection& c : rows) {
+        const std::string what = "colour-corrections.csv: " + c.Brand + " " + c.Code;
+        const bool isDmc = c.Brand == "DMC";
+        if (!isDmc && c.Brand != "Anchor") throw SourceError(what + ": the brand has no RGB list");
+        std::vector<RgbThread>& list = isDmc ? dmc : anchor;
+        const char* file = isDmc ? "dmc-rgb.csv" : "anchor-rgb.csv";
+        auto t = std::find_if(list.begin(), list.end(), [&](const RgbThread& x) {
+            return isDmc ? DmcRef(x.Id) == DmcRef(c.Code) : x.Id == c.Code;
+        });
+        if (t == list.end()) throw SourceError(what + ": no such thread in " + file);
+        if (t->Colour != c.Source)
+            throw SourceError(what + ": " + file + " gives " + rgbText(t->Colour) + ", not the " + rgbText(c.Source) +
+                              " that the correction replaces; the list has changed, check the correction again");
+        t->Colour = c.Corrected;
+        notes.push_back(c.Brand + " " + t->Id + " " + inQuotes(t->Name) + ": the colour " + rgbText(c.Source) + " of " +
+                        file + " is shipped as " + rgbText(c.Corrected) + " (" + c.Evidence + ").");
+    }
+    return notes;
 }
 
 std::vector<ChartRow> ReadChart(std::string_view yaml) {
@@ -462,10 +529,12 @@ Sources LoadSources(const std::filesystem::path& dir) {
     Sources src;
     std::string dmc = read("dmc-rgb.csv"), anchor = read("anchor-rgb.csv");
     std::string chart = read("equivalents.yml"), brands = read("brands.yml");
+    std::string corrections = read("colour-corrections.csv");
     src.Dmc = withName("dmc-rgb.csv", [&] { return ReadRgbCsv(dmc); });
     src.Anchor = withName("anchor-rgb.csv", [&] { return ReadRgbCsv(anchor); });
     src.Chart = withName("equivalents.yml", [&] { return ReadChart(chart); });
     src.Names = withName("brands.yml", [&] { return ReadBrandNames(brands); });
+    src.Corrections = withName("colour-corrections.csv", [&] { return ReadCorrections(corrections); });
     return src;
 }
 
@@ -533,22 +602,24 @@ ThreadData BuildThreadData(const Sources& src) {
                  " names had abbreviations in the list's own spellings; they are shipped in the lower-case "
                  "form that the program expands.");
     };
+    std::vector<RgbThread> dmcList = src.Dmc, anchorList = src.Anchor;
+    for (std::string& n : CorrectColours(src.Corrections, dmcList, anchorList)) note(std::move(n));
     Gathered dmc, anchor;
     int changed = 0;
-    for (const RgbThread& t : src.Dmc) {
+    for (const RgbThread& t : dmcList) {
         std::string ref = DmcRef(t.Id);
         if (dmc.has(ref)) throw SourceError("dmc-rgb.csv: DMC " + ref + " twice");
         if (ref != t.Id) note("DMC " + inQuotes(t.Id) + " of the RGB list is written " + ref + ".");
         dmc.add({ref, shippedName("DMC", t, changed), t.Colour});
     }
-    noteChanged("DMC", changed, src.Dmc.size());
+    noteChanged("DMC", changed, dmcList.size());
     dmc.sort();
     changed = 0;
-    for (const RgbThread& t : src.Anchor) {
+    for (const RgbThread& t : anchorList) {
         if (anchor.has(t.Id)) throw SourceError("anchor-rgb.csv: Anchor " + t.Id + " twice");
         anchor.add({t.Id, shippedName("Anchor", t, changed), t.Colour});
     }
-    noteChanged("Anchor", changed, src.Anchor.size());
+    noteChanged("Anchor", changed, anchorList.size());
 
     // Forward rows per brand (by DMC position) and where each target code was listed.
     std::map<std::string, std::map<size_t, std::vector<std::string>>> rows;
@@ -663,12 +734,13 @@ ThreadData BuildThreadData(const Sources& src) {
         fwd.Title = titles["DMC"] + " to " + titles[b.Code];
         for (const auto& [pos, codes] : rows[b.Code]) fwd.Rows.push_back({dmc.Entries[pos].Ref, codes});
 
-        // The reverse map: each thread with the DMC threads that list it, those that list it
-        // higher first, then the nearer colours, then DMC order.
+        // The way back: each thread with the DMC threads that list it, those that list it higher
+        // first, then the nearer colours, then DMC order.
         const Gathered& target = palettes[b.Code];
         MapData rev;
         rev.Sig = "M13";
         rev.Title = titles[b.Code] + " to " + titles["DMC"];
+        int cut = 0;
         for (const PalEntry& e : target.Entries) {
             auto it = listings[b.Code].find(e.Ref);
             if (it == listings[b.Code].end()) continue;
@@ -678,15 +750,22 @@ ThreadData BuildThreadData(const Sources& src) {
                 double dy = colourDistance(e.Colour, dmc.Entries[y.DmcPos].Colour);
                 return std::tie(x.Rank, dx, x.DmcPos) < std::tie(y.Rank, dy, y.DmcPos);
             });
-            if (ls.size() > 4)
+            if (ls.size() > 4) {
                 note(b.Name + " " + e.Ref + " is listed by " + std::to_string(ls.size()) +
-                     " DMC threads: its reverse row keeps the first four.");
+                     " DMC threads: its row back to DMC keeps the first four.");
+                ++cut;
+            }
             MapRow r{e.Ref, {}};
             for (size_t i = 0; i < ls.size() && i < 4; ++i) r.Targets.push_back(dmc.Entries[ls[i].DmcPos].Ref);
             rev.Rows.push_back(std::move(r));
         }
+        const std::string back = (cut ? "@" : "") + b.Code + "-DMC";
+        note(cut ? b.Name + ": rows back to DMC cut at four: " + std::to_string(cut) + ", so " + back +
+                       " ships as a reverse map."
+                 : b.Name + ": every row back to DMC keeps all its DMC threads, so " + back +
+                       " ships as a direct map.");
         out.Maps.emplace_back("DMC-" + b.Code + ".mpx", std::move(fwd));
-        out.Maps.emplace_back("@" + b.Code + "-DMC.mpx", std::move(rev));
+        out.Maps.emplace_back(back + ".mpx", std::move(rev));
     }
     return out;
 }

@@ -90,13 +90,36 @@ const std::vector<BrandInfo>& Brands();
 inline constexpr const char* ThreadTypeNames[6] = {"Stranded cotton", "Pearl cotton",           "Wool", "Silk",
                                                    "Metallic",        "Mixed and other threads"};
 
+// One row of the colour corrections: a thread whose colour in its brand's RGB list is far from every
+// other public list, the colour shipped in its place, and the evidence for it.
+struct ColourCorrection {
+    std::string Brand; // the brand's name, "DMC" or "Anchor": the brands with an RGB list
+    std::string Code;
+    int32_t Source = -1;    // the colour the RGB list gives, 0x00BBGGRR
+    int32_t Corrected = -1; // the colour shipped
+    std::string Evidence;   // distance, confidence and the lists compared, for the notes
+};
+
+// The list "brand,code,name,source_r,source_g,source_b,corrected_r,corrected_g,corrected_b,
+// cie76_source_to_corrected,confidence,evidence" under its header line.
+std::vector<ColourCorrection> ReadCorrections(std::string_view text);
+
+// Gives each corrected thread of the two RGB lists its corrected colour; one note per row. Throws
+// SourceError when a row names a brand without an RGB list, a thread its list lacks, or a thread
+// whose colour differs from the row's source colour: the list then changed after the row was
+// written, and the row must be looked at again rather than applied over the change.
+std::vector<std::string> CorrectColours(const std::vector<ColourCorrection>& rows, std::vector<RgbThread>& dmc,
+                                        std::vector<RgbThread>& anchor);
+
 struct Sources {
     std::vector<RgbThread> Dmc, Anchor;
     std::vector<ChartRow> Chart;
     std::map<std::string, std::string> Names;
+    std::vector<ColourCorrection> Corrections;
 };
 
-// Reads dmc-rgb.csv, anchor-rgb.csv, equivalents.yml and brands.yml from a folder.
+// Reads dmc-rgb.csv, anchor-rgb.csv, equivalents.yml, brands.yml and colour-corrections.csv from a
+// folder.
 Sources LoadSources(const std::filesystem::path& dir);
 
 // An Anchor equivalent farther than this from its DMC thread (Euclidean distance of the two RGB
@@ -106,10 +129,14 @@ inline constexpr double AnchorMismatch = 160.0;
 struct ThreadData {
     std::vector<std::pair<std::string, PaletteData>> Palettes; // file name, contents
     std::vector<std::pair<std::string, MapData>> Maps;         // file name, contents
-    std::vector<std::string> Notes;                            // what was dropped or derived, and why
+    std::vector<std::string> Notes;                            // what was corrected, dropped or derived, and why
 };
 
-// Builds one palette per brand, one map from DMC to each other brand and its reverse map.
+// Builds one palette per brand (DMC and Anchor in the colours of their RGB lists as corrected), one
+// map from DMC to each other brand, and one map from each other brand back to DMC. The chart's pairs
+// hold both ways, so that map is direct ("<code>-DMC.mpx") when every one of its rows keeps all the
+// DMC threads that name the brand's thread; a brand with a row cut at four gets the reverse map
+// ("@<code>-DMC.mpx"), which takes part only when the user asks for deduced maps.
 ThreadData BuildThreadData(const Sources& src);
 
 } // namespace tf::datagen

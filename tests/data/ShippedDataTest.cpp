@@ -34,6 +34,10 @@ protected:
 
     static std::string title(const BrandInfo& b) { return b.Name + " " + b.Line; }
 
+    static const BrandInfo& brand(const std::string& code) {
+        return *std::find_if(Brands().begin(), Brands().end(), [&](const BrandInfo& b) { return b.Code == code; });
+    }
+
     // The palette of a brand, read back; fails the test when it cannot be read.
     static PaletteData palette(const BrandInfo& b) {
         auto pal = ReadPalette(PalDir / (b.Code + ".plx"));
@@ -45,6 +49,12 @@ protected:
         auto m = ReadMap(MapDir / name);
         if (!m) ADD_FAILURE() << name << " cannot be read";
         return m.value_or(MapData{});
+    }
+
+    // The brand's map back to DMC: direct, or reverse when a row had to be cut.
+    static std::string backName(const BrandInfo& b) {
+        const std::string direct = b.Code + "-DMC.mpx";
+        return IsFile(MapDir / direct) ? direct : "@" + direct;
     }
 
     static std::string bytes(const fs::path& p) {
@@ -121,12 +131,9 @@ TEST_F(ShippedData, ReferencesStayAsTheBrandsWriteThem) {
     EXPECT_EQ(dmc.Entries[pos["310"]].Desc, "Black");
     EXPECT_EQ(dmc.Entries[pos["310"]].Colour, 0);
 
-    auto byCode = [](const std::string& code) {
-        return *std::find_if(Brands().begin(), Brands().end(), [&](const BrandInfo& b) { return b.Code == code; });
-    };
-    auto kre = positions(palette(byCode("KRE")));
+    auto kre = positions(palette(brand("KRE")));
     EXPECT_TRUE(kre.count("031L")); // a leading zero in a text reference
-    auto mad = positions(palette(byCode("MAD")));
+    auto mad = positions(palette(brand("MAD")));
     EXPECT_TRUE(mad.count("Ecru") && mad.count("Black"));
 
     struct Case {
@@ -160,7 +167,7 @@ TEST_F(ShippedData, MapsNameOnlyThreadsOfTheirPalettes) {
         PaletteData target = palette(b);
         auto targetPos = positions(target);
         MapData fwd = map("DMC-" + b.Code + ".mpx");
-        MapData rev = map("@" + b.Code + "-DMC.mpx");
+        MapData rev = map(backName(b));
         EXPECT_EQ(fwd.Sig, "M13");
         EXPECT_EQ(rev.Sig, "M13");
         EXPECT_EQ(fwd.Title, title(dmcBrand) + " to " + title(b));
@@ -205,6 +212,42 @@ TEST_F(ShippedData, MapsNameOnlyThreadsOfTheirPalettes) {
             if (listing > 4) full += listing - 4;
         }
         EXPECT_EQ(reversed + full, pairs.size());
+    }
+}
+
+TEST_F(ShippedData, TheWayBackToDmcIsDirectExactlyWhenNoRowIsCut) {
+    std::set<std::string> direct, reverse;
+    for (const BrandInfo& b : Brands()) {
+        if (b.Code == "DMC") continue;
+        SCOPED_TRACE(b.Code);
+        const bool isDirect = IsFile(MapDir / (b.Code + "-DMC.mpx"));
+        EXPECT_NE(isDirect, IsFile(MapDir / ("@" + b.Code + "-DMC.mpx"))) << "one form only";
+        (isDirect ? direct : reverse).insert(b.Code);
+        // A row is cut when more than four DMC threads name the brand's thread.
+        std::map<std::string, int> naming;
+        for (const MapRow& r : map("DMC-" + b.Code + ".mpx").Rows)
+            for (const std::string& t : r.Targets) ++naming[t];
+        const bool cut = std::any_of(naming.begin(), naming.end(), [](const auto& n) { return n.second > 4; });
+        EXPECT_EQ(isDirect, !cut);
+    }
+    EXPECT_EQ(direct, (std::set<std::string>{"ANC", "SUL", "MAD", "LUC", "SEM", "OLY", "YDT"}));
+    EXPECT_EQ(reverse, (std::set<std::string>{"COS", "JPC", "PRE", "APP", "KRE"}));
+}
+
+TEST_F(ShippedData, TheFiveCorrectedColoursAreShipped) {
+    struct Case {
+        const char *Code, *Ref;
+        int R, G, B;
+    };
+    const Case cases[] = {
+        {"DMC", "19", 247, 201, 95},   {"DMC", "32", 77, 46, 138},    {"ANC", "102", 52, 11, 66},
+        {"ANC", "311", 234, 178, 106}, {"ANC", "397", 200, 198, 184},
+    };
+    for (const Case& c : cases) {
+        PaletteData pal = palette(brand(c.Code));
+        auto pos = positions(pal);
+        ASSERT_TRUE(pos.count(c.Ref)) << c.Code << " " << c.Ref;
+        EXPECT_EQ(pal.Entries[pos[c.Ref]].Colour, c.R | (c.G << 8) | (c.B << 16)) << c.Code << " " << c.Ref;
     }
 }
 

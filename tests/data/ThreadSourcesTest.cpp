@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 using namespace tf;
 using namespace tf::datagen;
@@ -144,6 +145,58 @@ TEST(ThreadSources, BrandNamesComeFromTheirMappings) {
     EXPECT_THROW(ReadBrandNames("colors:\n"), SourceError);
 }
 
+TEST(ThreadSources, CorrectionsReplaceTheColourTheyWereWrittenFor) {
+    const std::string header = "brand,code,name,source_r,source_g,source_b,corrected_r,corrected_g,corrected_b,"
+                               "cie76_source_to_corrected,confidence,evidence\n";
+    struct Case {
+        const char* What;
+        std::string Row;
+        const char* Error; // part of the message, or nothing when the row applies
+        int32_t Dmc19, Anc102;
+    };
+    const Case cases[] = {
+        {"a DMC row applied", "DMC,19,Gold,243,184,221,247,201,95,71.7,high,\"list a 247/201/95, name says gold\"",
+         nullptr, 0x5FC9F7, 0x000030},
+        {"an Anchor row applied", "Anchor,102,Violet,48,0,0,52,11,66,35.2,high,list b", nullptr, 0xDDB8F3, 0x420B34},
+        {"a thread the list lacks", "DMC,18,Gold,243,184,221,247,201,95,71.7,high,x",
+         "DMC 18: no such thread in dmc-rgb.csv", 0, 0},
+        {"a source colour that differs", "Anchor,102,Violet,48,0,1,52,11,66,35.2,high,x",
+         "Anchor 102: anchor-rgb.csv gives 48,0,0, not the 48,0,1", 0, 0},
+        {"a brand without a list", "Cosmo,102,Violet,48,0,0,52,11,66,35.2,high,x",
+         "Cosmo 102: the brand has no RGB list", 0, 0},
+        // The list already holds the corrected colour: a second row for the thread is refused.
+        {"a row applied twice", "DMC,19,Gold,243,184,221,247,201,95,71.7,high,x\nDMC,19,Gold,243,184,221,1,2,3,1,low,x",
+         "DMC 19: dmc-rgb.csv gives 247,201,95", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::vector<RgbThread> dmc = {{"310", "Black", 0}, {"19", "Medium Light Autumn Gold", 0xDDB8F3}};
+        std::vector<RgbThread> anchor = {{"102", "Violet Very Dark", 0x000030}};
+        const auto rows = ReadCorrections(header + c.Row + "\n");
+        if (c.Error) {
+            try {
+                CorrectColours(rows, dmc, anchor);
+                ADD_FAILURE() << "applied";
+            } catch (const SourceError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.Error), std::string::npos) << e.what();
+            }
+            continue;
+        }
+        const auto notes = CorrectColours(rows, dmc, anchor);
+        EXPECT_EQ(dmc[1].Colour, c.Dmc19);
+        EXPECT_EQ(anchor[0].Colour, c.Anc102);
+        EXPECT_EQ(dmc[0].Colour, 0);
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_NE(notes[0].find(" is shipped as "), std::string::npos) << notes[0];
+        EXPECT_NE(notes[0].find(rows[0].Evidence), std::string::npos) << notes[0];
+    }
+    EXPECT_EQ(ReadCorrections(header + "DMC,19,Gold,243,184,221,247,201,95,71.7,high,\"a, b\"\n")[0].Evidence,
+              "CIE76 71.7, confidence high; a, b");
+    for (const char* bad : {"DMC,19,Gold,243,184,221,247,201,95,71.7,high,x\n", ""})
+        EXPECT_THROW(ReadCorrections(bad), SourceError) << bad;
+    EXPECT_THROW(ReadCorrections(header + "DMC,19,Gold,243,184,221,247,201,256,71.7,high,x\n"), SourceError);
+}
+
 // A small set of sources with one case of each rule.
 TEST(ThreadSources, AbbreviationsAreWrittenAsTheProgramExpandsThem) {
     struct Case {
@@ -207,6 +260,8 @@ Sources smallSources() {
 
 TEST(ThreadSources, BuildAppliesTheRulesOfTheSources) {
     Sources src = smallSources();
+    // Corrected before anything is derived from the colour.
+    src.Corrections = {{"DMC", "310", 0x000000, 0x010101, "why"}};
     // Row 6 repeats DMC 1 of row 4: dropped as a second row.
     ThreadData d = BuildThreadData(src);
 
@@ -241,12 +296,14 @@ TEST(ThreadSources, BuildAppliesTheRulesOfTheSources) {
     // A brand without RGB values takes the colour of the DMC thread that lists a code first.
     const PaletteData& mad = palette(d, "MAD.plx");
     EXPECT_EQ(refs(mad), (std::vector<std::string>{"Black", "2401"}));
-    EXPECT_EQ(mad.Entries[0].Colour, 0x000000);
+    EXPECT_EQ(dmc.Entries[2].Colour, 0x010101);
+    EXPECT_EQ(mad.Entries[0].Colour, 0x010101);
+    EXPECT_TRUE(notesMention(d, "DMC 310 'Black': the colour 0,0,0 of dmc-rgb.csv is shipped as 1,1,1 (why)."));
     EXPECT_EQ(mad.Entries[1].Colour, 0xF8FBFC);
     EXPECT_EQ(mad.Entries[1].Desc, "");
     EXPECT_EQ(rowOf(map(d, "DMC-MAD.mpx"), "310")->Targets, (std::vector<std::string>{"Black", "2401"}));
-    // The reverse map lists those that rank a code higher first.
-    const MapData& madDmc = map(d, "@MAD-DMC.mpx");
+    // The way back lists those that rank a code higher first.
+    const MapData& madDmc = map(d, "MAD-DMC.mpx");
     EXPECT_EQ(madDmc.Title, "Madeira Stranded Cotton to DMC Stranded Cotton");
     EXPECT_EQ(rowOf(madDmc, "2401")->Targets, (std::vector<std::string>{"Blanc", "310"}));
     EXPECT_EQ(rowOf(madDmc, "Black")->Targets, (std::vector<std::string>{"310"}));
@@ -258,6 +315,30 @@ TEST(ThreadSources, BuildAppliesTheRulesOfTheSources) {
     // A brand no row names ships empty, with no map rows.
     EXPECT_TRUE(palette(d, "COS.plx").Entries.empty());
     EXPECT_TRUE(map(d, "DMC-COS.mpx").Rows.empty());
+}
+
+TEST(ThreadSources, TheWayBackToDmcIsDirectUnlessARowWasCutAtFour) {
+    for (int listing : {4, 5}) {
+        SCOPED_TRACE(listing);
+        Sources src = smallSources();
+        // Kreinik 001L is listed by DMC 1 and by each added thread.
+        for (int i = 2; i <= listing; ++i) {
+            src.Dmc.push_back({std::to_string(i), "Grey", 0x808080});
+            src.Chart.push_back(ChartRow{10 + i, {{"dmc", std::to_string(i)}, {"kreinik", "001L"}}});
+        }
+        ThreadData d = BuildThreadData(src);
+        std::set<std::string> back;
+        for (const auto& [name, m] : d.Maps)
+            if (name.find("-DMC.mpx") != name.npos) back.insert(name);
+        const bool cut = listing > 4;
+        EXPECT_EQ(back.size(), Brands().size() - 1);
+        EXPECT_TRUE(back.count(cut ? "@KRE-DMC.mpx" : "KRE-DMC.mpx"));
+        EXPECT_TRUE(back.count("MAD-DMC.mpx"));
+        EXPECT_TRUE(back.count("ANC-DMC.mpx"));
+        EXPECT_EQ(rowOf(map(d, cut ? "@KRE-DMC.mpx" : "KRE-DMC.mpx"), "001L")->Targets.size(), 4u);
+        EXPECT_EQ(notesMention(d, "Kreinik: rows back to DMC cut at four: 1, so @KRE-DMC ships as a reverse map"), cut);
+        EXPECT_TRUE(notesMention(d, "so MAD-DMC ships as a direct map"));
+    }
 }
 
 TEST(ThreadSources, BuildShipsTheNamesWithTheExpandedAbbreviations) {
@@ -294,6 +375,10 @@ TEST(ThreadSources, BuildRefusesSourcesItCannotPlace) {
     Sources unknown = smallSources();
     unknown.Chart[1].Cells.push_back({"silkworm", "12"});
     EXPECT_THROW(BuildThreadData(unknown), SourceError);
+
+    Sources stale = smallSources();
+    stale.Corrections = {{"Anchor", "403", 0x000001, 0x101010, "why"}};
+    EXPECT_THROW(BuildThreadData(stale), SourceError);
 
     Sources twice = smallSources();
     twice.Dmc.push_back({"White", "White again", 0xFFFFFF});

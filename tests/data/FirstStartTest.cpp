@@ -1,0 +1,82 @@
+// The main window's first start (no options file) over the data folder that the build assembled.
+
+#include "foundation/DialogProtocol.h"
+#include "foundation/Folders.h"
+#include "foundation/Options.h"
+#include "foundation/RowList.h"
+#include "library/FileFormats.h"
+#include "library/FileLists.h"
+#include "library/MapFiles.h"
+#include "library/PaletteLoad.h"
+#include "mainwin/Main.h"
+#include "mainwin/MainState.h"
+#include "mainwin/StartUp.h"
+#include "platform/SoundPlayer.h"
+#include "tests/GuiTest.h"
+#include "tests/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace tf;
+
+namespace {
+
+std::vector<std::string> rows(const ListControl& list) {
+    std::vector<std::string> r;
+    for (int i = 0; i < list.ListCount(); ++i) r.push_back(list.List(i));
+    return r;
+}
+
+std::vector<std::string> refs(const ListControl& list) {
+    std::vector<std::string> r;
+    for (int i = 0; i < list.ListCount(); ++i)
+        if (list.ItemData(i) >= RowMissing) r.push_back(GetRef(list.List(i)));
+    return r;
+}
+
+} // namespace
+
+TEST(FirstStart, ConvertsTheFirstPaletteAnchorToDmcAndDeducesEveryOtherBrandThroughDmc) {
+    test::TempDir dir;
+    ResetProgramState();
+    StartDirs = {fs::path(TF_DATA_DIR), dir / "app", dir / "tmp"};
+    PlaySoundHook = [](const fs::path&) {};
+    {
+        Main m;
+        m.Show();
+        ASSERT_TRUE(test::WaitUntil([] { return Initialised; }));
+
+        EXPECT_EQ(optCPalette, "ANC");
+        EXPECT_EQ(m.cD0Frm.List(m.cD0Frm.ListIndex()), "Anchor Stranded Cotton");
+        EXPECT_EQ(rows(m.cD0To), std::vector<std::string>{"DMC Stranded Cotton"});
+        EXPECT_EQ(optCMapping, "ANC-DMC");
+        // "Search in all" is on by default: it can be turned off now that there is a map.
+        EXPECT_TRUE(m.cD0Opt(0).Enabled());
+
+        // The first thread with its DMC equivalents from the map.
+        ASSERT_GT(m.cD0Col(0).ListCount(), 0);
+        const std::string first = GetRef(m.cD0Col(0).List(m.cD0Col(0).ListIndex()));
+        auto map = ReadMap(MapDir / "ANC-DMC.mpx");
+        ASSERT_TRUE(map);
+        auto row = std::find_if(map->Rows.begin(), map->Rows.end(), [&](const MapRow& r) { return r.Src == first; });
+        ASSERT_NE(row, map->Rows.end()) << first;
+        EXPECT_EQ(refs(m.cD0Col(1)), row->Targets);
+
+        // "Deduce": DMC directly, every other brand through DMC.
+        m.cD0Opt(4).SetValue(1);
+        std::vector<std::string> keys;
+        for (int i = 0; i < m.cD0To.ListCount(); ++i) keys.push_back(ToMaps.at(size_t(m.cD0To.ItemData(i))).Name);
+        std::sort(keys.begin(), keys.end());
+        std::vector<std::string> want = {"ANC-DMC"};
+        for (const char* code : {"APP", "COS", "JPC", "KRE", "LUC", "MAD", "OLY", "PRE", "SEM", "SUL", "YDT"})
+            want.push_back(std::string("ANC-DMC\\DMC-") + code);
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(keys, want);
+        EXPECT_GE(m.cD0To.Find("Cosmo Stranded Cotton (via DMC Stranded Cotton)"), 0);
+    }
+    StartDirs = {};
+    PlaySoundHook = nullptr;
+    ResetProgramState();
+}
