@@ -24,8 +24,8 @@
 #include "settings/core/UpdateList.h"
 #include "tests/GuiTest.h"
 #include "tests/LocalHttpServer.h"
-#include "tests/UpdateListFile.h"
 #include "tests/TempDir.h"
+#include "tests/UpdateListFile.h"
 #include "tests/mainwin/FixtureFiles.h"
 
 #include <gtest/gtest.h>
