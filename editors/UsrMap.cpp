@@ -172,7 +172,7 @@ bool UsrMap::stageTwo() {
             abandon(0x720B, from.empty() ? NameToPath(optCMapping + ".mpx") : from);
             return false;
         }
-        mLoadedEquivs = LdUsrMap1(*map, cCol(0), mEqRecs) > 0;
+        LdUsrMap1(*map, cCol(0), mEqRecs);
     }
 
     const std::filesystem::path dstPath = GetPalPath(targetCode);
@@ -205,7 +205,6 @@ bool UsrMap::stageTwo() {
 void UsrMap::abandon(int textId, const std::filesystem::path& path) {
     ShwMsg(0, GetText(textId, pathText(path)));
     mEqRecs.clear();
-    mLoadedEquivs = false;
     DlgResult = 0;
     leave();
 }
@@ -226,7 +225,7 @@ void UsrMap::cBtn_Click(int Index) {
     const int s = cCol(0).ListIndex();
     switch (Index) {
     case 0: {
-        const MapSave saved = SvUsrMap(mMapPath, cCol(0), mEqRecs, mMapTitle, mLoadedEquivs);
+        const MapSave saved = SvUsrMap(mMapPath, cCol(0), mEqRecs, mMapTitle);
         if (saved == MapSave::Deleted) ShwMsg(4);
         if (saved == MapSave::WriteFailed) ShwMsg(0, GetText(0x720D, pathText(mMapPath)));
         if (saved == MapSave::DeleteFailed) ShwMsg(0, GetText(0x720E, pathText(mMapPath)));

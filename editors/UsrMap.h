@@ -41,8 +41,6 @@ public:
     std::filesystem::path mMapPath;
     std::string mMapTitle;
     std::vector<EqRec> mEqRecs;
-    // The map read for a duplicate or a modification held equivalences for this palette.
-    bool mLoadedEquivs = false;
 
 protected:
     void Form_Load() override;

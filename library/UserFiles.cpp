@@ -46,9 +46,11 @@ bool hasSignature(const fs::path& path, std::string_view sig) {
     return in.read(got, 3) && std::string_view(got, 3) == sig;
 }
 
+// True when the file is gone, also when it went meanwhile.
 bool removeEntry(const fs::path& path) {
     std::error_code ec;
-    return fs::remove(path, ec) && !ec;
+    fs::remove(path, ec);
+    return !ec;
 }
 
 bool isUserCode(std::string_view code) {
@@ -62,22 +64,35 @@ bool endsWith(std::string_view s, std::string_view tail) {
 
 } // namespace
 
-bool DelUsrPal(std::string_view code) {
-    if (!isUserCode(code)) return false;
+PalDeletion DelUsrPal(std::string_view code) {
+    PalDeletion done;
+    if (!isUserCode(code)) return done;
     const std::string upper = UCase(code);
     const auto entries = listDatDir();
-    if (!entries) return false;
+    if (!entries) return done;
     const Entry* pal = findEntry(*entries, upper + ".PLX");
-    if (!pal || !hasSignature(pal->path, "PLX") || !removeEntry(pal->path)) return false;
+    if (pal && !hasSignature(pal->path, "PLX")) return done;
+    const auto tryRemove = [&done](const Entry& e) {
+        if (removeEntry(e.path))
+            ++done.Removed;
+        else
+            done.Left.push_back(e.path.filename().string());
+    };
     for (const Entry& e : *entries) {
         bool ours = e.upper == upper + ".STX";
         if (endsWith(e.upper, ".MPX")) {
             const std::string_view key = std::string_view(e.upper).substr(0, e.upper.size() - 4);
             ours = key.starts_with(upper + "-") || endsWith(key, "-" + upper);
         }
-        if (ours && !removeEntry(e.path)) return false;
+        if (ours) tryRemove(e);
     }
-    return true;
+    // The palette goes last, and only alone: while one of its files is left, it stays whole.
+    if (pal && done.Left.empty())
+        tryRemove(*pal);
+    else if (pal)
+        done.Left.push_back(pal->path.filename().string());
+    done.Gone = !pal || done.Left.empty();
+    return done;
 }
 
 bool DelUsrMap(std::string_view key) {
@@ -86,7 +101,7 @@ bool DelUsrMap(std::string_view key) {
     const auto entries = listDatDir();
     if (!entries) return false;
     const Entry* map = findEntry(*entries, UCase(key) + ".MPX");
-    return map && hasSignature(map->path, "MPX") && removeEntry(map->path);
+    return !map || (hasSignature(map->path, "MPX") && removeEntry(map->path));
 }
 
 } // namespace tf

@@ -217,7 +217,8 @@ void Main::updateSequence() {
     };
     UpdateFound found;
     if (!Dialogs.ChkUpdate || !Dialogs.ChkUpdate(found)) {
-        if (!AutoUpdChk) ShwMsg(28);
+        // Without a list read there is no news of a version: the check could not be made.
+        if (!AutoUpdChk) ShwMsg(found.ListRead ? 28 : 39, found.List);
         return;
     }
     if (!AskQst(0)) return;
@@ -257,7 +258,8 @@ void Main::updateSequence() {
     centreLabel();
     // The setup is never started here: once its digest is checked it is kept in the user's
     // downloads folder, and the message names it.
-    const fs::path kept = found.MD5.empty() || !Dialogs.KeepSetup ? fs::path() : Dialogs.KeepSetup(dest);
+    // KeepSetup also deletes a setup it refuses, one whose record gives no digest among them.
+    const fs::path kept = Dialogs.KeepSetup ? Dialogs.KeepSetup(dest) : fs::path();
     hidePanel();
     if (kept.empty())
         ShwMsg(29);
@@ -315,13 +317,18 @@ void Main::afterPalItem(int Index) {
     // The result is taken before any message: a message box leaves its own DlgResult.
     int16_t result = 0;
     bool deleted = false;
+    std::string left; // what a deletion could not remove, named once the window shows what went
     if (Index == 3) {
         if (AskQst(1)) {
-            if (DelUsrPal(optCPalette)) {
+            const PalDeletion done = DelUsrPal(optCPalette);
+            if (done.Gone) {
                 optNoConvTo = RmExclCode(optNoConvTo, optCPalette);
                 optCPalette.clear();
+            }
+            if (done.Gone || done.Removed > 0) {
                 result = -1;
                 deleted = true;
+                for (const std::string& name : done.Left) left += (left.empty() ? "" : ", ") + QuoteStr(name, true);
             } else {
                 ShwMsg(32);
             }
@@ -345,6 +352,7 @@ void Main::afterPalItem(int Index) {
     SndMute = true;
     SelMap(3);
     SndMute = false;
+    if (!left.empty()) ShwMsg(41, left);
 }
 
 void Main::afterMapItem(int Index) {

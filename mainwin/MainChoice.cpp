@@ -106,8 +106,12 @@ void Main::loadPalette() {
     }
 
     const bool userPal = pal && (pal->Flags & FileInDatDir);
+    m_mr(1).SetEnabled(pal && Dialogs.UsrPal);
     m_mr(2).SetEnabled(userPal && Dialogs.UsrPal);
     m_mr(3).SetEnabled(userPal);
+    m_mr(5).SetEnabled(pal && Dialogs.UsrMap);
+    m_mr(11).SetEnabled(pal && Dialogs.UsrStk);
+    m_mr(14).SetEnabled(pal && Dialogs.ExpPal);
     m_mrh(0).SetEnabled(userPal);
     ShwFlag(0);
     ShwFlag(2);
@@ -315,7 +319,12 @@ void Main::cD0Col_Click(int Index) {
 
 void Main::SelMap(int flg) {
     if (flg != 0) LdPalLists(flg & 2 ? -1 : 0);
-    if (cD0Frm.ListCount() == 0) return;
+    if (cD0Frm.ListCount() == 0) {
+        // No palette is listed, so none is current: the window shows none and nothing acts on one.
+        // The remembered one stays for when it is listed again.
+        cD0Frm_Click();
+        return;
+    }
 
     int palRow = -1;
     for (int i = 0, n = cD0Frm.ListCount(); i < n && palRow < 0 && !optCPalette.empty(); ++i)

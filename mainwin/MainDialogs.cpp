@@ -32,9 +32,9 @@ MainDialogs DefaultDialogs() {
     d.ImpPal = RunDialog<ImpPal>;
     d.ExpPal = RunDialog<ExpPal>;
     d.ChkUpdate = [](UpdateFound& found) {
-        if (!ChkUpdate()) return false;
-        found = {UpdVer, UpdBase, UpdSetup, UpdMD5};
-        return true;
+        const bool offered = ChkUpdate();
+        found = {UpdVer, UpdBase, UpdSetup, UpdBase + "_updates.dat", UpdListRead};
+        return offered;
     };
     d.DnlFile = [](const std::string& url, const std::filesystem::path& dest, bool showProgress) {
         return DnlFile(url, dest, showProgress);

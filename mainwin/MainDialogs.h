@@ -31,18 +31,21 @@
 
 namespace tf {
 
-// What the update check found: the version and the setup's file name it offers, where the setup
-// lies (Base + Setup) and the setup's expected digest ("" when the release names none). The check
-// also fills QstUpd (platform/ui/Messages.h) for the offer's question.
+// What the update check found: the version and the setup's file name it offers and where the setup
+// lies (Base + Setup); the address of the update list it asked, and whether a list could be read
+// there (false: the check could not be made). The check also fills QstUpd (platform/ui/Messages.h)
+// for the offer's question.
 struct UpdateFound {
-    std::string Ver, Base, Setup, MD5;
+    std::string Ver, Base, Setup;
+    std::string List;
+    bool ListRead = false;
 };
 
 struct MainDialogs {
     // Dialogs: each opens its form through the protocol above and returns when it is unloaded.
     std::function<void()> Options, Web, Info, Maps, Pals, UsrPal, UsrMap, UsrStk, FndRef, ImpPal, ExpPal;
 
-    // The update check: true when a setup is offered (then `found` is filled).
+    // The update check: true when a setup is offered; `found` is filled in any case.
     std::function<bool(UpdateFound& found)> ChkUpdate;
     // Downloads `url` to `dest`, with progress in DnlLabel when `showProgress`; lets events run after
     // every read. True when `dest` exists afterwards.

@@ -99,6 +99,7 @@ bool ChkUpdate() {
     UpdSetup.clear();
     UpdMD5.clear();
     UpdSize = 0;
+    UpdListRead = false;
     SetUpdUrl();
     bool offered = false;
     // Without a TmpDir the download refuses at once.

@@ -152,16 +152,16 @@ MapData MkUsrMap(const RowList& src, const std::vector<EqRec>& recs, std::string
 }
 
 MapSave SvUsrMap(const std::filesystem::path& path, const RowList& src, const std::vector<EqRec>& recs,
-                 std::string_view title, bool loadedEquivs) {
+                 std::string_view title) {
     MapData map = MkUsrMap(src, recs, title);
     if (!map.Rows.empty()) {
         if (path.empty() || !WriteMap(path, map)) return MapSave::WriteFailed;
         DlgResult = -1;
         return MapSave::Written;
     }
-    if (DlgMode == 0 || !loadedEquivs) return MapSave::Unchanged;
-    // A duplicate never written has no file to delete.
-    if (!path.empty() && IsFile(path) && !DelUsrMap(path.stem().string())) return MapSave::DeleteFailed;
+    if (DlgMode == 0) return MapSave::Unchanged;
+    // A duplicate never written has no file to delete, which is no failure.
+    if (!path.empty() && !DelUsrMap(path.stem().string())) return MapSave::DeleteFailed;
     optCMapping.clear();
     DlgResult = -1;
     return MapSave::Deleted;

@@ -77,10 +77,10 @@ enum class MapSave {
     DeleteFailed, // the file is still there
 };
 // At Quit: writes the map when it holds equivalences; deletes it when a duplicated or modified map
-// (DlgMode -1) that held equivalences when loaded (`loadedEquivs`) holds none now. DlgResult becomes
-// -1, and after a deletion optCMapping "", only once the write or the deletion succeeded.
+// (DlgMode -1) holds none, also one whose entries all named references its palette lacks. DlgResult
+// becomes -1, and after a deletion optCMapping "", only once the write or the deletion succeeded.
 MapSave SvUsrMap(const std::filesystem::path& path, const RowList& src, const std::vector<EqRec>& recs,
-                 std::string_view title, bool loadedEquivs);
+                 std::string_view title);
 // After SvUsrMap: a new map (DlgMode 0) that was written becomes the map to select when the box
 // "Select map on exit" is checked: optCMapping = its key, DlgResult -2.
 void SelMapOnExit(bool checked, const std::filesystem::path& path);

@@ -42,6 +42,7 @@ bool IsMD5Text(std::string_view text) {
 
 bool ReadUpdList(BinFile& list) {
     clearOffer();
+    UpdListRead = false;
     try {
         const int16_t count = list.int16();
         if (count < 0) throw IoError("negative count");
@@ -78,6 +79,7 @@ bool ReadUpdList(BinFile& list) {
         clearOffer();
         return false;
     }
+    UpdListRead = true;
     return !UpdSetup.empty();
 }
 
@@ -124,6 +126,7 @@ void ResetUpdateList() {
     UpdMD5.clear();
     UpdNoteEn.clear();
     UpdNoteFr.clear();
+    UpdListRead = false;
     UpdSite.clear();
 }
 

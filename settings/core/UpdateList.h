@@ -30,6 +30,8 @@ inline int64_t UpdSize = 0;
 inline std::string UpdMD5;
 inline std::string UpdNoteEn;
 inline std::string UpdNoteFr;
+// The last check or ReadUpdList read a whole list (false: the check could not be made).
+inline bool UpdListRead = false;
 
 // The site the check asks when set (tests point it at a local server); empty: the product's web
 // address.

@@ -137,6 +137,24 @@ TEST_F(UsrMapForm, ModifyingAMapUntilItIsEmptyDeletesIt) {
     EXPECT_EQ(messages, (std::vector<std::string>{GetText(0x1204)}));
 }
 
+TEST_F(UsrMapForm, AMapLeftWithoutEquivalentsBecauseThePaletteLacksItsEntriesIsDeleted) {
+    MapData m;
+    m.Title = "Alpha Cotton to Gamma Wool";
+    m.Rows = {{"9", {"20"}}, {"8", {"20"}}};
+    ASSERT_TRUE(WriteMap(DatDir / "AAA-CCC.mpx", m));
+    optCMapping = "AAA-CCC";
+    CurMapName = "Gamma Wool";
+    DlgMode = 2;
+    UsrMap f;
+    f.Load();
+    EXPECT_EQ(f.cCol(0).List(0), "1\tRed");
+    f.cBtn(0).SetValue(true);
+    EXPECT_EQ(DlgResult, -1);
+    EXPECT_EQ(optCMapping, "");
+    EXPECT_FALSE(std::filesystem::exists(DatDir / "AAA-CCC.mpx"));
+    EXPECT_EQ(messages, (std::vector<std::string>{GetText(0x1204)}));
+}
+
 TEST_F(UsrMapForm, AMapThatCannotBeReadClosesTheDialogTouchingNothing) {
     const std::string cut = "MPX\x05Title\0\0\0\0\x02\0\x01\x00\x01"s;
     dir.write("dat/AAA-CCC.mpx", cut);

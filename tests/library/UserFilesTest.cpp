@@ -58,14 +58,17 @@ TEST_F(UserFilesTest, APaletteGoesWithItsMapsFromAndToItAndItsStock) {
     palette(PalDir, "U0A.plx", "P13");
     map(MapDir, "DMC-U0A.mpx", "M13");
 
-    EXPECT_TRUE(DelUsrPal("u0a"));
+    const PalDeletion done = DelUsrPal("u0a");
+    EXPECT_TRUE(done.Gone);
+    EXPECT_EQ(done.Removed, 5);
+    EXPECT_TRUE(done.Left.empty());
     EXPECT_EQ(names(DatDir),
               (std::vector<std::string>{"U01-DMC.mpx", "U01.plx", "U01.stx", "U0A.plx.bak", "U0AB-DMC.mpx"}));
     EXPECT_EQ(names(PalDir), std::vector<std::string>{"U0A.plx"});
     EXPECT_EQ(names(MapDir), std::vector<std::string>{"DMC-U0A.mpx"});
 
-    // Without maps or stock only the palette goes.
-    EXPECT_TRUE(DelUsrPal("U01"));
+    // Its map, its stock and the palette itself.
+    EXPECT_EQ(DelUsrPal("U01").Removed, 3);
     EXPECT_EQ(names(DatDir), (std::vector<std::string>{"U0A.plx.bak", "U0AB-DMC.mpx"}));
 }
 
@@ -75,33 +78,55 @@ TEST_F(UserFilesTest, WhatIsNoUserPaletteRemovesNothing) {
     palette(DatDir, "U03.plx", "P13"); // the shipped signature in the data folder
     map(DatDir, "DMC-ANC.mpx");
     map(DatDir, "U03-DMC.mpx");
-    map(DatDir, "U05-DMC.mpx");
     dir.write("dat/U02.stx", "STX");
     const auto before = names(DatDir);
-    for (const char* code : {"DMC", "", "U0", "U000", "U0G", "../U02", "U*", "U05", "U03"}) {
-        EXPECT_FALSE(DelUsrPal(code)) << code;
+    for (const char* code : {"DMC", "", "U0", "U000", "U0G", "../U02", "U*", "U03"}) {
+        const PalDeletion done = DelUsrPal(code);
+        EXPECT_FALSE(done.Gone) << code;
+        EXPECT_EQ(done.Removed, 0) << code;
+        EXPECT_TRUE(done.Left.empty()) << code;
         EXPECT_EQ(names(DatDir), before) << code;
     }
+    // Without a data folder to list.
+    SetFolders(dir / "prg", dir / "none", dir / "tmp");
+    EXPECT_FALSE(DelUsrPal("U02").Gone);
 }
 
-TEST_F(UserFilesTest, AFailedRemovalStopsAndIsReported) {
+TEST_F(UserFilesTest, AFailedRemovalKeepsThePaletteWholeAndNamesWhatIsLeft) {
     palette(DatDir, "U04.plx");
+    map(DatDir, "DMC-U04.mpx");
     // A folder with something in it cannot be removed, whoever runs the test.
     dir.write("dat/U04-DMC.mpx/x", "x");
     dir.write("dat/U04.stx", "STX");
-    EXPECT_FALSE(DelUsrPal("U04"));
-    EXPECT_EQ(names(DatDir), std::vector<std::string>{"U04.stx"})
-        << "the palette went first; nothing after the failure";
+    PalDeletion done = DelUsrPal("U04");
+    EXPECT_FALSE(done.Gone);
+    EXPECT_EQ(done.Removed, 2);
+    EXPECT_EQ(done.Left, (std::vector<std::string>{"U04-DMC.mpx", "U04.plx"}));
+    EXPECT_EQ(names(DatDir), std::vector<std::string>{"U04.plx"}) << "the others went; the palette stays whole";
+    EXPECT_TRUE(ReadPalette(DatDir / "U04.plx"));
+
+    // Once the map can go, a second try removes the rest.
+    fs::remove_all(DatDir / "U04-DMC.mpx");
+    done = DelUsrPal("U04");
+    EXPECT_TRUE(done.Gone);
+    EXPECT_TRUE(done.Left.empty());
+    EXPECT_TRUE(names(DatDir).empty());
+
+    // The palette file is gone already: its maps and stock still go, what cannot is named.
+    dir.write("dat/U05-DMC.mpx/x", "x");
+    map(DatDir, "DMC-U05.mpx");
+    dir.write("dat/U05.stx", "STX");
+    done = DelUsrPal("U05");
+    EXPECT_TRUE(done.Gone);
+    EXPECT_EQ(done.Removed, 2);
+    EXPECT_EQ(done.Left, std::vector<std::string>{"U05-DMC.mpx"});
+    EXPECT_TRUE(names(DatDir).empty());
 
     // A palette that cannot be read removes nothing at all.
     dir.write("dat/U06.plx/x", "x");
     map(DatDir, "U06-DMC.mpx");
-    EXPECT_FALSE(DelUsrPal("U06"));
+    EXPECT_EQ(DelUsrPal("U06").Removed, 0);
     EXPECT_TRUE(fs::exists(DatDir / "U06-DMC.mpx"));
-
-    // Without a data folder to list.
-    SetFolders(dir / "prg", dir / "none", dir / "tmp");
-    EXPECT_FALSE(DelUsrPal("U04"));
 }
 
 TEST_F(UserFilesTest, OnlyASingleUserMapIsDeletedByItsKey) {
@@ -111,12 +136,14 @@ TEST_F(UserFilesTest, OnlyASingleUserMapIsDeletedByItsKey) {
     map(MapDir, "DMC-ANC.mpx", "M13");
     dir.write("dat/U03-DMC.mpx/x", "x");
     const auto before = names(DatDir);
-    for (const char* key :
-         {"@DMC-U01", "U01-DMC\\DMC-ANC", "U01", "", "../dat/U01-DMC", "DMC-ANC", "U02-DMC", "U03-DMC", "U09-DMC"}) {
+    for (const char* key : {"@DMC-U01", "U01-DMC\\DMC-ANC", "U01", "", "../dat/U01-DMC", "U02-DMC", "U03-DMC"}) {
         EXPECT_FALSE(DelUsrMap(key)) << key;
         EXPECT_EQ(names(DatDir), before) << key;
     }
     EXPECT_EQ(names(MapDir), std::vector<std::string>{"DMC-ANC.mpx"});
     EXPECT_TRUE(DelUsrMap("u01-dmc"));
     EXPECT_EQ(names(DatDir), (std::vector<std::string>{"DMC-U01.mpx", "U02-DMC.mpx"}));
+    // A map that is not there is no error: the shipped one of that key is never touched.
+    for (const char* key : {"U01-DMC", "U09-DMC", "DMC-ANC"}) EXPECT_TRUE(DelUsrMap(key)) << key;
+    EXPECT_EQ(names(MapDir), std::vector<std::string>{"DMC-ANC.mpx"});
 }

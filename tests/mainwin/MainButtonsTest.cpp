@@ -21,8 +21,11 @@
 #include "platform/SoundPlayer.h"
 #include "platform/ui/Messages.h"
 #include "settings/core/Md5.h"
+#include "settings/core/UpdateList.h"
 #include "tests/GuiTest.h"
+#include "tests/LocalHttpServer.h"
 #include "tests/TempDir.h"
+#include "tests/UpdateListFile.h"
 #include "tests/mainwin/FixtureFiles.h"
 
 #include <gtest/gtest.h>
@@ -289,16 +292,25 @@ TEST_F(MainButtonsTest, PaletteChooserRangeChangeRelistsConvertFrom) {
         optPalRange = 2;
         RangeChg = true;
     };
+    choosePalette("My Silks");
+    chooseMap("Anchor Cotton");
     m.cBtn(6).SetValue(true);
     EXPECT_EQ(0, m.cD0Frm.ListCount());
     EXPECT_NE(std::string::npos, m.eD0Lgd(0).Caption().find("(" + LCase(GetText(0x5112)) + ")"));
     EXPECT_TRUE(WaitUntil([&] { return !m.cBtn(4).Enabled(); }));
+    // No palette is listed, so none is current: nothing is shown and nothing acts on one.
+    for (int i : {0, 1}) EXPECT_EQ(0, m.cD0Col(i).ListCount()) << i;
+    EXPECT_EQ(0, m.cD0To.ListCount());
+    EXPECT_EQ("", optCMapping);
+    for (int i : {1, 2, 3, 5, 6, 7, 8, 11, 14}) EXPECT_FALSE(m.m_mr(i).Enabled()) << "m_mr " << i;
+    for (int i : {0, 1}) EXPECT_FALSE(m.m_mrh(i).Enabled()) << "m_mrh " << i;
     Dialogs.Pals = [] {
         optPalRange = 1;
         RangeChg = true;
     };
     m.cBtn(6).SetValue(true);
     EXPECT_EQ(4, m.cD0Frm.ListCount());
+    for (int i : {1, 5, 11, 14}) EXPECT_TRUE(m.m_mr(i).Enabled()) << "m_mr " << i;
 }
 
 TEST_F(MainButtonsTest, OptionsWebAndInformationResults) {
@@ -375,7 +387,7 @@ TEST_F(MainButtonsTest, UpdateSequence) {
         std::vector<fs::path> keptFiles;
         Dialogs.Info = [] { DlgResult = -2; };
         Dialogs.ChkUpdate = [&](UpdateFound& f) {
-            f = {"1.15.00", "https://example.com/", c.setup, c.md5};
+            f = {"1.15.00", "https://example.com/", c.setup, "https://example.com/_updates.dat", true};
             return c.offered;
         };
         Dialogs.DnlFile = [&](const std::string& url, const fs::path& dest, bool progress) {
@@ -403,11 +415,64 @@ TEST_F(MainButtonsTest, UpdateSequence) {
         const bool downloads = c.offered && c.setup != "../x";
         EXPECT_EQ(downloads ? std::vector<std::string>{"https://example.com/" + c.setup} : std::vector<std::string>{},
                   fetched);
-        const bool checks = c.offered && c.loads && !c.quitWhileLoading && !c.md5.empty() && c.setup != "../x";
+        const bool checks = c.offered && c.loads && !c.quitWhileLoading && c.setup != "../x";
         EXPECT_EQ(checks ? std::vector<fs::path>{TmpDir / c.setup} : std::vector<fs::path>{}, keptFiles);
         EXPECT_EQ(c.quitWhileLoading ? 1 : 0, m.quitRuns());
         EXPECT_FALSE(m.imUpd.Visible());
         EXPECT_FALSE(HourglassOn);
+        main.reset();
+    }
+}
+
+TEST_F(MainButtonsTest, TheUpdateCheckSaysWhatItFoundAndKeepsNoRefusedSetup) {
+    test::LocalHttpServer server;
+    std::string closed;
+    {
+        test::LocalHttpServer gone;
+        closed = gone.site();
+    }
+    const std::string setup = "TessoraineFloss-1.15.00-setup.exe";
+    const QByteArray setupBytes = "MZ a setup of version 1.15.00";
+    server.answer(setup, {.body = setupBytes});
+    const auto list = [&](int32_t version, const std::string& md5) {
+        return test::Answer{
+            .body = QByteArray::fromStdString(test::OneRecordList(version, int32_t(setupBytes.size()), md5))};
+    };
+    struct Case {
+        const char* what;
+        bool refused;
+        test::Answer answer;
+        bool automatic;
+        int message; // 0 none
+    } cases[] = {
+        {"a server that refuses the connection", true, {}, false, 39},
+        {"no list on the server", false, {.status = 404, .body = "not found"}, false, 39},
+        {"a list that cannot be read", false, {.body = "<html>garbage</html>"}, false, 39},
+        {"the automatic check stays silent", true, {}, true, 0},
+        {"a list offering nothing newer", false, list(11300, std::string(32, 'A')), false, 28},
+        {"a setup whose record gives no digest", false, list(11500, ""), false, 29},
+        {"a setup with another digest", false, list(11500, std::string(32, 'A')), false, 29},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetAll();
+        StartDirs = {prg, dir / "app", dir / "tmp"};
+        messages.clear();
+        Main& m = start();
+        UpdSite = c.refused ? closed : server.site();
+        server.answer("_updates.dat", c.answer);
+        Dialogs.Info = [] { DlgResult = -2; };
+        if (c.automatic) {
+            AutoUpdChk = true;
+            DlgResult = -2;
+        }
+        m.cBtn(3).SetValue(true);
+        AutoUpdChk = false;
+        const std::string tried = "http://" + UpdSite + "/_updates.dat";
+        EXPECT_EQ(c.message ? std::vector<std::string>{MessageText(c.message, c.message == 39 ? tried : "")}
+                            : std::vector<std::string>{},
+                  messages);
+        EXPECT_FALSE(fs::exists(TmpDir / setup));
         main.reset();
     }
 }
@@ -479,6 +544,31 @@ TEST_F(MainButtonsTest, DeletingAPaletteRemovesItsFilesAndItsExclusion) {
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(MainButtonsTest, APaletteThatCannotWhollyGoIsShownAsItIsLeft) {
+    const std::string left = "\xABU00-COS.mpx\xBB, \xABU00.plx\xBB";
+    // A folder with something in it cannot be removed, whoever runs the test.
+    dir.write("app/TessoraineFloss/U00-COS.mpx/x", "x");
+    dir.write("app/TessoraineFloss/U00.stx", "STX");
+    Main& m = start();
+    choosePalette("My Silks");
+    item(3);
+    // The palette stays whole and chosen; what went is no longer offered.
+    EXPECT_TRUE(fs::exists(dat / "U00.plx"));
+    for (const char* f : {"U00.stx", "U00-ANC.mpx", "DMC-U00.mpx"}) EXPECT_FALSE(fs::exists(dat / f)) << f;
+    EXPECT_EQ("My Silks", palName());
+    EXPECT_EQ(1, m.cD0Col(0).ListCount());
+    EXPECT_LT(m.cD0To.Find("Anchor Cotton"), 0);
+    EXPECT_EQ(std::vector<std::string>{MessageText(41, left)}, messages);
+
+    // The palette file is gone already: the window lets it go too and names what is left.
+    messages.clear();
+    fs::remove(dat / "U00.plx");
+    item(3);
+    EXPECT_LT(m.cD0Frm.Find("My Silks"), 0);
+    EXPECT_EQ("Anchor Cotton", palName());
+    EXPECT_EQ(std::vector<std::string>{MessageText(41, "\xABU00-COS.mpx\xBB")}, messages);
+}
+
 TEST_F(MainButtonsTest, DeletingAMap) {
     Main& m = start();
     choosePalette("My Silks");
@@ -489,6 +579,17 @@ TEST_F(MainButtonsTest, DeletingAMap) {
     answer = -1;
     item(8);
     EXPECT_FALSE(fs::exists(dat / "U00-ANC.mpx"));
+    EXPECT_EQ(0, m.cD0To.ListCount());
+    EXPECT_TRUE(messages.empty());
+
+    // A map file gone already is no error: the map goes from the window without a word.
+    map(dat / "U00-COS.mpx", "MPX", "My Silks to Cosmo Cotton", {{"1", {"600"}}});
+    choosePalette("DMC Cotton");
+    choosePalette("My Silks");
+    chooseMap("Cosmo Cotton");
+    fs::remove(dat / "U00-COS.mpx");
+    item(8);
+    EXPECT_EQ("", optCMapping);
     EXPECT_EQ(0, m.cD0To.ListCount());
     EXPECT_TRUE(messages.empty());
 

@@ -3,6 +3,7 @@
 #include "foundation/BinaryIo.h"
 #include "settings/core/Md5.h"
 #include "tests/LocalHttpServer.h"
+#include "tests/UpdateListFile.h"
 #include "tests/settings/SettingsFixture.h"
 
 #include <sys/stat.h>
@@ -30,19 +31,6 @@ protected:
     }
     LocalHttpServer server;
 };
-
-// An update list of one record of ours.
-std::string OneRecordList(int32_t version, int32_t size, const std::string& md5) {
-    BinOut o;
-    o.int16(1);
-    o.int16(2);
-    o.int32(version);
-    o.int16(int16_t(4 + md5.size()));
-    o.int32(size);
-    o.chars(md5);
-    for (const char* note : {"Brighter greens", "Verts plus vifs", "", ""}) PutBinStr(o, LenStr16, note);
-    return o.bytes();
-}
 
 } // namespace
 
@@ -234,28 +222,42 @@ TEST_F(UpdateTest, TheCheckReadsTheListAndTheSetupIsKept) {
     EXPECT_FALSE(fs::exists(tmp));
 }
 
-TEST_F(UpdateTest, ACheckThatCannotReadItsListOffersNothing) {
-    UpdSite = server.site();
+TEST_F(UpdateTest, ACheckThatCannotReadItsListOffersNothingAndSaysSo) {
+    std::string closed;
+    {
+        LocalHttpServer gone;
+        closed = gone.site();
+    }
     const std::string good = OneRecordList(11500, 10, "");
     struct Case {
         const char* what;
         Answer answer;
+        bool refused = false;
     };
     const std::vector<Case> cases = {
+        {"no server", {}, true},
         {"missing list", {.status = 404, .body = OneRecordList(11500, 10, "").c_str()}},
         {"list cut short", {.body = QByteArray::fromStdString(good.substr(0, good.size() - 2))}},
         {"list too long", {.body = QByteArray::fromStdString(good + std::string(UpdListMax, 'z'))}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        UpdSite = c.refused ? closed : server.site();
         server.answer("_updates.dat", c.answer);
         UpdSetup = "stale";
+        UpdListRead = true;
         EXPECT_FALSE(ChkUpdate());
+        EXPECT_FALSE(UpdListRead);
         EXPECT_EQ(UpdSetup, "");
         EXPECT_EQ(QstUpd.Setup, "");
     }
+    UpdSite = server.site();
+    server.answer("_updates.dat", {.body = QByteArray::fromStdString(OneRecordList(11400, 10, ""))});
+    EXPECT_FALSE(ChkUpdate()) << "nothing newer";
+    EXPECT_TRUE(UpdListRead);
     server.answer("_updates.dat", {.body = QByteArray::fromStdString(good)});
     EXPECT_TRUE(ChkUpdate());
+    EXPECT_TRUE(UpdListRead);
 }
 
 TEST_F(UpdateTest, KeepSetupTakesOnlyAVerifiedFileIntoTheDownloadsFolder) {

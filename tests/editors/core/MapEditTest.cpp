@@ -123,7 +123,6 @@ TEST_F(MapEdit, QuitWritesDeletesOrLeavesTheMap) {
         const char* name;
         int16_t mode; // 0 a new map, -1 duplicated or modified
         bool fileBefore;
-        bool loadedEquivs;
         const std::vector<EqRec>* recs;
         bool blocked; // the folder refuses the write
         MapSave saved;
@@ -131,12 +130,11 @@ TEST_F(MapEdit, QuitWritesDeletesOrLeavesTheMap) {
         const char* mapping;
         bool fileAfter;
     } cases[] = {
-        {"new map left empty", 0, false, false, &empty, false, MapSave::Unchanged, 0, "DMC-ANC", false},
-        {"new map written", 0, false, false, &one, false, MapSave::Written, -1, "DMC-ANC", true},
-        {"modified map emptied", -1, true, true, &empty, false, MapSave::Deleted, -1, "", false},
-        {"emptied duplicate never written", -1, false, true, &empty, false, MapSave::Deleted, -1, "", false},
-        {"modify that loaded nothing", -1, true, false, &empty, false, MapSave::Unchanged, 0, "DMC-ANC", true},
-        {"write refused", -1, true, true, &one, true, MapSave::WriteFailed, 0, "DMC-ANC", true},
+        {"new map left empty", 0, false, &empty, false, MapSave::Unchanged, 0, "DMC-ANC", false},
+        {"new map written", 0, false, &one, false, MapSave::Written, -1, "DMC-ANC", true},
+        {"modified map emptied", -1, true, &empty, false, MapSave::Deleted, -1, "", false},
+        {"emptied duplicate never written", -1, false, &empty, false, MapSave::Deleted, -1, "", false},
+        {"write refused", -1, true, &one, true, MapSave::WriteFailed, 0, "DMC-ANC", true},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(DatDir);
@@ -147,7 +145,7 @@ TEST_F(MapEdit, QuitWritesDeletesOrLeavesTheMap) {
         DlgMode = c.mode;
         DlgResult = 0;
         optCMapping = "DMC-ANC";
-        EXPECT_EQ(SvUsrMap(path, src, *c.recs, "DMC to Anchor", c.loadedEquivs), c.saved) << c.name;
+        EXPECT_EQ(SvUsrMap(path, src, *c.recs, "DMC to Anchor"), c.saved) << c.name;
         EXPECT_EQ(DlgResult, c.result) << c.name;
         EXPECT_EQ(optCMapping, c.mapping) << c.name;
         EXPECT_EQ(std::filesystem::is_regular_file(path), c.fileAfter) << c.name;
@@ -163,7 +161,7 @@ TEST_F(MapEdit, ARefusedDeletionKeepsTheMapAndTheResult) {
     auto path = dir.write("dat/DMC-ANC.mpx", bytes);
     DlgMode = -1;
     optCMapping = "DMC-ANC";
-    EXPECT_EQ(SvUsrMap(path, src, std::vector<EqRec>(3), "DMC to Anchor", true), MapSave::DeleteFailed);
+    EXPECT_EQ(SvUsrMap(path, src, std::vector<EqRec>(3), "DMC to Anchor"), MapSave::DeleteFailed);
     EXPECT_EQ(DlgResult, 0);
     EXPECT_EQ(optCMapping, "DMC-ANC");
     EXPECT_EQ(test::ReadAll(path), bytes);
@@ -206,7 +204,7 @@ TEST_F(MapEdit, ADuplicatedReverseMapBecomesAUserMapTheLookupFinds) {
     auto to = UsrMapPath("@ANC-DMC");
     EXPECT_EQ(to, DatDir / "ANC-DMC.mpx");
     DlgMode = -1;
-    ASSERT_EQ(SvUsrMap(to, src, recs, "Anchor to DMC", true), MapSave::Written);
+    ASSERT_EQ(SvUsrMap(to, src, recs, "Anchor to DMC"), MapSave::Written);
     MapState.MapCount = 0;
     EXPECT_EQ(GetMapPath("ANC-DMC"), to);
 }
