@@ -193,8 +193,8 @@ void UsrStk::cTxt_KeyPress(int Index, int& KeyAscii) {
     if (KeyAscii == 13) {
         ChkStkTxt(Index);
         KeyAscii = 0;
-    } else if (Index == 0 && KeyAscii != 27 && !IsQtyKey(KeyAscii)) {
-        // Esc still closes the dialog.
+    } else if (Index == 0 && KeyAscii != 27 && KeyAscii != 9 && !IsQtyKey(KeyAscii)) {
+        // Esc still closes the dialog, and Tab still moves on.
         KeyAscii = 0;
     }
 }
@@ -214,7 +214,8 @@ void UsrStk::ChkStkTxt(int box) {
     const bool busy = EvtBusy;
     EvtBusy = true;
     if (box == 0) {
-        StkQty = QtyOfText(cTxt(0).Text());
+        // The short form holds seven digits: read back unchanged, it would cut a larger quantity.
+        if (cTxt(0).Text() != ShortNum(StkQty)) StkQty = QtyOfText(cTxt(0).Text());
         cTxt(0).SetText(ShortNum(StkQty));
     } else {
         StkRemark = CleanRemark(cTxt(1).Text());
@@ -303,7 +304,7 @@ void UsrStk::cBtn_Click(int Index) {
 void UsrStk::exportCsv() {
     PlaySnd(1, false);
     SetHourglass(true);
-    const std::filesystem::path path = StkCsvPath(CurPalName.empty() ? m_palTitle : CurPalName);
+    const std::filesystem::path path = StkCsvPath(CurPalName.empty() ? m_palTitle : CurPalName, optCPalette);
     const bool ok = !path.empty() && WriteFileAtomic(path, StkCsvText(cCol, StkRecs, optCsvComma ? ',' : ';'));
     SetHourglass(false);
     if (!ok) {

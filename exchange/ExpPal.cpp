@@ -172,7 +172,9 @@ void ExpPal::cTxt_LostFocus(int Index) {
 void ExpPal::ChkExpTxt(int Index) {
     TextBox& box = cTxt(Index);
     std::string text = TrimStr(box.Text());
-    if (text.empty() && (Index == 0 || Index == 1)) text = GetText(0x7408);
+    // The stand-in is cut to the box's length, as a name the user types is.
+    if (text.empty() && (Index == 0 || Index == 1))
+        text = TrimStr(std::string_view(GetText(0x7408)).substr(0, size_t(box.MaxLength())));
     if (text != box.Text()) box.SetText(text);
     ExpEdIdx = -1;
 }

@@ -75,6 +75,10 @@ std::string resolvePlurals(std::string_view text, char n, bool plural) {
 
 std::string expand(int id, const std::string_view (&args)[4], int depth);
 
+// An argument's "@" and NUL travel as NUL and one of these, so that no later step takes them for a
+// group, a nested text or a mark; GetText puts them back last.
+constexpr char ArgAt = 'a', ArgNul = '0';
+
 // Every "@" followed by four upper-case hex digits becomes the text of that id. The nested text
 // goes in before the hot keys are dealt with, so that they are dealt with once: done twice, a
 // nested "&&" would lose its ampersand.
@@ -101,17 +105,21 @@ std::string expand(int id, const std::string_view (&args)[4], int depth) {
     if (found == 0) return PadNum(id, -4) + "?";
     std::string text = TextTab[size_t(found)].Key;
     for (int n = 1; n <= 4; ++n) {
-        std::string arg = TrimStr(args[n - 1]);
-        if (arg.empty()) continue;
+        const std::string raw = TrimStr(args[n - 1]);
+        if (raw.empty()) continue;
         // An argument's own "@" (an e-mail address) must neither open a group nor nest a text.
-        std::replace(arg.begin(), arg.end(), '@', ChrNul);
+        std::string arg;
+        for (char c : raw) {
+            if (c == '@' || c == ChrNul)
+                arg += {ChrNul, c == '@' ? ArgAt : ArgNul};
+            else
+                arg += c;
+        }
         char digit = static_cast<char>('0' + n);
         text = ReplStr(std::string{'%', digit}, arg, text);
-        text = resolvePlurals(text, digit, Val(arg) > 1);
+        text = resolvePlurals(text, digit, Val(raw) > 1);
     }
-    text = insertNested(text, depth);
-    std::replace(text.begin(), text.end(), ChrNul, '@');
-    return text;
+    return insertNested(text, depth);
 }
 
 } // namespace
@@ -168,13 +176,24 @@ void LdLang() {
 std::string GetText(int id, std::string_view s1, std::string_view s2, std::string_view s3, std::string_view s4,
                     bool ampEscape, bool padSpaces) {
     const std::string_view args[4] = {s1, s2, s3, s4};
-    std::string text = expand(id, args, 0);
+    const std::string expanded = expand(id, args, 0);
     // "&&" is a literal "&"; a single "&" is a hot-key mark. With ampEscape both are shown as they
     // read, so "&Open" gives "&&Open" and "Tom && Jerry" gives "Tom && Jerry".
-    text = ReplStr("&&", std::string(1, ChrNul), text);
-    if (!optShwHKeys && !ampEscape) text = ReplStr("&", "", text);
-    std::replace(text.begin(), text.end(), ChrNul, '&');
-    if (ampEscape) text = ReplStr("&", "&&", text);
+    std::string text;
+    for (size_t i = 0; i < expanded.size(); ++i) {
+        const char c = expanded[i];
+        const bool next = i + 1 < expanded.size();
+        if (c == ChrNul && next) {
+            text += expanded[++i] == ArgAt ? '@' : ChrNul;
+        } else if (c != '&') {
+            text += c;
+        } else if (next && expanded[i + 1] == '&') {
+            ++i;
+            text += ampEscape ? "&&" : "&";
+        } else if (optShwHKeys || ampEscape) {
+            text += ampEscape ? "&&" : "&";
+        }
+    }
     if (padSpaces) text = " " + text + " ";
     return text;
 }

@@ -18,7 +18,8 @@ std::optional<StockData> ReadStock(const fs::path& path) {
     if (!f) return std::nullopt;
     StockData data;
     try {
-        if (f->fixed(3) != "STX") return std::nullopt;
+        // A file too short for the signature has a wrong one: ignored, and replaced at the next save.
+        if (f->size() < 3 || f->fixed(3) != "STX") return std::nullopt;
         f->int16(); // version
         int16_t n = f->int16();
         if (n < 0) {

@@ -321,6 +321,9 @@ void Main::quitSequence() {
     // arrives meanwhile must not start it again.
     if (m_quitRuns > 0) return;
     ++m_quitRuns;
+    // From here on the buttons and menus do nothing: what they changed would not reach the options
+    // file, which is written below.
+    m_dialogBusy = true;
     if (!AutoUpdChk) PlaySnd(1, true);
 
     // A download that runs below this sequence ends here and writes nothing more.

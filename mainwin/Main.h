@@ -213,7 +213,8 @@ private:
     // The window's own font at the lists' size: what right-aligned texts and blanks are measured in.
     QFont m_textFont;
     int m_quitRuns = 0;
-    // A dialog or the update sequence is running: other buttons and items do nothing meanwhile.
+    // A dialog or the update sequence is running, or the quit sequence has begun: other buttons and
+    // items do nothing meanwhile.
     bool m_dialogBusy = false;
     bool m_palLoading = false;
     bool m_palReloadAgain = false;

@@ -22,6 +22,7 @@
 // cBtn(6); UsrPal m_mr(0..2), UsrMap m_mr(5..7), UsrStk m_mr(11), ImpPal m_mr(13), ExpPal m_mr(14),
 // FndRef m_mr(15).
 
+#include "foundation/DialogProtocol.h"
 #include "foundation/RowList.h"
 #include "platform/ui/FormUtil.h"
 
@@ -78,11 +79,12 @@ template <typename D, typename... Args> void RunDialog(const Args&... args) {
 }
 
 // Marks a dialog or the update sequence as running for the life of the guard: a click on another
-// button or menu item of the main window meanwhile does nothing.
+// button or menu item of the main window meanwhile does nothing. A quit sequence run meanwhile
+// leaves the flag set: the window is going.
 class BusyGuard {
 public:
     explicit BusyGuard(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~BusyGuard() { m_flag = false; }
+    ~BusyGuard() { m_flag = Quitting; }
     BusyGuard(const BusyGuard&) = delete;
     BusyGuard& operator=(const BusyGuard&) = delete;
 

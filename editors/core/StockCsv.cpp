@@ -45,12 +45,12 @@ std::string StkCsvText(const RowList& list, const StkTable& recs, char sep) {
     return text;
 }
 
-std::filesystem::path StkCsvPath(std::string_view title) {
+std::filesystem::path StkCsvPath(std::string_view title, std::string_view code) {
     std::filesystem::path docs = GetSysDir(SysDocuments);
     if (docs.empty()) return {};
     std::error_code ec;
     std::filesystem::create_directories(docs, ec);
-    return docs / NameToPath(MkFileName(title, -1) + ".csv");
+    return docs / NameToPath(MkFileName(title.empty() ? code : title, -1) + ".csv");
 }
 
 } // namespace tf

@@ -19,8 +19,8 @@ std::string CsvField(std::string_view field, char sep);
 // stock part without "» " and, when no row has a state above 1, without the state-1 text and its
 // blank; a row without quantity has an empty stock field.
 std::string StkCsvText(const RowList& list, const StkTable& recs, char sep);
-// Documents (created when missing), the palette title made file-name safe, ".csv"; "" when there is
-// no Documents folder.
-std::filesystem::path StkCsvPath(std::string_view title);
+// Documents (created when missing), the palette title made file-name safe (the palette's code for
+// an empty title, which would give a hidden ".csv"), ".csv"; "" when there is no Documents folder.
+std::filesystem::path StkCsvPath(std::string_view title, std::string_view code);
 
 } // namespace tf

@@ -74,10 +74,11 @@ std::string RdReadMe(const std::filesystem::path& file) {
             return out;
         }
         if (lines > 0) out += "\r\n";
-        if (line.size() > size_t(ReadMeMaxChars)) line = line.substr(0, ReadMeMaxChars) + "...";
-        out += line;
+        // A line cut here, or the text cut inside its last line: one "..." says both.
+        const bool cut = line.size() > size_t(ReadMeMaxChars);
+        out += cut ? line.substr(0, ReadMeMaxChars) : line;
         ++lines;
-        if (last && more) out += "...";
+        if (cut || (last && more)) out += "...";
     }
     return out;
 }

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 #include <QValidator>
@@ -49,26 +50,48 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
 };
 
-// Refuses the characters that have no cp1252 byte, wherever they come from.
-class Cp1252Validator : public QValidator {
+} // namespace
+
+// What reaches a text box. Characters without a cp1252 byte are dropped, wherever they come from.
+// TAB, CR and LF that the user enters become blanks: one line shows them as a blank or as nothing,
+// yet they would be kept and written (a TAB splits a list row). What the user types, pastes or drops
+// stops at MaxLength, and a text the program set beyond it may shrink but not grow; what the program
+// sets is kept whole, since the forms read their own texts back.
+class TextInput : public QValidator {
 public:
     using QValidator::QValidator;
+    int maxLength = 0;   // 0: no limit
+    qsizetype shown = 0; // the length before the edit being checked
+    bool programSets = false;
+
     State validate(QString& input, int& pos) const override {
         QString kept;
         kept.reserve(input.size());
         int newPos = pos;
-        for (int i = 0; i < input.size(); ++i) {
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            QChar ch = input.at(i);
+            if (!programSets && (ch == u'\t' || ch == u'\r' || ch == u'\n')) ch = u' ';
             char c;
-            if (UnicodeToCp1252(input.at(i).unicode(), c))
-                kept += input.at(i);
+            if (UnicodeToCp1252(ch.unicode(), c))
+                kept += ch;
             else if (i < pos)
                 --newPos;
+        }
+        const qsizetype limit = std::max<qsizetype>(maxLength, shown);
+        if (!programSets && maxLength > 0 && kept.size() > limit) {
+            // What was just entered lies before the cursor.
+            const qsizetype cut = kept.size() - limit;
+            const qsizetype at = std::max<qsizetype>(newPos - cut, 0);
+            kept.remove(at, cut);
+            newPos = int(at);
         }
         input = kept;
         pos = newPos;
         return Acceptable;
     }
 };
+
+namespace {
 
 class Button : public QPushButton {
 public:
@@ -209,9 +232,13 @@ void Label::fit() {
 // ---------------------------------------------------------------------------------------------
 TextBox::TextBox(Form* form, const Design& d, Control* container) : Control(form) {
     m_edit = new QLineEdit();
-    m_edit->setValidator(new Cp1252Validator(m_edit));
+    m_input = new TextInput(m_edit);
+    m_edit->setValidator(m_input);
     m_edit->setFrame(true);
     attach(m_edit, container, false);
+    // Kept by the validator itself, which lives exactly as long as the line edit.
+    connect(m_edit, &QLineEdit::textChanged, m_input,
+            [input = m_input](const QString& text) { input->shown = text.size(); });
     connect(m_edit, &QLineEdit::textChanged, this, [this] { emit Change(); });
     design(d);
 }
@@ -222,15 +249,17 @@ std::string TextBox::Text() const {
 
 void TextBox::SetText(std::string_view text) {
     const QString t = ToQ(text);
-    if (t != m_edit->text()) m_edit->setText(t);
+    if (t == m_edit->text()) return;
+    const QScopedValueRollback programSets(m_input->programSets, true);
+    m_edit->setText(t);
 }
 
 int TextBox::MaxLength() const {
-    return m_edit->maxLength() == 32767 ? 0 : m_edit->maxLength();
+    return m_input->maxLength;
 }
 
 void TextBox::SetMaxLength(int bytes) {
-    m_edit->setMaxLength(bytes > 0 ? bytes : 32767);
+    m_input->maxLength = bytes > 0 ? bytes : 0;
 }
 
 void TextBox::SetAlignment(int alignment) {

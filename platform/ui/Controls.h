@@ -86,8 +86,11 @@ private:
     bool m_opaque = false;
 };
 
-// One line of text. MaxLength counts cp1252 bytes (one per character); characters without a cp1252
-// byte are refused as they are typed or pasted.
+class TextInput;
+
+// One line of text, in cp1252: characters without a cp1252 byte are refused as they are typed or
+// pasted, and a TAB, CR or LF the user enters becomes a blank. MaxLength counts bytes (one per
+// character) and limits only what the user enters; SetText keeps a longer text whole.
 class TextBox : public Control {
     Q_OBJECT
 public:
@@ -114,6 +117,7 @@ protected:
 
 private:
     QLineEdit* m_edit;
+    TextInput* m_input;
 };
 
 // A picture box: a drawing surface with a persistent image, which can hold other controls.

@@ -5,6 +5,8 @@
 #include "foundation/TextUtil.h"
 #include "settings/core/DownloadLabel.h"
 
+#include <optional>
+
 namespace tf {
 
 namespace {
@@ -43,44 +45,49 @@ bool IsMD5Text(std::string_view text) {
 bool ReadUpdList(BinFile& list) {
     clearOffer();
     UpdListRead = false;
+    // The last match is taken only once the whole list has been read.
+    struct Offer {
+        int32_t version = 0, size = 0;
+        std::string digest, noteEn, noteFr;
+    };
+    std::optional<Offer> offer;
     try {
         const int16_t count = list.int16();
         if (count < 0) throw IoError("negative count");
         for (int i = 0; i < count; ++i) {
             const int16_t product = list.int16();
-            const int32_t version = list.int32();
+            Offer rec;
+            rec.version = list.int32();
             int extLen = list.int16();
             if (extLen < 0) throw IoError("negative block length");
-            int32_t size = 0;
-            std::string digest;
             if (extLen >= 4) {
-                size = list.int32();
+                rec.size = list.int32();
                 extLen -= 4;
                 if (extLen >= 32) {
-                    digest = list.fixed(32);
+                    rec.digest = list.fixed(32);
                     extLen -= 32;
                 }
             }
             list.skip(size_t(extLen));
-            const std::string noteEn = TrimStr(GetBinStr(LenStr16, list));
-            const std::string noteFr = TrimStr(GetBinStr(LenStr16, list));
+            rec.noteEn = TrimStr(GetBinStr(LenStr16, list));
+            rec.noteFr = TrimStr(GetBinStr(LenStr16, list));
             SkipBinStr(LenStr16, list);
             SkipBinStr(LenStr16, list);
             // Only a version of five digits reads as one; a longer one would not fit its text.
-            if (product != GetUpdProd() || version <= PrgVersion || version > 99999) continue;
-            UpdVer = FmtVer(version);
-            UpdSetup = GetUpdName() + "-" + UpdVer + "-setup.exe";
-            UpdSize = size > 0 ? size : 0;
-            UpdMD5 = IsMD5Text(digest) ? digest : "";
-            UpdNoteEn = noteEn;
-            UpdNoteFr = noteFr;
+            if (product == GetUpdProd() && rec.version > PrgVersion && rec.version <= 99999) offer = std::move(rec);
         }
     } catch (const IoError&) {
-        clearOffer();
         return false;
     }
     UpdListRead = true;
-    return !UpdSetup.empty();
+    if (!offer) return false;
+    UpdVer = FmtVer(offer->version);
+    UpdSetup = GetUpdName() + "-" + UpdVer + "-setup.exe";
+    UpdSize = offer->size > 0 ? offer->size : 0;
+    UpdMD5 = IsMD5Text(offer->digest) ? offer->digest : "";
+    UpdNoteEn = offer->noteEn;
+    UpdNoteFr = offer->noteFr;
+    return true;
 }
 
 std::string FmtGrp(int64_t n) {

@@ -7,6 +7,8 @@
 #include "tests/editors/EditorFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QTest>
 
 #include <memory>
@@ -315,6 +317,33 @@ TEST_F(UsrPalTest, AnEmptiedPaletteIsDeletedWithItsMaps) {
     EXPECT_EQ(DlgResult, -1);
     EXPECT_EQ(optCPalette, "");
     EXPECT_EQ(ListDir(DatDir), std::vector<std::string>{"U30-DMC.mpx"});
+}
+
+TEST_F(UsrPalTest, PastedTabsAndLineBreaksReachTheFileAsTheBlanksShown) {
+    auto f = open(0);
+    auto paste = [&](int box, const QString& text) {
+        QApplication::clipboard()->setText(text);
+        auto* edit = static_cast<QLineEdit*>(f->cTxt(box).widget());
+        edit->selectAll();
+        edit->paste();
+        return edit->text();
+    };
+    EXPECT_EQ(paste(3, QStringLiteral("12\t34")), QStringLiteral("12 34"));
+    EXPECT_EQ(paste(4, QStringLiteral("Line1\r\nline2")), QStringLiteral("Line1  line2"));
+    click(*f, 1);
+    paste(3, QStringLiteral("56\n"));
+    enter(*f, 3);
+    paste(4, QStringLiteral("Red\tRose"));
+    click(*f, 1);
+    QApplication::clipboard()->clear();
+    click(*f, 0);
+    auto written = ReadPalette(DatDir / "U00.plx");
+    ASSERT_TRUE(written);
+    ASSERT_EQ(written->Entries.size(), 2u);
+    EXPECT_EQ(written->Entries[0].Ref, "12 34");
+    EXPECT_EQ(written->Entries[0].Desc, "Line1  line2");
+    EXPECT_EQ(written->Entries[1].Ref, "56");
+    EXPECT_EQ(written->Entries[1].Desc, "Red Rose");
 }
 
 TEST_F(UsrPalTest, WithEveryCodeTakenANewPaletteClosesAtLoad) {

@@ -90,6 +90,40 @@ TEST_F(UsrStkForm, EditingTheQuantityStateAndRemark) {
     f.cBtn(0).SetValue(true);
 }
 
+TEST_F(UsrStkForm, ALargeQuantityKeepsAllItsDigits) {
+    {
+        UsrStk f;
+        f.Load();
+        f.cAdj.SetListIndex(1);
+        type(f.cTxt(0), "123456789");
+        enter(f.cTxt(0));
+        EXPECT_EQ(static_cast<QLineEdit*>(f.cTxt(0).widget())->text(), QStringLiteral("1.234568E+08"));
+        EXPECT_EQ(f.cCol.List(0), "310\tBlack\t\xBB " + GetText(0x7311) + " 1.234568E+08");
+        f.cBtn(0).SetValue(true);
+    }
+    auto data = stock();
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->Records.size(), 1u);
+    EXPECT_EQ(data->Records[0].Stock.Qty, 123456789.0f);
+
+    // Read back from the file, the quantity survives the box taking and losing the focus.
+    UsrStk f;
+    f.Load();
+    f.Show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(test::WaitUntil([&] { return f.isActiveWindow(); }));
+    ASSERT_TRUE(f.cTxt(0).SetFocus());
+    ASSERT_TRUE(test::WaitUntil([&] { return StkEdIdx == 0; }));
+    QTest::keyClick(f.cTxt(0).widget(), Qt::Key_Tab);
+    ASSERT_TRUE(test::WaitUntil([&] { return !f.cTxt(0).widget()->hasFocus(); }));
+    EXPECT_EQ(static_cast<QLineEdit*>(f.cTxt(0).widget())->text(), QStringLiteral("1.234568E+08"));
+    f.cBtn(0).SetValue(true);
+    data = stock();
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->Records.size(), 1u);
+    EXPECT_EQ(data->Records[0].Stock.Qty, 123456789.0f);
+}
+
 TEST_F(UsrStkForm, EscAfterTypingAQuantityKeepsIt) {
     UsrStk f;
     test::OnModal([&](QWidget*) {

@@ -107,6 +107,13 @@ TEST_F(ExpPalTest, CommittedEmptyNamesGetTheStandInText) {
         emit dlg->cTxt(c.box).KeyPress(key);
         EXPECT_EQ(dlg->cTxt(c.box).Text(), c.shown) << c.box << " '" << c.typed << "'";
     }
+    // The stand-in fits the box as a typed name does: StitchCraft's names hold 8 characters.
+    dlg.reset();
+    dlg = open(5);
+    dlg->cTxt(0).SetText("");
+    int key = 13;
+    emit dlg->cTxt(0).KeyPress(key);
+    EXPECT_EQ(dlg->cTxt(0).Text(), GetText(0x7408).substr(0, 8));
 }
 
 TEST_F(ExpPalTest, ExportWritesTheFileAndQuitWritesNone) {

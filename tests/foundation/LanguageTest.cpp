@@ -131,6 +131,10 @@ TEST_F(Language, PlaceholdersPluralsAndNestedTexts) {
     };
     for (const Case& c : cases) EXPECT_EQ(GetText(c.id, c.s1, c.s2), c.expected) << c.id << " with " << c.s1;
     EXPECT_EQ(GetText(1, "", "", "", "", false, true), " Found %1 @1(entry,entries) ");
+    // An argument goes in as it is: its NUL bytes are no "&" nor "@".
+    using namespace std::string_literals;
+    EXPECT_EQ(GetText(4, "a\0b"s, "\0@0FFF&&\0"s), "a\0b then \0@0FFF&\0"s);
+    EXPECT_EQ(GetText(4, "\0"s, "x"s, {}, {}, true), "\0 then x"s);
 }
 
 TEST_F(Language, NestedIdsAreResolvedUpToTheEndOfTheText) {

@@ -89,6 +89,9 @@ TEST_F(StockFile, RefusedAndDamagedFiles) {
         bool whole;
     } cases[] = {
         {"wrong signature", "PLX\x64\x00\x01\x00"s + rec, false, 0, true},
+        {"empty file", ""s, false, 0, true},
+        {"one byte", "S"s, false, 0, true},
+        {"two bytes of the signature", "ST"s, false, 0, true},
         {"only a signature", "STX"s, true, 0, false},
         {"negative count", Header + "\xFF\xFF"s + rec, true, 0, false},
         {"cut inside the second record", Header + "\x02\x00"s + rec + rec.substr(0, 4), true, 1, false},

@@ -493,6 +493,32 @@ TEST_F(MainButtonsTest, NoSecondDialogWhileOneIsOpen) {
     EXPECT_EQ(1, pals);
 }
 
+TEST_F(MainButtonsTest, NothingOpensOnceTheQuitSequenceHasBegun) {
+    Main& m = start();
+    choosePalette("My Silks");
+    int shown = 0, clicked = 0;
+    for (auto entry : {&MainDialogs::Options, &MainDialogs::Web, &MainDialogs::Info, &MainDialogs::Maps,
+                       &MainDialogs::Pals, &MainDialogs::UsrPal, &MainDialogs::UsrMap, &MainDialogs::UsrStk,
+                       &MainDialogs::FndRef, &MainDialogs::ImpPal, &MainDialogs::ExpPal})
+        Dialogs.*entry = [&] { ++shown; };
+    // Esc, then at once every button (but "+", whose menu would wait for the user) and every item.
+    QTimer::singleShot(30, &m, [&] {
+        for (int b : {1, 2, 3, 4, 6}) m.cBtn(b).SetValue(true);
+        for (int i : {0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 15}) item(i);
+        emit m.m_mri(0).Click();
+        emit m.m_mrx(0).Click();
+        emit m.m_mrh(0).Click();
+        ++clicked;
+    });
+    QTest::keyClick(&m, Qt::Key_Escape);
+    ASSERT_TRUE(WaitUntil([&] { return !m.isVisible(); }));
+    EXPECT_EQ(clicked, 1);
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(questions.empty());
+    EXPECT_TRUE(opened.empty());
+}
+
 TEST_F(MainButtonsTest, StockEditorSetsTheStockFlag) {
     Main& m = start();
     choosePalette("My Silks");

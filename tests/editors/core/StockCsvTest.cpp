@@ -110,7 +110,8 @@ TEST_F(StockCsv, DescriptionsAreWrittenUnchangedWhateverTheyHold) {
 }
 
 TEST_F(StockCsv, FileGoesToDocumentsNamedAfterThePalette) {
-    auto path = StkCsvPath("DMC: Caf\xE9 & Co.");
+    auto path = StkCsvPath("DMC: Caf\xE9 & Co.", "U01");
     EXPECT_EQ(path, dir / "docs" / "DMC__Café___Co_.csv");
+    EXPECT_EQ(StkCsvPath("", "U01"), dir / "docs" / "U01.csv") << "an empty title names no hidden file";
     EXPECT_TRUE(std::filesystem::is_directory(dir / "docs"));
 }

@@ -1,4 +1,5 @@
 #include "exchange/core/ImportFormats.h"
+#include "exchange/core/ImportPal.h"
 
 #include "tests/TempDir.h"
 #include "tests/exchange/core/Fixtures.h"
@@ -406,4 +407,16 @@ TEST_F(Import, FilesOverTheSizeLimitAreRefusedBeforeReading) {
     ImpResult r = RdImpFile(9, path, ImpPurpose::Preview, NoName);
     EXPECT_FALSE(r.Ok);
     EXPECT_TRUE(r.Entries.empty());
+}
+
+TEST_F(Import, AReadMeCutInsideItsLastLineEndsInOneEllipsis) {
+    const struct {
+        const char* what;
+        std::string bytes, shown;
+    } cases[] = {
+        {"one long line beyond what is read", std::string(70000, 'x'), std::string(120, 'x') + "..."},
+        {"a short last line", std::string(65530, 'y') + "\r\ntailmore", std::string(120, 'y') + "...\r\ntail..."},
+        {"a whole file", "a\r\n" + std::string(121, 'b'), "a\r\n" + std::string(120, 'b') + "..."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RdReadMe(dir.write("README.TXT", c.bytes)), c.shown) << c.what;
 }

@@ -231,6 +231,57 @@ TEST_F(ControlsTest, TextBoxKeepsCp1252AndCountsMaxLengthInBytes) {
     EXPECT_EQ(box.Text(), "xyU");
 }
 
+TEST_F(ControlsTest, TextBoxMaxLengthLimitsWhatTheUserEntersNotWhatTheProgramSets) {
+    TextBox box(&form, {.Left = 0, .Top = 0, .Width = 2400, .Height = 300});
+    box.SetMaxLength(10);
+    form.show();
+    auto* edit = static_cast<QLineEdit*>(box.widget());
+    edit->setFocus();
+    box.SetText("1.234568E+08");
+    EXPECT_EQ(edit->text(), QStringLiteral("1.234568E+08"));
+    EXPECT_EQ(box.MaxLength(), 10);
+    // Over the limit already, the text may shrink but not grow.
+    edit->end(false);
+    typeText(edit, QStringLiteral("x"));
+    EXPECT_EQ(box.Text(), "1.234568E+08");
+    edit->backspace();
+    EXPECT_EQ(box.Text(), "1.234568E+0");
+
+    box.SetText("");
+    typeText(edit, QStringLiteral("abcdefghijkl"));
+    EXPECT_EQ(box.Text(), "abcdefghij");
+    box.SetText("ab");
+    edit->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("123456789"));
+    edit->paste();
+    EXPECT_EQ(box.Text(), "a12345678b") << "a paste is cut to what fits";
+    EXPECT_EQ(edit->cursorPosition(), 9);
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(ControlsTest, TextBoxTakesTabsAndLineBreaksAsBlanks) {
+    TextBox box(&form, {.Left = 0, .Top = 0, .Width = 2400, .Height = 300});
+    form.show();
+    auto* edit = static_cast<QLineEdit*>(box.widget());
+    edit->setFocus();
+    const struct {
+        QString pasted;
+        std::string text;
+    } cases[] = {
+        {QStringLiteral("12\t34"), "12 34"},
+        {QStringLiteral("Line1\r\nline2\n"), "Line1  line2 "},
+        {QStringLiteral("a\rb"), "a b"},
+    };
+    for (const auto& c : cases) {
+        box.SetText("");
+        QGuiApplication::clipboard()->setText(c.pasted);
+        edit->paste();
+        EXPECT_EQ(edit->text().toStdString(), c.text) << c.text;
+        EXPECT_EQ(box.Text(), c.text);
+    }
+    QGuiApplication::clipboard()->clear();
+}
+
 TEST_F(ControlsTest, LabelsShowPlainTextWithoutHotKeyMarks) {
     Label l(&form, {.Left = 0, .Top = 0});
     l.SetAutoSize(true);

@@ -144,10 +144,14 @@ TEST_F(UpdateListTest, ABrokenListIsUnreadableEvenAfterAMatch) {
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
+        UpdVer = UpdNoteEn = UpdNoteFr = "kept";
         EXPECT_FALSE(Read(bytes));
         EXPECT_EQ(UpdSetup, "");
         EXPECT_EQ(UpdMD5, "");
         EXPECT_EQ(UpdSize, 0);
+        EXPECT_EQ(UpdVer, "kept") << "no offer, so the version and the notes stay";
+        EXPECT_EQ(UpdNoteEn, "kept");
+        EXPECT_EQ(UpdNoteFr, "kept");
     }
     // A negative note length: the count of the note itself.
     BinOut o;
