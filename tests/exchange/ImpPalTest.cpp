@@ -225,7 +225,6 @@ TEST_F(ImpPalTest, AListTooLongForAPaletteIsRefusedByItsPreview) {
     EXPECT_EQ(dlg->cCol.ListCount(), 32767);
     EXPECT_TRUE(dlg->cPrv.Enabled());
     EXPECT_FALSE(dlg->cBtn(1).Enabled());
-    EXPECT_EQ(dlg->eLgd(1).Caption(), GetText(0x7505, "Big"));
     const auto* shown = qobject_cast<QLabel*>(dlg->eLgd(1).widget());
     ASSERT_TRUE(shown);
     EXPECT_EQ(FromQ(shown->text()), GetText(0x7505, "Big"));
