@@ -92,7 +92,7 @@ void ExpPal::Form_Load() {
     const ExpFormat& fmt = ExpFormatOf(format);
     SetCaption(GetText(0x7400, fmt.Name, fmt.Version));
     SetCurForm(this, true);
-    m_helpId = fmt.HelpId;
+    SetHelpContextID(fmt.HelpId);
     AppHelpFile = GetHelpFile();
     ExpEdIdx = -1;
 

@@ -41,8 +41,6 @@ public:
     ComboBox cBrd{this, Design{.Left = 150, .Top = 1620, .Width = 4350, .Height = 315, .Tag = "+"}};
     ControlArray<CommandButton> cBtn{this, "cBtn"};
 
-    // The help topic of the format.
-    int HelpContextID() const { return m_helpId; }
     // Where the file goes; the Documents folder when empty (tests point it elsewhere).
     static inline std::filesystem::path Folder;
 
@@ -63,7 +61,6 @@ private:
     bool exportFile();
 
     int16_t ExpEdIdx = -1;
-    int m_helpId = 0;
 };
 
 } // namespace tf

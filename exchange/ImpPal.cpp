@@ -92,7 +92,7 @@ void ImpPal::Form_Load() {
     cCol.SetRowHeight(RowH);
     PaintPics[1] = &cPrv;
     PaintLists[1] = &cCol;
-    m_helpId = prog.HelpId;
+    SetHelpContextID(prog.HelpId);
     AppHelpFile = GetHelpFile();
 
     mDirNo = 1;
@@ -169,11 +169,12 @@ void ImpPal::cFil_Click() {
     mRefW = int32_t(std::ceil(widest * TwpX));
     cCol.AddRows(std::move(rows));
     LastTop[2] = -1;
-    cBtn(1).SetEnabled(r.Ok);
+    // A list longer than a palette holds is refused here, where its preview shows why.
+    cBtn(1).SetEnabled(r.Ok && !r.TooMany);
 
     const std::string legendName = r.LegendName.empty() ? FileTitle(path) : r.LegendName;
     Label& lgd = eLgd(1);
-    lgd.SetCaption(GetText(0x7503, legendName, Str(cCol.ListCount())));
+    lgd.SetCaption(r.TooMany ? GetText(0x7505, legendName) : GetText(0x7503, legendName, Str(cCol.ListCount())));
     const float right = cPrv.Left() + cPrv.Width();
     lgd.SetLeft(lgd.Width() > cPrv.Width() ? std::round(right - lgd.Width()) : std::round(cPrv.Left()));
 

@@ -5,8 +5,9 @@
 //
 // Inputs: DlgMode (the program code 1..18), ImpDirs (its folders, each holding a file of its
 // pattern). Results: DlgResult (-1 imported, 0 quit or refused), optCPalette (the new palette, set
-// only once its file is in place), ImpPalName, and DlgClosed on closing. A refused import shows its
-// message (kinds 33 to 35) and leaves no file behind.
+// only once its file is in place), ImpPalName, and DlgClosed on closing. A list longer than a
+// palette holds is refused by its preview (Import disabled, the legend says why); a refused import
+// shows its message (kinds 33 to 35) and leaves no file behind.
 
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/Controls.h"
@@ -41,9 +42,6 @@ public:
     ControlArray<CommandButton> cBtn{this, "cBtn"};
     ControlArray<Label> eLgd{this, "eLgd"};
 
-    // The help topic of the program's import.
-    int HelpContextID() const { return m_helpId; }
-
 protected:
     void Form_Load() override;
     void Form_Activate() override;
@@ -62,7 +60,6 @@ private:
 
     int32_t mRefW = 0;
     int16_t mDirNo = 1;
-    int m_helpId = 0;
 };
 
 } // namespace tf

@@ -301,8 +301,13 @@ void Main::m_mr_Click(int Index) {
         break;
     }
     case 12:
-        OpenInBrowser((WebDbDir / "index.htm").string());
-        pointerBack = false;
+        // Before the first page there is no site: say how to make one.
+        if (IsFile(WebDbDir / "index.htm")) {
+            OpenInBrowser(LastFile.string());
+            pointerBack = false;
+        } else {
+            ShwMsg(40);
+        }
         break;
     case 15:
         run(Dialogs.FndRef);

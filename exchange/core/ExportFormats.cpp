@@ -329,7 +329,8 @@ const Format* format(int number) {
 }
 
 // A base name as the format makes it, with every character that could lead out of the folder or
-// cut the name short replaced.
+// cut the name short replaced, and those a Windows file name cannot hold: the files are for
+// Windows programs.
 std::string baseName(BaseName kind, std::string_view name) {
     std::string s;
     switch (kind) {
@@ -345,8 +346,9 @@ std::string baseName(BaseName kind, std::string_view name) {
     case BaseName::Custom:
         return "Custom";
     }
+    constexpr std::string_view unsafe = "/\\:?*<>|\"";
     for (char& c : s)
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32 || c == 127) c = '_';
+        if (unsafe.find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 32 || c == 127) c = '_';
     return s;
 }
 

@@ -86,8 +86,8 @@ std::string ReportPage(std::string_view log, int mode) {
         anyRead = true;
     }
     if (tableOpen) body += "</table>\r\n\r\n";
-    return std::string(HtmlDocType()) +
-           "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"/>\r\n"
+    // The page starts at <html>: it carries no document type declaration.
+    return "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"/>\r\n"
            "<title>" +
            HtmlEsc(GetText(0x6007)) +
            "</title>\r\n<style type=text/css> body {font-size: 12px; font-family: Verdana, Tahoma, Arial, "

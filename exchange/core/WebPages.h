@@ -33,7 +33,8 @@ std::string UrlName(std::string_view name);
 // The template with "$d" replaced by args[d] and "^" by CR LF, in one scan: what was inserted is
 // never read again. A "$" not followed by a digit stays.
 std::string FillTpl(std::string_view tpl, const std::array<std::string, 10>& args);
-// The XHTML 1.0 Transitional declaration and its CR LF, put in front of every page.
+// The XHTML 1.0 Transitional declaration and its CR LF, put in front of the palette pages and the
+// site's index.
 std::string_view HtmlDocType();
 // "Tessoraine Floss version 1.14.00", the pages' footer.
 std::string HtmlFooter();

@@ -260,7 +260,7 @@ void Form::paintEvent(QPaintEvent* event) {
 
 void Form::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        OpenHelp();
+        OpenHelp(m_helpContextId);
         return;
     }
     // Keys of the form itself (no control has the focus); the controls preview theirs.

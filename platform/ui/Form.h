@@ -110,6 +110,9 @@ public:
     void SetQuitButton(CommandButton* button);
     CommandButton* QuitButton() const;
     void SetEscQuits(bool on) { m_escQuits = on; }
+    // The help topic F1 opens (OpenHelp); 0, the default, opens the help page at its top.
+    int HelpContextID() const { return m_helpContextId; }
+    void SetHelpContextID(int id) { m_helpContextId = id; }
 
     // Shows a pop-up menu at a point of the client area (twips); returns when it has closed, after
     // the chosen item's click handler ran.
@@ -176,6 +179,7 @@ private:
     bool m_pressedInside = false;
     int32_t m_back = -1, m_fore = -1;
     int m_pointer = vbDefault;
+    int m_helpContextId = 0;
     std::unique_ptr<QCursor> m_icon;
     QPointer<Control> m_quitButton;
 };

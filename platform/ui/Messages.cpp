@@ -196,21 +196,38 @@ fs::path GetHelpFile() {
     return {};
 }
 
-void OpenHelp() {
-    if (!AppHelpFile.empty()) OpenInBrowser(AppHelpFile.string());
+std::string_view HelpSection(int helpId) {
+    if (helpId >= 10 && helpId <= 22) return "export";
+    if (helpId >= 23 && helpId <= 34) return "import";
+    return {};
+}
+
+void OpenHelp(int helpId) {
+    if (AppHelpFile.empty()) return;
+    const std::string_view section = HelpSection(helpId);
+    OpenInBrowser(AppHelpFile.string() + (section.empty() ? "" : "#" + std::string(section)));
 }
 
 namespace {
+
+// One of the program's own pages, possibly with the section to open after the last "#" (a plain
+// name): only the file part is checked, so a file whose name holds "#" opens as a file.
+std::optional<QUrl> localPageUrl(const std::string& address) {
+    if (isOwnPage(fs::path(address))) return QUrl::fromLocalFile(QString::fromStdString(address));
+    static const std::regex withSection(R"(^(.+)#([A-Za-z][A-Za-z0-9_-]*)$)");
+    std::smatch m;
+    if (!std::regex_match(address, m, withSection) || !isOwnPage(fs::path(m.str(1)))) return std::nullopt;
+    QUrl url = QUrl::fromLocalFile(QString::fromStdString(m.str(1)));
+    url.setFragment(QString::fromStdString(m.str(2)));
+    return url;
+}
 
 // The address OpenInBrowser opens, or nothing when it refuses it.
 std::optional<QUrl> browserUrl(std::string_view address) {
     const std::string a = TrimStr(address);
     if (a.empty()) return std::nullopt;
     static const std::regex scheme(R"(^[A-Za-z][A-Za-z0-9+.\-]*:)");
-    if (a[0] == '/') {
-        if (!isOwnPage(fs::path(a))) return std::nullopt;
-        return QUrl::fromLocalFile(QString::fromStdString(a));
-    }
+    if (a[0] == '/') return localPageUrl(a);
     const std::string full = std::regex_search(a, scheme) ? a : "http://" + a;
     QUrl url(ToQ(full), QUrl::StrictMode);
     const QString s = url.scheme().toLower();

@@ -61,13 +61,17 @@ void PreloadSounds();
 std::filesystem::path GetHelpFile();
 // The help file F1 opens; empty while the question box is open.
 inline std::filesystem::path AppHelpFile;
-// Opens AppHelpFile in the browser when there is one.
-void OpenHelp();
+// The section of the help page that a window's help topic (Form::HelpContextID) opens: one section
+// per window, shared by the topics of its programs or formats; "" for a topic without one.
+std::string_view HelpSection(int helpId);
+// Opens AppHelpFile in the browser when there is one, at the section of `helpId`, else at its top.
+void OpenHelp(int helpId = 0);
 
 // Opens a web address in the default browser. Only http and https addresses (an address without
 // a scheme is taken as http) and the program's own local pages (.htm or .html files inside its
-// data, temporary, web site or help folders) are opened; anything else, such as a file: or
-// javascript: address from a palette file, is refused. True when the desktop took it.
+// data, temporary, web site or help folders, optionally followed by "#" and a section name) are
+// opened; anything else, such as a file: or javascript: address from a palette file, is refused.
+// True when the desktop took it.
 bool OpenInBrowser(std::string_view address);
 // True for an address OpenInBrowser would open (the same check, without opening it).
 bool isWebAddress(std::string_view address);

@@ -46,9 +46,16 @@ TEST_F(HelpPage, StandsAloneWithASectionForEveryWindow) {
     std::set<std::string> ids;
     static const std::regex idAttr(R"re(\bid="([^"]+)")re");
     for (std::sregex_iterator it(page.begin(), page.end(), idAttr), end; it != end; ++it) ids.insert((*it)[1]);
-    for (const char* section : {"main", "buttons", "more", "palettes", "maps", "find", "palette-editor", "picker",
-                                "map-editor", "stock", "import", "export", "web", "options", "about", "updates"})
+    for (const char* section :
+         {"main", "buttons", "more", "palettes", "maps", "find", "palette-editor", "picker", "map-editor", "stock",
+          "import", "export", "web", "options", "about", "updates", "files"})
         EXPECT_TRUE(ids.count(section)) << "no section " << section;
+    // The help topics of the windows lead to a section (import 23..34, export 10..22).
+    for (int topic = 0; topic <= 40; ++topic) {
+        const std::string section(HelpSection(topic));
+        EXPECT_EQ(section.empty(), topic < 10 || topic > 34) << topic;
+        EXPECT_TRUE(section.empty() || ids.count(section)) << "topic " << topic << ": no section " << section;
+    }
     // Every link inside the page leads to a section of it.
     static const std::regex anchor(R"re(href="#([^"]*)")re");
     for (std::sregex_iterator it(page.begin(), page.end(), anchor), end; it != end; ++it)

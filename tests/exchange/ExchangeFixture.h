@@ -1,7 +1,8 @@
 #pragma once
 // The fixture of the import and export dialogs' tests: the program's folders and the shipped
 // English texts in a fresh folder, a Wine prefix of its own (WINEPREFIX), and every global the
-// dialogs touch back to its start-up state. Messages are caught, never shown.
+// dialogs touch back to its start-up state. Messages are caught, never shown; what the dialogs
+// hand to the browser is caught in `opened`.
 
 #include "exchange/ImportDirs.h"
 #include "exchange/core/ExportFormats.h"
@@ -11,6 +12,7 @@
 #include "foundation/Options.h"
 #include "library/Converter.h"
 #include "library/PaletteLoad.h"
+#include "platform/Opener.h"
 #include "platform/Registry.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PainterSlots.h"
@@ -53,9 +55,15 @@ protected:
             EXPECT_TRUE(msgMode);
             return int16_t(-1);
         };
+        OpenUrlHook = [this](const QUrl& url) {
+            opened.push_back(url.toString().toStdString());
+            return true;
+        };
     }
     void TearDown() override {
         QstPromptHook = nullptr;
+        OpenUrlHook = nullptr;
+        AppHelpFile.clear();
         if (m_hadPrefix)
             setenv("WINEPREFIX", m_oldPrefix.c_str(), 1);
         else
@@ -84,8 +92,20 @@ protected:
         return dir.write("wine/drive_c/" + path, bytes);
     }
 
+    // The shipped help page in the help folder; its address at `section`.
+    std::string shippedHelp(const char* section) const {
+        std::filesystem::create_directories(HlpDir);
+        std::filesystem::copy_file(std::filesystem::path(TF_DATA_DIR) / "Help/TessoraineFloss-en.html",
+                                   HlpDir / "TessoraineFloss-en.html",
+                                   std::filesystem::copy_options::overwrite_existing);
+        QUrl url = QUrl::fromLocalFile(QString::fromStdString((HlpDir / "TessoraineFloss-en.html").string()));
+        url.setFragment(QString::fromLatin1(section));
+        return url.toString().toStdString();
+    }
+
     TempDir dir;
     std::vector<std::string> messages;
+    std::vector<std::string> opened;
 
 private:
     std::string m_oldPrefix;

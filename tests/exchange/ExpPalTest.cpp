@@ -95,6 +95,16 @@ TEST_F(ExpPalTest, EachFormatEnablesItsOwnFieldsAndCutsTheTitleToItsLength) {
     }
 }
 
+TEST_F(ExpPalTest, F1OpensTheHelpPageAtTheExportSection) {
+    const std::string section = shippedHelp("export");
+    for (int format : {1, 9, 13}) {
+        opened.clear();
+        auto dlg = open(format);
+        QTest::keyClick(dlg->cTxt(0).widget(), Qt::Key_F1);
+        EXPECT_EQ(opened, std::vector<std::string>{section}) << format;
+    }
+}
+
 TEST_F(ExpPalTest, CommittedEmptyNamesGetTheStandInText) {
     auto dlg = open(1);
     struct Case {

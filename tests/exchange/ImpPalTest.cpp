@@ -3,9 +3,12 @@
 #include "exchange/core/FileNames.h"
 #include "exchange/core/ImportPal.h"
 #include "foundation/TextUtil.h"
+#include "platform/QtConvert.h"
 #include "platform/ui/FormUtil.h"
 #include "tests/exchange/ExchangeFixture.h"
 #include "tests/exchange/core/Fixtures.h"
+
+#include <QLabel>
 
 #include <cmath>
 #include <cstdio>
@@ -78,6 +81,17 @@ TEST_F(ImpPalTest, LoadsTheFirstFolderAndPreviewsItsFirstFile) {
     EXPECT_TRUE(DlgClosed);
     EXPECT_EQ(PaintLists[1], nullptr);
     EXPECT_TRUE(userPalettes().empty());
+}
+
+TEST_F(ImpPalTest, F1OpensTheHelpPageAtTheImportSection) {
+    const std::string section = shippedHelp("import");
+    for (int code : {1, 9, 17}) {
+        opened.clear();
+        const std::string file = "a" + std::string(ImpProgramOf(code).Pattern).substr(1);
+        auto dlg = open(code, {folder("P" + std::to_string(code), {{file, ""}})});
+        QTest::keyClick(dlg->cFil.widget(), Qt::Key_F1);
+        EXPECT_EQ(opened, std::vector<std::string>{section}) << code;
+    }
 }
 
 TEST_F(ImpPalTest, ReadmeIsShownAndKeepsThePreviousPreview) {
@@ -204,9 +218,24 @@ TEST_F(ImpPalTest, AFileWithoutEntriesImportsAnEmptyPalette) {
     EXPECT_EQ(DlgResult, -1);
 }
 
-TEST_F(ImpPalTest, RefusedImportsTellWhyAndLeaveNothingBehind) {
+TEST_F(ImpPalTest, AListTooLongForAPaletteIsRefusedByItsPreview) {
     std::string many;
     for (int i = 0; i < 32768; ++i) many += chartLine(std::to_string(i), "Big", "d");
+    auto dlg = open(9, {folder("E", {{"many.txt", many}, {"small.txt", chart}})});
+    EXPECT_EQ(dlg->cCol.ListCount(), 32767);
+    EXPECT_TRUE(dlg->cPrv.Enabled());
+    EXPECT_FALSE(dlg->cBtn(1).Enabled());
+    const auto* shown = qobject_cast<QLabel*>(dlg->eLgd(1).widget());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(FromQ(shown->text()), GetText(0x7505, "Big"));
+    // The next file previews as usual.
+    dlg->cFil.SetListIndex(1);
+    EXPECT_TRUE(dlg->cBtn(1).Enabled());
+    EXPECT_EQ(dlg->eLgd(1).Caption(), GetText(0x7503, "DMC", "2"));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ImpPalTest, RefusedImportsTellWhyAndLeaveNothingBehind) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -214,7 +243,6 @@ TEST_F(ImpPalTest, RefusedImportsTellWhyAndLeaveNothingBehind) {
         bool datDirUnwritable;
         int kind;
     } cases[] = {
-        {"many.txt", many, false, false, 34},
         {"codes.txt", chart, true, false, 33},
         {"longref.txt", chartLine(std::string(64, 'R'), "P", "d"), false, false, 35},
         {"longdesc.txt", chartLine("1", "P", std::string(256, 'd')), false, false, 35},
@@ -242,9 +270,6 @@ TEST_F(ImpPalTest, RefusedImportsTellWhyAndLeaveNothingBehind) {
         DlgClosed = false;
         auto dlg = open(9, {folder(std::string("E/") + c.name, {{c.name, c.bytes}})});
         ASSERT_TRUE(dlg->cBtn(1).Enabled()) << c.name;
-        if (c.kind == 34) {
-            EXPECT_EQ(dlg->cCol.ListCount(), 32767);
-        }
         click(dlg->cBtn(1));
         ASSERT_EQ(messages.size(), 1u) << c.name;
         EXPECT_EQ(messages[0], MessageText(c.kind)) << c.name;

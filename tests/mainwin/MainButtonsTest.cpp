@@ -705,4 +705,18 @@ TEST_F(MainButtonsTest, ExceptionFileIsMadeFromTheTemplateOnlyWhenMissing) {
     EXPECT_TRUE(opened.empty());
 }
 
+TEST_F(MainButtonsTest, ShowMyWebPagesSaysHowToMakeOneBeforeTheSiteExists) {
+    start();
+    item(12);
+    EXPECT_EQ(messages, std::vector<std::string>{GetText(0x1228)});
+    EXPECT_TRUE(opened.empty());
+
+    messages.clear();
+    dir.write("app/TessoraineFloss/WebDB/index.htm", "<html></html>");
+    item(12);
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(opened[0].find("WebDB/index.htm"), std::string::npos) << opened[0];
+}
+
 } // namespace

@@ -271,6 +271,9 @@ TEST(ExportFormats, FileNamesStayInsideTheFolder) {
         {1, "a.b c", "a_b_c.col"},
         {3, "a.b c", "abc.clr"},
         {9, "a.b c", "a.b c.txt"},
+        // Windows programs read these files: what a Windows name cannot hold becomes "_" too.
+        {9, "a:b?c*d<e>f|g\"h", "a_b_c_d_e_f_g_h.txt"},
+        {13, " Snow. White? ", "Snow. White_.dat"},
         {5, "A Longer Name", "ALongerN.plt"},
         {6, "x/../y", "x____y.threads"},
         {4, "anything", "Custom.threads"},

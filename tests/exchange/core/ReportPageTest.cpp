@@ -1,7 +1,5 @@
 #include "exchange/core/ReportPage.h"
 
-#include "exchange/core/WebPages.h"
-
 #include "foundation/BinaryIo.h"
 #include "tests/exchange/core/WebFixture.h"
 
@@ -82,7 +80,8 @@ TEST_F(ReportPageTest, RowsShowColourReferenceAndDescriptionEscaped) {
 
 TEST_F(ReportPageTest, APageIsADocumentWithTitleLogoAndFooter) {
     const std::string page = ReportPage(logOf({src310}), 1);
-    EXPECT_EQ(page.rfind(std::string(HtmlDocType()), 0), 0u);
+    EXPECT_EQ(page.rfind("<html>\r\n<head>\r\n", 0), 0u) << "no document type declaration comes first";
+    EXPECT_EQ(page.find("DOCTYPE"), std::string::npos);
     for (const char* w : {"charset=windows-1252", "<title>Report</title>", "sans-serif;",
                           "background=\"./background.png\"", "<img src=\"./logo.png\" width=640 height=141/>",
                           "Tessoraine Floss version 1.14.00</div>\r\n</body>\r\n</html>\r\n\r\n"})

@@ -163,6 +163,7 @@ TEST_F(MessagesTest, OpenInBrowserOpensOnlyWebAddressesAndOwnPages) {
     const fs::path notPage = dir.write("tmp/notes.txt", "x");
     const fs::path foreign = dir.write("elsewhere/page.htm", "<html></html>");
     const std::string escape = (TmpDir / ".." / "elsewhere" / "page.htm").string();
+    const fs::path hashName = dir.write("tmp/a#b.htm", "<html></html>");
     struct Case {
         std::string address;
         const char* expected; // the URL handed to the opener, "" when refused
@@ -182,6 +183,13 @@ TEST_F(MessagesTest, OpenInBrowserOpensOnlyWebAddressesAndOwnPages) {
         {notPage.string(), ""},
         {foreign.string(), ""},
         {escape, ""},
+        // A section after "#": only the file part is checked, and a section is a plain name.
+        {foreign.string() + "#top", ""},
+        {notPage.string() + "#x.htm", ""},
+        {escape + "#top", ""},
+        {page.string() + "#a b", ""},
+        {page.string() + "#x\"y", ""},
+        {page.string() + "#", ""},
     };
     for (const Case& c : cases) {
         opened.clear();
@@ -191,10 +199,17 @@ TEST_F(MessagesTest, OpenInBrowserOpensOnlyWebAddressesAndOwnPages) {
         else
             EXPECT_TRUE(opened.empty()) << c.address << " was opened";
     }
-    for (const fs::path& own : {page, site}) {
+    for (const fs::path& own : {page, site, hashName}) {
         opened.clear();
         EXPECT_TRUE(OpenInBrowser(own.string()));
         EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(own.string()))});
+    }
+    for (const fs::path& own : {page, hashName}) {
+        opened.clear();
+        EXPECT_TRUE(OpenInBrowser(own.string() + "#map-editor"));
+        QUrl section = QUrl::fromLocalFile(QString::fromStdString(own.string()));
+        section.setFragment("map-editor");
+        EXPECT_EQ(opened, std::vector<QUrl>{section}) << own;
     }
 }
 
@@ -205,7 +220,7 @@ TEST_F(MessagesTest, HelpFileOfTheLanguageElseEnglish) {
     EXPECT_EQ(GetHelpFile(), en);
     const fs::path de = dir.write("prg/Help/TessoraineFloss-de.html", "<html></html>");
     EXPECT_EQ(GetHelpFile(), de);
-    // F1 opens the current help file.
+    // F1 opens the current help file, at its top for a window without a help topic.
     AppHelpFile = GetHelpFile();
     OpenHelp();
     EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(de.string()))});
