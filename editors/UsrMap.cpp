@@ -85,7 +85,9 @@ void UsrMap::Form_Load() {
     mDesignW = Width();
     mDesignH = Height();
     IniForm(*this);
-    Move(Left(), Top(), StageOneW, StageOneH);
+    // Only the size: a form not moved yet opens over its owner.
+    SetWidth(StageOneW);
+    SetHeight(StageOneH);
     SetCaption(GetText(DlgMode == 2 ? 0x7201 : 0x7200));
     SetCurForm(this, true);
     VisRows2 = 10;
@@ -270,7 +272,6 @@ void UsrMap::cBtn_Click(int Index) {
             cCol(2).SetListIndex(Clamp(e - 1, 0, cCol(2).ListCount() - 1));
             SndMute = false;
         } else {
-            cPrv(2).Cls();
             cPrv(2).SetEnabled(false);
             cBtn(2).SetEnabled(true);
             cBtn(3).SetEnabled(false);
@@ -281,7 +282,6 @@ void UsrMap::cBtn_Click(int Index) {
     case 4: {
         if (s < 0 || size_t(s) >= mEqRecs.size()) return;
         const int r = SuggestEq(cCol(1), cCol(0).ItemData(s), SkipClrs(mEqRecs[size_t(s)]));
-        // Nothing qualifies: the selection stays.
         if (r < 0 || r == cCol(1).ListIndex()) return;
         SndMute = true;
         cCol(1).SetListIndex(r);
@@ -303,7 +303,6 @@ void UsrMap::cCol_Click(int Index) {
         const EqRec& rec = mEqRecs[size_t(s)];
         cBtn(4).SetEnabled(list.ItemData(s) != RowNoColour);
         cCol(2).Clear();
-        cPrv(2).Cls();
         for (int k = 0; k < rec.Count; ++k) cCol(2).AddItem(rec.Ref[size_t(k)], rec.Clr[size_t(k)]);
         cPrv(2).SetEnabled(rec.Count > 0);
         if (rec.Count > 0) {

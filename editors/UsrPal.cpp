@@ -382,7 +382,6 @@ void UsrPal::cBtn_Click(int Index) {
             cCol.SetListIndex(next);
         } else {
             for (int i = 3; i <= 6; ++i) cBtn(i).SetEnabled(false);
-            cPrv.Cls();
             cPrv.SetEnabled(false);
         }
         break;

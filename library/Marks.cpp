@@ -44,8 +44,10 @@ void countMap(const std::string& key, const std::vector<IdxRec>& idx) {
 } // namespace
 
 std::string CutMark(std::string_view row) {
-    const size_t at = row.find(MarkLead);
-    return std::string(at == std::string_view::npos ? row : row.substr(0, at));
+    // The mark follows the description, which may itself begin with "» ".
+    const size_t tab = row.find('\t');
+    const size_t at = tab == std::string_view::npos ? tab : row.find(MarkLead, tab + 1);
+    return std::string(row.substr(0, at));
 }
 
 void AddMark(RowList& pal, const RowList& to) {

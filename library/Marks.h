@@ -30,7 +30,8 @@ inline constexpr std::string_view MarkLead = "\t\xBB ";
 void AddMark(RowList& pal, const RowList& to);
 // Takes every mark off; nothing when MarksOn is not set.
 void RmMark(RowList& pal);
-// The row's text without its mark.
+// The row's text without its mark: cut at the first MarkLead after the reference's TAB, so that a
+// description beginning with "» " stays whole. The map and stock editors cut their marks with it.
 std::string CutMark(std::string_view row);
 
 // Back to the start-up state, for tests.

@@ -187,10 +187,7 @@ void Main::Form_Load() {
     OrderSortLst = &OrderLS;
     ThreadPic = &XFerPic(0);
     CurForm = this;
-    HashLabel = [this](const std::string& text) {
-        eD0Upd.SetCaption(text);
-        eD0Upd.Refresh();
-    };
+    HashLabel = [this](const std::string& text) { setUpdText(text); };
     DnlLabel = HashLabel;
     DnlTextId = 0x1006;
     HashTextId = 0x1007;

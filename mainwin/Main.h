@@ -144,6 +144,8 @@ private:
     void afterPals();
     // The download, check and keeping of an offered setup, after the About box.
     void updateSequence();
+    // A progress text of the update panel, centred on it (the label eD0Upd of DnlLabel and HashLabel).
+    void setUpdText(const std::string& text);
     // Items 0 to 3 (the palette editor and deleting the palette), 5 to 8 (the map's).
     void afterPalItem(int Index);
     void afterMapItem(int Index);

@@ -231,12 +231,9 @@ void Main::updateSequence() {
     const float w = GetClientW(*this, true), h = GetClientH(*this, true);
     imUpd.Move(0, 0, w, h);
     CopyFormPic(*this, 0, w, 0, h, imUpd);
-    const auto centreLabel = [&] {
-        eD0Upd.Move((w - eD0Upd.Width()) / 2, (h - eD0Upd.Height()) / 2);
-        eD0Upd.Refresh();
-    };
-    eD0Upd.SetCaption(DnlProgressText(0));
-    centreLabel();
+    setUpdText(DnlProgressText(0));
+    // Over every control of the window, those made after the panel too.
+    imUpd.ZOrder(0);
     imUpd.SetVisible(true);
     MvMouseTo(imUpd);
 
@@ -254,8 +251,7 @@ void Main::updateSequence() {
     }
 
     SetHourglass(true);
-    eD0Upd.SetCaption(GetText(0x1007, "0"));
-    centreLabel();
+    setUpdText(GetText(0x1007, "0"));
     // The setup is never started here: once its digest is checked it is kept in the user's
     // downloads folder, and the message names it.
     // KeepSetup also deletes a setup it refuses, one whose record gives no digest among them.
@@ -265,6 +261,13 @@ void Main::updateSequence() {
         ShwMsg(29);
     else
         ShwMsg(38, QuoteStr(PathText(kept), true));
+}
+
+void Main::setUpdText(const std::string& text) {
+    eD0Upd.SetCaption(text);
+    // The label sizes itself to each text: centred on the panel again every time.
+    eD0Upd.Move((imUpd.Width() - eD0Upd.Width()) / 2, (imUpd.Height() - eD0Upd.Height()) / 2);
+    eD0Upd.Refresh();
 }
 
 void Main::m_mr_Click(int Index) {

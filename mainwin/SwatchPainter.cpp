@@ -184,6 +184,8 @@ void PaintPair(int pair, PictureBox& pic, ListBox& list, int rows, const QImage&
     const int count = list.ListCount();
     if (count == 0) {
         if (pair == 1) BallCount = 0;
+        // The swatches of the rows it had go with them; a picture already cleared is left alone.
+        if (last != -2 && !pic.Picture().isNull()) pic.SetPicture(QImage());
         return;
     }
     const int top = list.TopIndex();

@@ -69,11 +69,12 @@ int TwinkleStep();
 int32_t BlinkStep(int32_t colour);
 
 // Paints pair `pair` (0..5), picture `pic` holding list `list`, for `rows` rows from the top row.
-// `flags` is the 30 x 9 strip of flag icons (pair 5). Nothing is drawn when the list has no rows
-// (pair 1 then forgets its balls), when its top row equals LastTop[pair], or while LastTop[pair] is
-// -2. The rows are drawn into the picture's image, which becomes its persistent picture; the widget
-// shows the result when the event loop next repaints it, so no redraw switching is needed and no
-// pending event runs in the middle of a paint.
+// `flags` is the 30 x 9 strip of flag icons (pair 5). A list without rows gets a cleared picture
+// (and pair 1 forgets its balls); LastTop[pair] then stays as it is. Nothing is drawn when the top
+// row equals LastTop[pair], or while LastTop[pair] is -2 (also for an empty list). The rows are
+// drawn into the picture's image, which becomes its persistent picture; the widget shows the result
+// when the event loop next repaints it, so no redraw switching is needed and no pending event runs
+// in the middle of a paint.
 void PaintPair(int pair, PictureBox& pic, ListBox& list, int rows, const QImage& flags);
 // Draws the highlight of ball `ball` (1-based) at its phase on the equivalents picture.
 void DrawTwinkle(PictureBox& pic, int ball);

@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -28,6 +29,9 @@ struct Answer {
     // Send the body in pieces of this many bytes, one piece every `everyMs` (0: at once).
     int piece = 0;
     int everyMs = 0;
+    // With pieces: stop sending after this many bytes and keep the connection open, a server that
+    // stalls (-1: send it all).
+    int stallAt = -1;
 };
 
 class LocalHttpServer : public QObject {
@@ -76,15 +80,17 @@ private:
         auto* timer = new QTimer(s);
         auto sent = std::make_shared<int>(0);
         QPointer<QTcpSocket> sock(s);
-        QObject::connect(timer, &QTimer::timeout, s, [sock, timer, body, sent, piece = a.piece] {
-            if (!sock) return;
-            sock->write(body.mid(*sent, piece));
-            *sent += piece;
-            if (*sent >= body.size()) {
-                timer->stop();
-                sock->disconnectFromHost();
-            }
-        });
+        const int end = a.stallAt >= 0 ? std::min(a.stallAt, int(body.size())) : int(body.size());
+        QObject::connect(timer, &QTimer::timeout, s,
+                         [sock, timer, body, sent, end, piece = a.piece, stall = a.stallAt] {
+                             if (!sock) return;
+                             sock->write(body.mid(*sent, std::min(piece, end - *sent)));
+                             *sent = std::min(*sent + piece, end);
+                             if (*sent >= end) {
+                                 timer->stop();
+                                 if (stall < 0) sock->disconnectFromHost();
+                             }
+                         });
         timer->start(a.everyMs);
     }
 

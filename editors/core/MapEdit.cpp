@@ -5,6 +5,7 @@
 #include "foundation/Options.h"
 #include "foundation/TextUtil.h"
 #include "library/MapFiles.h"
+#include "library/Marks.h"
 #include "library/NearColour.h"
 #include "library/PaletteLoad.h"
 #include "library/RefIndex.h"
@@ -12,25 +13,15 @@
 
 namespace tf {
 
-namespace {
-
-constexpr std::string_view CountMark = "\t\xBB "; // TAB, "» "
-
-} // namespace
-
 void ShowEqCnt(RowList& src, int row, const EqRec& rec) {
-    std::string text = src.List(row);
-    // The mark follows the description, which may itself begin with "» ".
-    const size_t tab = text.find('\t');
-    if (size_t p = tab == std::string::npos ? tab : text.find(CountMark, tab + 1); p != std::string::npos)
-        text.resize(p);
-    if (rec.Count != 0) text += std::string(CountMark) + Str(rec.Count);
+    std::string text = CutMark(src.List(row));
+    if (rec.Count != 0) text.append(MarkLead).append(Str(rec.Count));
     src.SetList(row, text);
 }
 
 int SuggestEq(const RowList& target, int32_t colour, const std::array<int32_t, 4>& skipClrs) {
     int32_t best = INT32_MAX;
-    int result = -1;
+    int result = target.ListCount() > 0 ? 0 : -1;
     for (int i = 0, n = target.ListCount(); i < n; ++i) {
         const int32_t c = target.ItemData(i);
         if (c == RowNoColour) continue;

@@ -29,12 +29,12 @@ struct EqRec {
     std::array<int32_t, 4> Clr{};   // their item values: a colour, -1 unknown, -2 missing
 };
 
-// The source row's text cut before its first TAB + "» ", followed by TAB, "» " and the count when
-// the count is not 0.
+// The source row's text without its count (CutMark, library/Marks.h), followed by TAB, "» " and
+// the count when the count is not 0.
 void ShowEqCnt(RowList& src, int row, const EqRec& rec);
 
 // The first target row of least YCbCr distance to `colour`, passing over rows without colour and
-// rows whose colour is one of `skipClrs`; -1 when no row qualifies.
+// rows whose colour is one of `skipClrs`; row 0 when no row qualifies, -1 when the list has none.
 int SuggestEq(const RowList& target, int32_t colour, const std::array<int32_t, 4>& skipClrs);
 // The colours Suggest passes over for a source row: its equivalences' colours, -1 in the free slots.
 std::array<int32_t, 4> SkipClrs(const EqRec& rec);

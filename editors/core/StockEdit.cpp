@@ -5,6 +5,7 @@
 #include "foundation/Language.h"
 #include "foundation/Numbers.h"
 #include "foundation/TextUtil.h"
+#include "library/Marks.h"
 #include "library/PaletteLoad.h"
 #include "library/RefIndex.h"
 
@@ -13,12 +14,6 @@
 #include <system_error>
 
 namespace tf {
-
-namespace {
-
-constexpr std::string_view StockMark = "\t\xBB "; // TAB, "» "
-
-} // namespace
 
 std::string ShortNum(double value) {
     if (value == 0 || !std::isfinite(value)) return "0";
@@ -54,16 +49,9 @@ std::string StkText(int have, float qty, int unit) {
     return t;
 }
 
-std::string StkBaseRow(std::string_view row) {
-    // The mark follows the description, which may itself begin with "» ".
-    size_t tab = row.find('\t');
-    size_t p = tab == std::string_view::npos ? tab : row.find(StockMark, tab + 1);
-    return std::string(p == std::string_view::npos ? row : row.substr(0, p));
-}
-
 void UpdStkRow(RowList& list, int row) {
     if (row < 0 || row >= list.ListCount() || row > StkRecs.Last()) return;
-    std::string text = StkBaseRow(list.List(row));
+    std::string text = CutMark(list.List(row));
     StkRec& rec = StkRecs[row];
     if (StkQty > 0 && StkHave > 0) {
         text += "\t" + StkText(StkHave, StkQty, StkUnit);

@@ -58,8 +58,6 @@ std::string CleanRemark(std::string_view text);
 
 // The stock part of a row ("» ", state, quantity, unit), without the TAB before it.
 std::string StkText(int have, float qty, int unit);
-// The row cut before the TAB + "» " that follows its description.
-std::string StkBaseRow(std::string_view row);
 // Rebuilds `row` from the shown values: with StkQty > 0 and StkHave > 0 the record becomes them and
 // the row shows its stock; otherwise the record is emptied and the row shows none.
 void UpdStkRow(RowList& list, int row);

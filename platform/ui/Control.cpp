@@ -382,6 +382,14 @@ void Control::Refresh() {
     if (m_widget) m_widget->repaint();
 }
 
+void Control::ZOrder(int position) {
+    if (!m_widget) return;
+    if (position == 0)
+        m_widget->raise();
+    else
+        m_widget->lower();
+}
+
 void Control::setAcceptsDrops(bool on) {
     if (!m_widget) return;
     m_widget->setAcceptDrops(on);

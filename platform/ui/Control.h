@@ -145,7 +145,9 @@ public:
     // The control has the focus within its window (also while another program is active).
     bool HasFocus() const;
     // Repaints the control now.
-    void Refresh();
+    virtual void Refresh();
+    // 0 puts the control in front of every other control of its container, 1 behind them all.
+    void ZOrder(int position = 0);
 
 signals:
     void Click();

@@ -1,6 +1,7 @@
 #include "platform/ui/Controls.h"
 
 #include "foundation/Cp1252.h"
+#include "foundation/Options.h"
 #include "platform/Desktop.h"
 #include "platform/QtConvert.h"
 #include "platform/ui/Form.h"
@@ -183,7 +184,10 @@ Label::Label(Form* form, const Design& d, Control* container) : Control(form) {
 
 void Label::SetCaption(std::string_view caption) {
     Control::SetCaption(caption);
-    m_label->setText(ToQ(StripHotKeys(caption)));
+    // The hot key is the label's own: the buddy, set first, makes the label draw and grab it.
+    const bool hotKey = m_buddy && m_buddy->widget() && optShwHKeys;
+    m_label->setBuddy(hotKey ? m_buddy->widget() : nullptr);
+    m_label->setText(ToQ(hotKey ? std::string(caption) : StripHotKeys(caption)));
     fit();
 }
 
@@ -220,11 +224,13 @@ void Label::fit() {
     if (!m_autoSize) return;
     const QFontMetrics fm(m_label->font());
     const QString text = m_label->text();
+    // A hot-key mark takes no room.
+    const int mnemonic = m_label->buddy() ? int(Qt::TextShowMnemonic) : 0;
     QRect r;
     if (m_label->wordWrap())
-        r = fm.boundingRect(QRect(0, 0, m_label->width(), 100000), Qt::TextWordWrap, text);
+        r = fm.boundingRect(QRect(0, 0, m_label->width(), 100000), Qt::TextWordWrap | mnemonic, text);
     else
-        r = fm.boundingRect(QRect(0, 0, 100000, 100000), 0, text);
+        r = fm.boundingRect(QRect(0, 0, 100000, 100000), mnemonic, text);
     const int lines = int(text.count(QLatin1Char('\n'))) + 1;
     m_label->resize(m_label->wordWrap() ? m_label->width() : r.width(), std::max(r.height(), lines * fm.height()));
 }

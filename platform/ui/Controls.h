@@ -61,12 +61,18 @@ private:
 
 // Plain text (never rich text) with the hot-key marks of its caption removed ("&&" shows "&").
 // Transparent unless SetBackStyle(1); windowless.
+//
+// A label that leads to a control (SetBuddy: the label beside a check box) shows its hot key as a
+// button does while optShwHKeys is on: the letter after "&" underlined, Alt+letter gives the control
+// the focus and clicks it. With the option off it is plain text, as every other label.
 class Label : public Control {
     Q_OBJECT
 public:
     explicit Label(Form* form, const Design& d = {}, Control* container = nullptr);
     bool hasCaption() const override { return true; }
     void SetCaption(std::string_view caption) override;
+    // The control the hot key leads to (null for none); applies from the next caption on.
+    void SetBuddy(Control* control) { m_buddy = control; }
     // Sizes the label to its caption (lines broken at line feeds) from now on.
     void SetAutoSize(bool on);
     // 0 left, 1 right, 2 centre.
@@ -82,6 +88,7 @@ protected:
 private:
     void fit();
     QLabel* m_label;
+    QPointer<Control> m_buddy;
     bool m_autoSize = false;
     bool m_opaque = false;
 };

@@ -376,6 +376,11 @@ void ListBox::SetSelected(int index, bool checked) {
     if (index >= 0 && index < ListCount()) m_model->setChecked(index, checked);
 }
 
+void ListBox::Refresh() {
+    // The rows and their check boxes lie in the viewport: that is what is repainted, whole.
+    m_view->viewport()->repaint();
+}
+
 QRect ListBox::checkBoxRect(int index) const {
     if (m_style != 1 || index < 0 || index >= ListCount()) return {};
     m_view->layoutNow();

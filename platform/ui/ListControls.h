@@ -152,6 +152,8 @@ public:
     void SetTopIndex(int index);
     // 0 none, 1 the sunken frame of two pixels (the default).
     void SetBorderStyle(int style);
+    // Repaints every row now, as the rows and their check boxes are at this moment.
+    void Refresh() override;
 
 protected:
     void showCurrent(bool scroll) override;

@@ -20,6 +20,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
+#include <utility>
 
 namespace tf {
 
@@ -125,6 +128,15 @@ void IniForm(Form& form) {
                      HoverHwnds.end());
 
     const std::vector<Control*> controls = form.Controls();
+    // The label beside a check box (eOpt(i) beside cOpt(i), eD0Opt(i) beside cD0Opt(i)) leads to it by
+    // its hot key; the captions below then show the key or not.
+    std::map<std::pair<std::string, int>, CheckBox*> boxes;
+    for (Control* c : controls)
+        if (auto* box = dynamic_cast<CheckBox*>(c)) boxes[{box->Name(), box->Index()}] = box;
+    for (Control* c : controls)
+        if (auto* label = dynamic_cast<Label*>(c); label && label->Name().size() > 1 && label->Name()[0] == 'e')
+            if (auto it = boxes.find({"c" + label->Name().substr(1), label->Index()}); it != boxes.end())
+                label->SetBuddy(it->second);
     for (Control* c : controls) {
         if (TahomaOK && c->widget()) {
             QFont f = c->font();

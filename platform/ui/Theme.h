@@ -5,7 +5,9 @@
 // ".txt": BACKCOLOR, FORECOLOR, GREYCOLOR as hexadecimal 0xBBGGRR, METHOD 0 tile, 1 crop and
 // stretch, 2 stretch). IniForm paints the texture on a form, makes it the form's background
 // picture, samples the theme's base colour from it, and sets every control's font, colours and
-// caption (from the text id in its tag); controls tagged "+" join the hover list.
+// caption (from the text id in its tag); controls tagged "+" join the hover list. The label of the
+// same index beside a check box (eOpt(i) beside cOpt(i)) becomes the box's buddy, so that it shows
+// its hot key while optShwHKeys is on (Label::SetBuddy).
 
 #include "foundation/Rect.h"
 

@@ -75,6 +75,9 @@ TEST_F(UsrMapForm, CreateAToB) {
         EXPECT_EQ(f.cCol(0).List(0), "1\tRed\t\xBB 4");
         f.cCol(1).SetListIndex(4);
         EXPECT_FALSE(f.cBtn(2).Enabled()) << "four at most";
+        // Every colour of the target is chosen: no row qualifies, and Suggest selects row 0.
+        f.cBtn(4).SetValue(true);
+        EXPECT_EQ(f.cCol(1).ListIndex(), 0);
 
         // Remove the second of three.
         f.cCol(2).SetListIndex(3);
@@ -106,6 +109,27 @@ TEST_F(UsrMapForm, CreateAToB) {
     again.Load();
     EXPECT_EQ(offered(again), (std::vector<std::string>{"My Own"})) << "B is no longer offered";
     again.cBtn(0).SetValue(true);
+}
+
+TEST_F(UsrMapForm, StageOneOpensOverTheWindowBelow) {
+    class Owner : public Form {
+    public:
+        Owner() : Form("Owner", 9600, 7200) {}
+    } owner;
+    owner.Move(1500, 1500);
+    owner.Show();
+    ASSERT_TRUE(test::WaitUntil([&] { return Form::ActiveForm() == &owner; }));
+    DlgMode = 0;
+    UsrMap f;
+    QPoint centre;
+    test::OnModal([&](QWidget* w) {
+        centre = w->frameGeometry().center();
+        f.cBtn(0).SetValue(true);
+    });
+    f.ShowModal();
+    f.Unload();
+    // Centred as the frame would be: without a window manager the frame's own size is all it is off by.
+    EXPECT_LE((centre - owner.frameGeometry().center()).manhattanLength(), (FrameExtraW + FrameExtraH) / 2 + 2);
 }
 
 TEST_F(UsrMapForm, NoCandidateDisablesCreate) {

@@ -122,3 +122,18 @@ TEST_F(Marks, MarksUseThePaletteListAfterAnEditorLoadedAnotherPalette) {
     AddMark(list, to);
     EXPECT_EQ(marks(), (std::vector<std::string>{"", "", "2", ""}));
 }
+
+TEST_F(Marks, ADescriptionThatBeginsWithTheMarkCharacterStaysWhole) {
+    map("U00-DMC", {{"321", {"a", "b"}}, {"B5200", {"c"}}});
+    list.SetList(1, "321\t\xBB marked");
+    list.SetList(3, "B5200\t");
+    AddMark(list, to);
+    EXPECT_EQ(list.List(1), "321\t\xBB marked\t\xBB 2");
+    EXPECT_EQ(list.List(3), "B5200\t\t\xBB 1"); // an empty description: the mark comes after it
+    AddMark(list, to);
+    EXPECT_EQ(list.List(1), "321\t\xBB marked\t\xBB 2");
+    RmMark(list);
+    EXPECT_EQ(list.List(1), "321\t\xBB marked");
+    EXPECT_EQ(list.List(3), "B5200\t");
+    EXPECT_EQ(CutMark("321\t\xBB 2"), "321\t\xBB 2"); // what follows the first TAB is the description
+}

@@ -5,15 +5,12 @@
 #include "mainwin/Main.h"
 
 #include "tests/GuiTest.h"
-#include "tests/TempDir.h"
+#include "tests/XvfbChild.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -54,35 +51,8 @@ void checkDropDownOnTheDisplay() {
 } // namespace
 
 TEST(DropDownOnX11, ThePaletteDropDownDrawsItsRows) {
-    if (qEnvironmentVariableIsSet("TF_XCB_CHILD")) {
+    if (test::IsXvfbChild())
         checkDropDownOnTheDisplay();
-        return;
-    }
-    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable("Xvfb").isEmpty() ||
-        QStandardPaths::findExecutable("xauth").isEmpty())
-        GTEST_SKIP() << "no Xvfb";
-    test::TempDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TF_XCB_CHILD", "1");
-    env.insert("TF_TEST_QPA", "xcb");
-    env.insert("HOME", QString::fromStdString(home.path().string()));
-    env.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
-    // The X and D-Bus libraries keep some memory to the end of the process.
-    env.insert("ASAN_OPTIONS",
-               env.value("ASAN_OPTIONS") + (env.contains("ASAN_OPTIONS") ? ":" : "") + "detect_leaks=0");
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun, {"-a", "-s", "-screen 0 1280x1024x24", QCoreApplication::applicationFilePath(),
-                          "--gtest_filter=DropDownOnX11.ThePaletteDropDownDrawsItsRows"});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    if (!child.waitForFinished(120000)) child.kill();
-    const QString out = QString::fromLocal8Bit(child.readAll());
-    if (!out.contains("[ RUN      ] DropDownOnX11")) GTEST_SKIP() << "Xvfb did not start: " << out.toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    else
+        test::RunInXvfbChild("DropDownOnX11.ThePaletteDropDownDrawsItsRows");
 }

@@ -3,6 +3,9 @@
 
 #include "mainwin/Main.h"
 
+#include "editors/UsrPal.h"
+#include "exchange/ImpPal.h"
+#include "exchange/ImportDirs.h"
 #include "foundation/DialogProtocol.h"
 #include "foundation/Folders.h"
 #include "foundation/Language.h"
@@ -135,6 +138,63 @@ TEST_F(MainPainter, TheTimerPaintsSwatchesAndStatusBallsAndThenNothing) {
     LastTop[0] = -1;
     EXPECT_TRUE(WaitUntil([] { return LastTop[0] >= 0; }));
     EXPECT_EQ(m.cD0Prv(0).GetPixel(8, rowPx + 4), 0x2020C0);
+}
+
+// The timer paints the strips of the main window and of the open dialog alike: a list left without
+// rows shows an empty strip, not the swatches of what it showed before.
+TEST_F(MainPainter, AListLeftWithoutRowsShowsAnEmptyStripWhereverItIs) {
+    palette(dir / "prg/Palettes/EMP.plx", "P13", "Empty Cotton", {});
+    Main& m = start();
+    // x 1 is left of every swatch frame: the picture's own colour. The first swatch lies at (8, 4).
+    const auto empty = [](const PictureBox& pic) {
+        return WaitUntil([&pic] { return pic.GetPixel(8, 4) == pic.GetPixel(1, 1); }, 500);
+    };
+    const auto painted = [](const PictureBox& pic, int32_t colour) {
+        return WaitUntil([&pic, colour] { return pic.GetPixel(8, 4) == colour; });
+    };
+
+    // The main window: a palette without entries.
+    ASSERT_TRUE(painted(m.cD0Prv(0), 0x000000));
+    m.cD0Frm.SetListIndex(m.cD0Frm.Find("Empty Cotton"));
+    EXPECT_TRUE(empty(m.cD0Prv(0)));
+
+    // The palette editor: every row deleted.
+    optCPalette = "U00";
+    DlgMode = 2;
+    {
+        UsrPal f(m.cD0Frm);
+        f.Show();
+        ASSERT_TRUE(painted(f.cPrv, 0x080808));
+        while (f.cCol.ListCount() > 0) f.cBtn(4).SetValue(true);
+        EXPECT_TRUE(empty(f.cPrv));
+        EXPECT_FALSE(f.cPrv.Enabled());
+        f.cBtn(0).SetValue(true);
+        f.Unload();
+    }
+
+    // The import preview: a file without entries, a refused file and a file gone since it was listed,
+    // each after a file with entries.
+    const fs::path charts = dir / "charts";
+    dir.write("charts/a.txt", "310,DMC,Black,0,0,128\r\n");
+    dir.write("charts/b.txt", "");
+    dir.write("charts/c.txt", "x");
+    fs::resize_file(charts / "c.txt", 65u << 20);
+    dir.write("charts/d.txt", "1,DMC,White,255,255,255\r\n");
+    DlgMode = 9;
+    ImpDirs = {charts};
+    ImpPal f;
+    f.Show();
+    fs::remove(charts / "d.txt");
+    for (int file : {1, 2, 3}) {
+        f.cFil.SetListIndex(0);
+        ASSERT_TRUE(painted(f.cPrv, 0x800000)) << file;
+        f.cFil.SetListIndex(file);
+        EXPECT_EQ(f.cCol.ListCount(), 0) << file;
+        EXPECT_TRUE(empty(f.cPrv)) << file;
+        EXPECT_FALSE(f.cPrv.Enabled()) << file;
+    }
+    f.cBtn(0).SetValue(true);
+    f.Unload();
 }
 
 TEST_F(MainPainter, MarksAndTheLocateBoxUseThePaletteListAfterAnEditorLoadedAnotherPalette) {
@@ -279,7 +339,7 @@ TEST_F(MainPainter, TheMapBoxBlinksTenTimesAndEndsInItsColour) {
     Main& m = start();
     const int32_t colour = m.cD0To.BackColor();
     std::set<int32_t> seen;
-    choose("Anchor Cotton"); // no map of its own: "Convert to" asks for attention
+    choose("Anchor Cotton");  // no map of its own: "Convert to" asks for attention
     ASSERT_GT(BlinkCount, 0); // armed with 10; the timer may have blinked once already
     ASSERT_TRUE(WaitUntil(
         [&] {

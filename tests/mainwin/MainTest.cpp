@@ -12,6 +12,7 @@
 #include "library/MapFiles.h"
 #include "library/NearColour.h"
 #include "library/PaletteLoad.h"
+#include "mainwin/MainDialogs.h"
 #include "mainwin/MainState.h"
 #include "mainwin/StartUp.h"
 #include "platform/Http.h"
@@ -25,10 +26,14 @@
 #include "platform/ui/Theme.h"
 #include "settings/TestMenu.h"
 #include "settings/Update.h"
+#include "settings/core/UpdateList.h"
 #include "tests/GuiTest.h"
 #include "tests/LocalHttpServer.h"
 #include "tests/mainwin/FixtureFiles.h"
 #include "tests/TempDir.h"
+
+#include <QLabel>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -464,6 +469,51 @@ TEST_F(MainTest, QuitDuringADownloadEndsItAndLeavesNoFile) {
     EXPECT_TRUE(WaitUntil([&m] { return !m.isVisible(); }));
     EXPECT_EQ(m.quitRuns(), 1);
     EXPECT_TRUE(fs::is_empty(TmpDir));
+}
+
+TEST_F(MainTest, TheDownloadPanelCoversTheWindowWithItsProgressCentred) {
+    Main& m = start();
+    choosePalette("DMC Cotton");
+    test::LocalHttpServer server;
+    server.answer("setup.exe", {.body = QByteArray(300034, 'x'), .piece = 1000, .everyMs = 1, .stallAt = 150017});
+    HttpUseSystemProxy = false;
+    Dialogs.Info = [] { DlgResult = -2; };
+    Dialogs.ChkUpdate = [&server](UpdateFound& f) {
+        UpdVer = "1.15.00";
+        UpdSize = 300034;
+        f = {UpdVer, server.url(""), "setup.exe", std::string(32, '0')};
+        return true;
+    };
+    const std::string half = GetText(0x1006, "1.15.00", FmtGrp(150017), FmtGrp(300034));
+    std::vector<std::string> under; // the controls that lie over the panel
+    QString shown;
+    QRect label, panel;
+    auto* poll = new QTimer(&m);
+    QObject::connect(poll, &QTimer::timeout, &m, [&] {
+        if (m.eD0Upd.Caption() != half) return;
+        poll->stop();
+        for (Control* c : m.Controls()) {
+            QWidget* w = c->widget();
+            if (c == &m.imUpd || !w || w->parentWidget() != &m || !w->isVisible()) continue;
+            QWidget* top = m.childAt(w->geometry().center());
+            if (top != m.imUpd.widget() && !m.imUpd.widget()->isAncestorOf(top)) under.push_back(c->Name());
+        }
+        auto* l = static_cast<QLabel*>(m.eD0Upd.widget());
+        shown = l->text();
+        label = QRect(l->mapTo(&m, QPoint(0, 0)), l->size());
+        panel = m.imUpd.widget()->geometry();
+        EXPECT_GE(label.width(), l->fontMetrics().horizontalAdvance(shown)) << "the whole text";
+        m.cBtn(0).SetValue(true);
+    });
+    poll->start(5);
+    m.cBtn(3).SetValue(true);
+    HttpUseSystemProxy = true;
+    EXPECT_TRUE(DnlAborted);
+    EXPECT_EQ(shown.toStdString(), half);
+    EXPECT_TRUE(under.empty()) << under.front();
+    EXPECT_TRUE(panel.contains(m.rect()));
+    EXPECT_LE(std::abs(label.center().x() - panel.center().x()), 1);
+    EXPECT_LE(std::abs(label.center().y() - panel.center().y()), 1);
 }
 
 TEST_F(MainTest, APublishedPageOpensInTheBrowser) {

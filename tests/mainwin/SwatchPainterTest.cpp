@@ -188,12 +188,40 @@ TEST_F(Painter, BallsTwinkleOnlyOnTheEquivalentsListAndAnEmptiedListHasNone) {
     EXPECT_EQ(Balls[1].Phase, 4);
     EXPECT_EQ(at(14, 2 * 13 + 4), 0x8080FF);
 
-    const QImage before = column();
     list->Clear();
     paint(1);
     EXPECT_EQ(BallCount, 0);
     EXPECT_EQ(TwinkleStep(), 0);
-    EXPECT_EQ(column(), before);
+}
+
+TEST_F(Painter, AListWithoutRowsGetsAClearedStrip) {
+    const QImage blank = column();
+    for (int pair : {0, 1, 2}) {
+        for (bool asked : {true, false}) {
+            fill(mixedRows(12));
+            LastTop[pair] = -1;
+            paint(pair);
+            ASSERT_NE(column(), blank) << pair;
+            list->Clear();
+            if (asked) LastTop[pair] = -1; // the owner asks, or only empties the list
+            const int16_t last = LastTop[pair];
+            paint(pair);
+            EXPECT_EQ(column(), blank) << "pair " << pair << " asked " << asked;
+            EXPECT_EQ(LastTop[pair], last);
+            // The cleared strip is what the picture keeps: clearing it again shows the same.
+            pic->Cls();
+            EXPECT_EQ(column(), blank) << "pair " << pair << " asked " << asked;
+        }
+    }
+    // A suspended pair is left as it is, rows or none.
+    fill(mixedRows(12));
+    LastTop[0] = -1;
+    paint(0);
+    const QImage painted = column();
+    list->Clear();
+    LastTop[0] = -2;
+    paint(0);
+    EXPECT_EQ(column(), painted);
 }
 
 TEST_F(Painter, TwinklePeriodsGiveEachBallAboutTwentyTicks) {

@@ -15,11 +15,15 @@
 #include "platform/ui/ThreadPic.h"
 #include "tests/GuiTest.h"
 #include "tests/TempDir.h"
+#include "tests/XvfbChild.h"
 #include "tests/mainwin/FixtureFiles.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -546,4 +550,76 @@ TEST_F(OptionsDialog, CheckBoxesAndTheirLabelsSetTheirOptions) {
     quit();
 }
 
+TEST_F(OptionsDialog, CheckBoxLabelsShowTheirHotKeysWithTheOption) {
+    start([] { optShwHKeys = true; });
+    open();
+    dlg->show();
+    QApplication::setActiveWindow(dlg.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    const auto label = [this](int i) { return static_cast<QLabel*>(dlg->eOpt(i).widget()); };
+    // On: the label underlines its key and Alt+key clicks its box.
+    EXPECT_EQ(label(0)->text(), "&Focus");
+    EXPECT_EQ(label(0)->buddy(), dlg->cOpt(0).widget());
+    EXPECT_EQ(label(2)->text(), "&Sounds");
+    const bool focus = optCtlFocus;
+    QTest::keyClick(dlg.get(), Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(test::WaitUntil([&] { return optCtlFocus != focus; }));
+    EXPECT_TRUE(dlg->cOpt(0).HasFocus());
+    // Off (the Hot keys box itself): plain text, and Alt+key does nothing.
+    dlg->cOpt(1).SetValue(0);
+    ASSERT_FALSE(optShwHKeys);
+    EXPECT_EQ(label(0)->text(), "Focus");
+    EXPECT_EQ(label(0)->buddy(), nullptr);
+    QTest::keyClick(dlg.get(), Qt::Key_F, Qt::AltModifier);
+    QTest::qWait(300);
+    EXPECT_NE(optCtlFocus, focus);
+    // On again; a label beside no check box leads nowhere.
+    dlg->cOpt(1).SetValue(1);
+    EXPECT_EQ(label(0)->text(), "&Focus");
+    EXPECT_EQ(static_cast<QLabel*>(dlg->eLgd(0).widget())->buddy(), nullptr);
+    quit();
+}
+
 } // namespace
+
+// On an X display the exclusion list shows the ticks it holds after Revert and a change of mode,
+// before the pointer passes over its rows.
+TEST_F(OptionsDialog, TheExclusionListShowsItsTicksOnTheDisplay) {
+    if (!test::IsXvfbChild()) {
+        test::RunInXvfbChild("OptionsDialog.TheExclusionListShowsItsTicksOnTheDisplay");
+        return;
+    }
+    start();
+    open();
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    QWidget* rows = qobject_cast<QAbstractScrollArea*>(dlg->cIgn.widget())->viewport();
+    // What the X server shows in each row's box: one read of the screen.
+    const auto mismatches = [&](const char* step) {
+        QTest::qWait(300);
+        const QPoint at = rows->mapToGlobal(QPoint(0, 0));
+        const QImage shot =
+            QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), rows->width(), rows->height()).toImage();
+        std::string wrong;
+        for (int i = 0; i < dlg->cIgn.ListCount(); ++i) {
+            const QRect box = dlg->cIgn.checkBoxRect(i).adjusted(2, 2, -2, -2);
+            int dark = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x) dark += qGray(shot.pixel(x, y)) < 128;
+            if ((dark > 3) != dlg->cIgn.Selected(i)) wrong += std::string(step) + " row " + std::to_string(i) + "; ";
+        }
+        return wrong;
+    };
+    const auto revert = [this] { QTest::mouseClick(dlg->cBtn(2).widget(), Qt::LeftButton); };
+    revert();
+    EXPECT_EQ(mismatches("revert"), "");
+    dlg->cLck.SetListIndex(1);
+    EXPECT_EQ(mismatches("mode 2"), "");
+    dlg->cLck.SetListIndex(0);
+    EXPECT_EQ(mismatches("mode 1"), "");
+    for (int i : {0, 2}) QTest::mouseClick(rows, Qt::LeftButton, {}, dlg->cIgn.checkBoxRect(i).center());
+    EXPECT_EQ(mismatches("ticked"), "");
+    revert();
+    EXPECT_EQ(mismatches("revert again"), "");
+    quit();
+}

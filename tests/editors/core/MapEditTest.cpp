@@ -98,10 +98,11 @@ TEST_F(MapEdit, SuggestFindsTheFirstNearestRowNotChosenYet) {
         {"exact colour: its first row", 0x0000FF, none, 3},
         {"nearest", 0x0000F2, none, 1},
         {"a chosen colour is skipped on every row that has it", 0x0000FF, {0x0000FF, -1, -1, -1}, 1},
-        {"rows without colour never qualify", 0x808080, {0x0000F0, 0xFFFFFF, 0x0000FF, -1}, -1},
+        {"no row qualifies: row 0", 0x808080, {0x0000F0, 0xFFFFFF, 0x0000FF, -1}, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(SuggestEq(target, c.colour, c.skip), c.row) << c.name;
-    EXPECT_EQ(SuggestEq(rows({{"a", -1}}), 0, none), -1);
+    EXPECT_EQ(SuggestEq(rows({{"a", -1}}), 0, none), 0);
+    EXPECT_EQ(SuggestEq(MemRowList{}, 0, none), -1);
 
     EqRec rec;
     AddEquiv(rec, "d", 0x0000FF);
