@@ -4,6 +4,7 @@
 #include "mainwin/Main.h"
 #include "mainwin/StartUp.h"
 #include "platform/Desktop.h"
+#include "platform/SoundPlayer.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     tf::InitPlatform();
+    tf::PrepareSoundAtFirstPress();
     const std::vector<std::string> args(argv + 1, argv + argc);
     tf::Main main(tf::JoinCmdLine(args));
     main.Show();

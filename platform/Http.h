@@ -7,24 +7,24 @@
 // ignores a TLS error. A reply that brings no data for HttpIdleTimeoutMs fails. Only http and https
 // addresses are requested.
 
-#include <QPointer>
-
 #include <cstdint>
 #include <memory>
 #include <string>
 
-class QEventLoop;
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace tf {
+
+namespace http {
+class Session;
+class Request;
+} // namespace http
 
 // How long a reply may bring nothing before it fails (tests shorten it).
 inline int HttpIdleTimeoutMs = 30000;
 // The system's proxy settings apply; tests of a local server switch them off.
 inline bool HttpUseSystemProxy = true;
 
-// The internet handle: owns the manager. Close aborts every request made from it.
+// The internet handle. Close aborts every request made from it. Qt Network lies in a module loaded
+// with the first session (Modules.h); without it a session is closed from the start.
 class HttpSession {
 public:
     HttpSession();
@@ -33,13 +33,11 @@ public:
     HttpSession& operator=(const HttpSession&) = delete;
 
     void Close();
-    bool Closed() const { return !m_manager; }
-    QNetworkAccessManager* manager() const { return m_manager.get(); }
+    bool Closed() const;
 
 private:
-    // Aborts every reply the manager still has.
-    void abortAll();
-    std::unique_ptr<QNetworkAccessManager> m_manager;
+    friend class HttpRequest;
+    std::unique_ptr<http::Session> m_impl;
 };
 
 // The request handle: one GET. Read hands its body over in pieces as they arrive.
@@ -68,11 +66,8 @@ public:
     bool Closed() const { return m_closed; }
 
 private:
-    QPointer<QNetworkReply> m_reply;
-    QEventLoop* m_loop = nullptr;
-    int64_t m_read = 0;
+    std::unique_ptr<http::Request> m_impl;
     bool m_closed = false;
-    bool m_timedOut = false;
 };
 
 } // namespace tf

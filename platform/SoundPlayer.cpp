@@ -1,50 +1,52 @@
 #include "platform/SoundPlayer.h"
 
+#include "platform/Modules.h"
+
 #include <QCoreApplication>
-#include <QAudioDevice>
-#include <QHash>
-#include <QMediaDevices>
-#include <QPointer>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QEvent>
 
 namespace tf {
 
 namespace {
 
-// The effects belong to the application object, so they go before the audio back end does.
-QHash<QString, QPointer<QSoundEffect>>& effects() {
-    static QHash<QString, QPointer<QSoundEffect>> map;
-    return map;
+constexpr const char* SoundModule = "tf-sound";
+
+// Without the sound module the program stays silent.
+void callSoundModule(const char* function, const std::filesystem::path& file) {
+    using Call = void (*)(const char*);
+    if (auto call = reinterpret_cast<Call>(ModuleFunction(SoundModule, function))) call(file.c_str());
 }
 
-QSoundEffect* effectFor(const std::filesystem::path& file) {
-    const QString key = QString::fromStdString(file.string());
-    auto it = effects().find(key);
-    if (it != effects().end()) return it.value();
-    QSoundEffect* effect = nullptr;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(file, ec) && !QMediaDevices::audioOutputs().isEmpty()) {
-        effect = new QSoundEffect(QCoreApplication::instance());
-        effect->setSource(QUrl::fromLocalFile(key));
+class FirstPress : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+            PreloadModule(SoundModule);
+            QCoreApplication::instance()->removeEventFilter(this);
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
     }
-    effects().insert(key, effect);
-    return effect;
-}
+};
 
 } // namespace
 
 void PreloadSound(const std::filesystem::path& file) {
-    if (!PlaySoundHook) effectFor(file);
+    if (!PlaySoundHook) callSoundModule("tfPreloadSound", file);
 }
 
 void PlaySoundFile(const std::filesystem::path& file) {
-    if (PlaySoundHook) {
+    if (PlaySoundHook)
         PlaySoundHook(file);
-        return;
-    }
-    // A sound still loading starts as soon as it is ready; one that failed to load stays silent.
-    if (QSoundEffect* effect = effectFor(file)) effect->play();
+    else
+        callSoundModule("tfPlaySound", file);
+}
+
+void PrepareSoundAtFirstPress() {
+    QCoreApplication::instance()->installEventFilter(new FirstPress(QCoreApplication::instance()));
 }
 
 } // namespace tf

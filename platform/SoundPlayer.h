@@ -1,7 +1,8 @@
 #pragma once
 // Playing the interface's short wave files without ever blocking the interface. Each file is loaded
 // once and kept; a missing file or a machine without an audio output stays silent. Tests replace
-// the player with PlaySoundHook.
+// the player with PlaySoundHook. The audio output is a module (Modules.h) loaded at the first sound,
+// or ahead of it from PrepareSoundAtFirstPress.
 
 #include <filesystem>
 #include <functional>
@@ -15,5 +16,9 @@ inline std::function<void(const std::filesystem::path&)> PlaySoundHook;
 void PreloadSound(const std::filesystem::path& file);
 // Starts playing the file and returns at once.
 void PlaySoundFile(const std::filesystem::path& file);
+// Loading the audio output takes longer than a click may wait for its sound: from the user's first
+// press of a mouse button or a key, which comes a moment before the first click, it loads in the
+// background. Call once the application exists.
+void PrepareSoundAtFirstPress();
 
 } // namespace tf

@@ -463,9 +463,40 @@ void ListBox::SetBorderStyle(int style) {
 }
 
 // ---------------------------------------------------------------------------------------------
-ComboBox::ComboBox(Form* form, const Design& d, Control* container) : ListControl(form), m_combo(new QComboBox()) {
+namespace {
+
+// A drop-down's list (a view in a pop-up frame) takes longer to build than the rest of the window's
+// controls together, and nothing needs it before it drops down: it is built then, with the rows'
+// delegate, and takes the box's font. (QComboBox builds it on its first font change, which every
+// control gets when it is set up; nothing here asks the box for its size hint, which that resets.)
+class DropDown : public QComboBox {
+public:
+    explicit DropDown(QAbstractItemDelegate* delegate) : m_delegate(delegate) {}
+    bool ListBuilt() const { return m_built; }
+    void showPopup() override {
+        if (!m_built) setItemDelegate(m_delegate);
+        m_built = true;
+        QComboBox::showPopup();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange && !m_built)
+            QWidget::changeEvent(event);
+        else
+            QComboBox::changeEvent(event);
+    }
+
+private:
+    QAbstractItemDelegate* m_delegate;
+    bool m_built = false;
+};
+
+} // namespace
+
+ComboBox::ComboBox(Form* form, const Design& d, Control* container)
+    : ListControl(form), m_combo(new DropDown(m_delegate)) {
     m_combo->setModel(m_model);
-    m_combo->setItemDelegate(m_delegate);
     m_combo->setEditable(false);
     m_combo->setFocusPolicy(Qt::StrongFocus);
     m_combo->setMaxVisibleItems(16);
@@ -484,7 +515,7 @@ void ComboBox::showCurrent(bool) {
 }
 
 void ComboBox::relayout() {
-    if (QAbstractItemView* v = m_combo->view()) v->doItemsLayout();
+    if (static_cast<DropDown*>(m_combo)->ListBuilt()) m_combo->view()->doItemsLayout();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -187,11 +187,16 @@ void Surface::PaintPicture(const QImage& src, float x, float y, float width, flo
 
 void Surface::BitBlt(int x, int y, int width, int height, const QImage& src, int srcX, int srcY) {
     if (src.isNull() || width <= 0 || height <= 0) return;
-    const QImage part = src.copy(srcX, srcY, width, height);
+    const QRect from(srcX, srcY, width, height);
     QPainter p;
     begin(p);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(x, y, part);
+    // Straight from the source, sparing a copy, unless the source is this surface's own picture or
+    // the rectangle reaches past it (a copy's pixels outside the source are zero).
+    if (src.rect().contains(from) && src.cacheKey() != m_image.cacheKey())
+        p.drawImage(QPoint(x, y), src, from);
+    else
+        p.drawImage(x, y, src.copy(from));
     changed();
 }
 

@@ -95,8 +95,9 @@ void paintTexture(Form& form) {
 void LdBckImage() {
     BckImage = QImage();
     if (!optBckImage.empty() && IsFile(TexDir / optBckImage)) {
+        // The extension's reader first, which loads one image plugin rather than every one; the
+        // reader still recognises by its content a picture whose extension names another format.
         QImageReader reader(QString::fromStdString(LastFile.string()));
-        reader.setDecideFormatFromContent(true);
         BckImage = reader.read().convertToFormat(QImage::Format_RGB32);
     }
     if (BckImage.isNull()) optBckImage.clear();

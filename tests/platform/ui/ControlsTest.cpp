@@ -115,6 +115,22 @@ TEST_F(ControlsTest, AUsersSelectionClicksLikeCode) {
     EXPECT_EQ(comboClicks, 1);
 }
 
+TEST_F(ControlsTest, ADropDownsListDrawsItsRowsAtTheRowHeightInTheBoxsFont) {
+    ComboBox combo(&form, {.Left = 2500, .Top = 0, .Width = 2400, .Height = 315});
+    combo.SetRowHeight(300);
+    for (const char* t : {"Ecru", "310", "B5200"}) combo.AddItem(t);
+    auto* box = static_cast<QComboBox*>(combo.widget());
+    QFont font = box->font();
+    font.setPointSize(13);
+    box->setFont(font);
+    form.show();
+    box->showPopup();
+    const QRect row = box->view()->visualRect(box->model()->index(1, 0));
+    EXPECT_EQ(row.height(), 20) << "300 twips at 15 twips a pixel";
+    EXPECT_EQ(box->view()->font().pointSize(), 13);
+    box->hidePopup();
+}
+
 TEST_F(ControlsTest, SortedListsOrderByUpperCasedTextAndKeepItemValues) {
     ListBox list(&form);
     list.SetSorted(true);
@@ -337,6 +353,11 @@ TEST_F(ControlsTest, PictureBoxKeepsWhatIsDrawn) {
     // Copies of its own image move blocks (the painter's one-row scroll).
     pic.BitBlt(0, 10, 10, 10, pic.Image(), 0, 0);
     EXPECT_EQ(pic.GetPixel(5, 16), 0x0000FF);
+    // ... also when a block overlaps its place (a scroll by less than its height).
+    const int32_t above = pic.GetPixel(5, 1);
+    pic.BitBlt(0, 5, 10, 15, pic.Image(), 0, 0);
+    EXPECT_EQ(pic.GetPixel(5, 11), 0x0000FF);
+    EXPECT_EQ(pic.GetPixel(5, 6), above);
     EXPECT_FLOAT_EQ(pic.ScaleWidth(), 40 * TwpX) << "the sunken border takes two pixels a side";
 }
 

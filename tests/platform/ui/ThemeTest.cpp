@@ -66,6 +66,17 @@ TEST_F(ThemeTest, ColourFileGivesTheThemeValues) {
     }
 }
 
+TEST_F(ThemeTest, ATextureLoadsWhateverFormatItsExtensionNames) {
+    texture("");
+    for (const char* name : {"Linen.jpg", "Linen.gif", "Linen.bmp"}) {
+        fs::copy_file(TexDir / "Linen.png", TexDir / name, fs::copy_options::overwrite_existing);
+        optBckImage = name;
+        LdBckImage();
+        EXPECT_EQ(optBckImage, name);
+        EXPECT_EQ(BckImage.size(), QSize(64, 48)) << name << " holds a PNG picture";
+    }
+}
+
 TEST_F(ThemeTest, AMissingOrBrokenTextureEmptiesTheOption) {
     for (const char* name : {"Missing.jpg", "Broken.jpg"}) {
         dir.write("prg/Textures/Broken.jpg", "not a picture");

@@ -1,0 +1,310 @@
+// Start-up of the program beside a bare Qt Widgets window with one drop-down (bare_window), both on
+// a private Xvfb with the xcb platform. Each program starts TF_START_RUNS times (9 by default), the
+// two taking turns, after one untimed start each that warms the file cache. A start is timed from
+// just before the fork to the X server's MapNotify of the program's first top-level window: the
+// root window's substructure events are selected once, before any start, and read as they arrive.
+// The resident size (VmRSS) is read once the mapped program has gone idle. Every start gets a
+// fresh, empty XDG data home, so the program starts on the shipped data of the build tree without
+// an options file. Meant for a Release build; skipped where Xvfb is missing.
+//
+// Counters: the medians (program_ms, bare_ms) and their ratio, the processor time up to the map
+// (program_cpu_ms, bare_cpu_ms: steadier than the clock on a busy machine), the resident sizes after
+// start-up (program_MB, bare_MB, MiB) and their ratio, and the load average when the runs began.
+
+#include <benchmark/benchmark.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+bool exited(pid_t pid) {
+    int status = 0;
+    return ::waitpid(pid, &status, WNOHANG) == pid;
+}
+
+// Ends a child: politely first, then for good.
+void stop(pid_t pid) {
+    ::kill(pid, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        if (exited(pid)) return;
+        ::usleep(10000);
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+}
+
+void quietOutput() {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
+}
+
+// An X server of its own, on the first free display; display is empty when Xvfb is missing or does
+// not start.
+struct Xvfb {
+    pid_t pid = -1;
+    std::string display;
+
+    Xvfb() {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            quietOutput();
+            const std::string fd = std::to_string(fds[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                     "-noreset", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char ch = 0;
+        while (pid > 0 && ::poll(&p, 1, 10000) > 0 && ::read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
+        ::close(fds[0]);
+        if (!number.empty()) display = ":" + number;
+    }
+    ~Xvfb() {
+        if (pid > 0) stop(pid);
+    }
+};
+
+long cpuTicks(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    // The fields after the command's name, which may hold blanks, in parentheses.
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+// The processor time of all the process's threads so far, from the scheduler's nanoseconds: on a
+// busy machine it varies much less than the wall-clock time.
+double cpuMs(pid_t pid) {
+    double ns = 0;
+    std::error_code ec;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        double run = 0;
+        if (std::ifstream(task.path() / "schedstat") >> run) ns += run;
+    }
+    return ns / 1e6;
+}
+
+double rssMiB(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// Waits until the process uses under 10% of a core over a quarter of a second (its timers may
+// still tick), at most five seconds.
+void waitIdle(pid_t pid) {
+    long last = cpuTicks(pid);
+    for (int i = 0; i < 20; ++i) {
+        ::usleep(250000);
+        const long now = cpuTicks(pid);
+        if (now - last < 3) return;
+        last = now;
+    }
+}
+
+double loadAverage() {
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    return load;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Start {
+    double ms = 0;
+    double cpuMs = 0;
+    double mib = 0;
+};
+
+class Display {
+public:
+    explicit Display(const std::string& name) : m_name(name) {
+        m_c = xcb_connect(name.c_str(), nullptr);
+        if (xcb_connection_has_error(m_c)) return;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_c, root, XCB_CW_EVENT_MASK, &mask);
+        const char* pidName = "_NET_WM_PID";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, std::strlen(pidName), pidName), nullptr);
+        if (atom) m_pidAtom = atom->atom;
+        std::free(atom);
+        m_ok = m_pidAtom != XCB_NONE;
+    }
+    ~Display() { xcb_disconnect(m_c); }
+    bool ok() const { return m_ok; }
+
+    // Starts the program, waits for its first mapped top-level window and its idle state, reads its
+    // resident size and ends it. Nothing when it dies or maps nothing within 30 seconds.
+    std::optional<Start> start(const std::string& exe) {
+        drain();
+        char home[] = "/tmp/tf-start-home-XXXXXX";
+        if (!::mkdtemp(home)) return std::nullopt;
+        std::vector<std::string> env = {"DISPLAY=" + m_name, "QT_QPA_PLATFORM=xcb",
+                                        std::string("XDG_DATA_HOME=") + home};
+        for (char** e = environ; *e; ++e) {
+            const std::string_view v(*e);
+            if (!v.starts_with("DISPLAY=") && !v.starts_with("QT_QPA_PLATFORM=") && !v.starts_with("XDG_DATA_HOME=") &&
+                !v.starts_with("WAYLAND_DISPLAY="))
+                env.emplace_back(v);
+        }
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::array<char*, 2> argv = {const_cast<char*>(exe.c_str()), nullptr};
+
+        const Clock::time_point t0 = Clock::now();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            quietOutput();
+            ::execve(exe.c_str(), argv.data(), envp.data());
+            ::_exit(127);
+        }
+        std::optional<Start> result;
+        if (pid > 0) {
+            if (const std::optional<double> ms = waitForMap(pid, t0)) {
+                const double cpu = cpuMs(pid);
+                waitIdle(pid);
+                result = Start{*ms, cpu, rssMiB(pid)};
+            }
+            stop(pid);
+        }
+        std::error_code ec;
+        fs::remove_all(home, ec);
+        return result;
+    }
+
+private:
+    std::optional<double> waitForMap(pid_t pid, Clock::time_point t0) {
+        const int fd = xcb_get_file_descriptor(m_c);
+        while (msSince(t0) < 30000) {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) {
+                const double ms = msSince(t0);
+                const bool mine = (e->response_type & 0x7f) == XCB_MAP_NOTIFY &&
+                                  !reinterpret_cast<xcb_map_notify_event_t*>(e)->override_redirect &&
+                                  ownerOf(reinterpret_cast<xcb_map_notify_event_t*>(e)->window) == pid;
+                std::free(e);
+                if (mine) return ms;
+            }
+            if (xcb_connection_has_error(m_c) || exited(pid)) return std::nullopt;
+            pollfd p{fd, POLLIN, 0};
+            ::poll(&p, 1, 100);
+        }
+        return std::nullopt;
+    }
+
+    pid_t ownerOf(xcb_window_t window) {
+        xcb_get_property_reply_t* r =
+            xcb_get_property_reply(m_c, xcb_get_property(m_c, 0, window, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        pid_t pid = 0;
+        if (r && xcb_get_property_value_length(r) == 4) pid = *static_cast<uint32_t*>(xcb_get_property_value(r));
+        std::free(r);
+        return pid;
+    }
+
+    // Events of earlier starts (their windows' unmapping and destruction).
+    void drain() {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) std::free(e);
+    }
+
+    std::string m_name;
+    xcb_connection_t* m_c = nullptr;
+    xcb_atom_t m_pidAtom = XCB_NONE;
+    bool m_ok = false;
+};
+
+void StartUp(benchmark::State& state) {
+    const char* runsVar = std::getenv("TF_START_RUNS");
+    const int runs = std::max(1, runsVar ? std::atoi(runsVar) : 9);
+    Xvfb xvfb;
+    if (xvfb.display.empty()) {
+        state.SkipWithError("Xvfb is missing or did not start");
+        return;
+    }
+    Display display(xvfb.display);
+    if (!display.ok()) {
+        state.SkipWithError("no connection to Xvfb");
+        return;
+    }
+    const std::string program = TF_PROGRAM, bare = TF_BARE_WINDOW;
+    const double load = loadAverage();
+    std::vector<double> programMs, bareMs, programCpu, bareCpu, programMiB, bareMiB;
+    for (auto _ : state) {
+        display.start(program);
+        display.start(bare);
+        for (int i = 0; i < runs; ++i) {
+            // Taking turns, each program goes first in every other round.
+            for (int k = 0; k < 2; ++k) {
+                const bool isProgram = (i + k) % 2 == 0;
+                const std::optional<Start> s = display.start(isProgram ? program : bare);
+                if (!s) {
+                    state.SkipWithError(("no window from " + (isProgram ? program : bare)).c_str());
+                    return;
+                }
+                (isProgram ? programMs : bareMs).push_back(s->ms);
+                (isProgram ? programCpu : bareCpu).push_back(s->cpuMs);
+                (isProgram ? programMiB : bareMiB).push_back(s->mib);
+            }
+        }
+        state.SetIterationTime(median(programMs) / 1000);
+    }
+    const double pm = median(programMs), bm = median(bareMs), pr = median(programMiB), br = median(bareMiB);
+    state.counters["program_ms"] = pm;
+    state.counters["bare_ms"] = bm;
+    state.counters["ratio"] = pm / bm;
+    state.counters["program_cpu_ms"] = median(programCpu);
+    state.counters["bare_cpu_ms"] = median(bareCpu);
+    state.counters["program_MB"] = pr;
+    state.counters["bare_MB"] = br;
+    state.counters["mem_ratio"] = pr / br;
+    state.counters["load"] = load;
+}
+
+} // namespace
+
+BENCHMARK(StartUp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
