@@ -26,8 +26,13 @@ Module& module(const char* name) {
     if (!m.lib) {
         std::error_code ec;
         const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        const std::filesystem::path file = exe.parent_path() / ModuleDir / ("lib" + std::string(name) + ".so");
-        m.lib = std::make_unique<QLibrary>(QString::fromStdString(file.lexically_normal().string()));
+        m.lib = std::make_unique<QLibrary>();
+        // Without the program's own folder there is no module: a relative name would be looked up
+        // from the working folder or the library path.
+        if (!ec && exe.is_absolute()) {
+            const std::filesystem::path file = exe.parent_path() / ModuleDir / ("lib" + std::string(name) + ".so");
+            m.lib->setFileName(QString::fromStdString(file.lexically_normal().string()));
+        }
     }
     return m;
 }
@@ -38,6 +43,7 @@ void PreloadModule(const char* name) {
     Module& m = module(name);
     if (m.tried) return;
     m.tried = true;
+    if (m.lib->fileName().isEmpty()) return;
     m.loading = std::async(std::launch::async, [lib = m.lib.get()] { lib->load(); });
 }
 
@@ -45,7 +51,7 @@ QFunctionPointer ModuleFunction(const char* name, const char* symbol) {
     Module& m = module(name);
     if (m.loading.valid())
         m.loading.get();
-    else if (!m.tried)
+    else if (!m.tried && !m.lib->fileName().isEmpty())
         m.lib->load();
     m.tried = true;
     return m.lib->isLoaded() ? m.lib->resolve(symbol) : nullptr;
