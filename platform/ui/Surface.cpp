@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <sys/mman.h>
+
 namespace tf {
 
 namespace {
@@ -20,6 +22,22 @@ uint32_t rgbOf(int32_t bgr) {
 
 int32_t bgrOf(QRgb rgb) {
     return qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16);
+}
+
+// A fresh picture of w x h pixels whose memory is mapped in one go: a window's picture filled page
+// by page takes a page fault for every 4 KiB, which costs milliseconds before the first window shows.
+// The mapping starts with its own length, for the clean-up; small pictures come from the heap.
+QImage newImage(int w, int h) {
+    constexpr size_t Head = 64;
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    if (bytes < 256 * 1024) return QImage(w, h, QImage::Format_RGB32);
+    void* map =
+        ::mmap(nullptr, Head + bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (map == MAP_FAILED) return QImage(w, h, QImage::Format_RGB32);
+    *static_cast<size_t*>(map) = Head + bytes;
+    return QImage(
+        static_cast<uchar*>(map) + Head, w, h, qsizetype(w) * 4, QImage::Format_RGB32,
+        [](void* m) { ::munmap(m, *static_cast<size_t*>(m)); }, map);
 }
 
 } // namespace
@@ -35,8 +53,7 @@ void Surface::ensureImage() {
     QWidget* w = surfaceWidget();
     const QSize want = w ? w->size() : QSize(1, 1);
     if (!m_image.isNull() && m_image.width() >= want.width() && m_image.height() >= want.height()) return;
-    QImage grown(std::max(want.width(), m_image.width()), std::max(want.height(), m_image.height()),
-                 QImage::Format_RGB32);
+    QImage grown = newImage(std::max(want.width(), m_image.width()), std::max(want.height(), m_image.height()));
     grown.fill(rgbOf(surfaceBackColor()));
     if (!m_image.isNull()) {
         QPainter p(&grown);
