@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace tf {
 
@@ -24,20 +25,16 @@ int32_t bgrOf(QRgb rgb) {
     return qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16);
 }
 
-// A fresh picture of w x h pixels whose memory is mapped in one go: a window's picture filled page
-// by page takes a page fault for every 4 KiB, which costs milliseconds before the first window shows.
-// The mapping starts with its own length, for the clean-up; small pictures come from the heap.
+// A fresh picture of w x h pixels. Memory never touched before takes a page fault for every 4 KiB
+// as a window's picture is filled, which costs milliseconds before the first window shows: its pages
+// are asked for in one go (memory that the heap hands out again is there already).
 QImage newImage(int w, int h) {
-    constexpr size_t Head = 64;
-    const size_t bytes = size_t(w) * size_t(h) * 4;
-    if (bytes < 256 * 1024) return QImage(w, h, QImage::Format_RGB32);
-    void* map =
-        ::mmap(nullptr, Head + bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (map == MAP_FAILED) return QImage(w, h, QImage::Format_RGB32);
-    *static_cast<size_t*>(map) = Head + bytes;
-    return QImage(
-        static_cast<uchar*>(map) + Head, w, h, qsizetype(w) * 4, QImage::Format_RGB32,
-        [](void* m) { ::munmap(m, *static_cast<size_t*>(m)); }, map);
+    QImage image(w, h, QImage::Format_RGB32);
+    const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto first = (uintptr_t(image.bits()) + page - 1) & ~(page - 1);
+    const auto last = (uintptr_t(image.bits()) + size_t(image.sizeInBytes())) & ~(page - 1);
+    if (image.bits() && last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    return image;
 }
 
 } // namespace
