@@ -5,6 +5,7 @@
 #include "mainwin/StartUp.h"
 #include "platform/Desktop.h"
 #include "platform/SoundPlayer.h"
+#include "platform/ui/Theme.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     tf::InitPlatform();
     tf::PrepareSoundAtFirstPress();
+    tf::PrepareTextureReader();
     const std::vector<std::string> args(argv + 1, argv + argc);
     tf::Main main(tf::JoinCmdLine(args));
     main.Show();

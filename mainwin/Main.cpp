@@ -126,16 +126,11 @@ void Main::createControls() {
     imUpd.SetVisible(false);
     eD0Upd.SetAutoSize(true);
 
-    // The work controls are never shown.
-    for (Control* c : std::initializer_list<Control*>{&cD0Bkg, &XFerLN, &XFerLS, &OrderLN, &OrderLS, &PFlags})
-        c->SetVisible(false);
-    XFerLS.SetSorted(true);
-    OrderLS.SetSorted(true);
-    for (int i = 0; i <= 1; ++i) {
-        PictureBox& p = XFerPic.Load(i, Design{.Left = 0, .Top = 0, .Width = 945, .Height = 390});
-        p.SetBorderStyle(0);
-        p.SetVisible(false);
-    }
+    // The work pictures are never shown.
+    PFlags.SetVisible(false);
+    PictureBox& thread = XFerPic.Load(0, Design{.Left = 0, .Top = 0, .Width = 945, .Height = 390});
+    thread.SetBorderStyle(0);
+    thread.SetVisible(false);
 
     cD0Frm.SetSorted(true);
     cD0To.SetSorted(true);
@@ -180,11 +175,6 @@ void Main::Form_Load() {
 
     StartSwitch = ParseStartSwitch(m_cmdLine);
 
-    BckPic = &cD0Bkg;
-    PlainLst = &XFerLN;
-    SortLst = &XFerLS;
-    OrderLst = &OrderLN;
-    OrderSortLst = &OrderLS;
     ThreadPic = &XFerPic(0);
     CurForm = this;
     HashLabel = [this](const std::string& text) { setUpdText(text); };
@@ -197,7 +187,6 @@ void Main::Form_Load() {
     SetListMeasures(&m_measures);
 
     DetectTahoma();
-
     SettleFolders(StartDirs.Prg.empty() ? FindPrgDir() : StartDirs.Prg,
                   StartDirs.AppData.empty() ? GetSysDir(SysAppData) : StartDirs.AppData,
                   StartDirs.Tmp.empty() ? PrivateTmpDir() : StartDirs.Tmp);

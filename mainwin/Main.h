@@ -80,12 +80,7 @@ public:
     ControlArray<tf::Image> cD0Flg{this, "cD0Flg"};
     PictureBox imUpd{this, Design{.Left = 0, .Top = 0, .Width = 1200, .Height = 600}};
     Label eD0Upd{this, Design{.Left = 120, .Top = 120, .Width = 960, .Height = 195}, &imUpd};
-    // Hidden work controls.
-    PictureBox cD0Bkg{this, Design{.Left = 0, .Top = 0, .Width = 300, .Height = 300}};
-    ListBox XFerLN{this, Design{.Left = 0, .Top = 0, .Width = 300, .Height = 300}};
-    ListBox XFerLS{this, Design{.Left = 0, .Top = 0, .Width = 300, .Height = 300}};
-    ListBox OrderLN{this, Design{.Left = 0, .Top = 0, .Width = 300, .Height = 300}};
-    ListBox OrderLS{this, Design{.Left = 0, .Top = 0, .Width = 300, .Height = 300}};
+    // Hidden work pictures: the thread image (ThreadPic) and the flag strip.
     ControlArray<PictureBox> XFerPic{this, "XFerPic"};
     PictureBox PFlags{this, Design{.Left = 0, .Top = 0, .Width = 450, .Height = 135}};
     Timer cD0Tim{this, 10, false};

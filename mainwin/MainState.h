@@ -1,21 +1,15 @@
 #pragma once
 // The state the main window shares with the rest of the program: the run's flags, the layout's
-// values that the swatch painter reads, the painter's pair state, and the main window's hidden work
-// controls once start-up has published them (null before, and in tests that build no main window).
+// values that the swatch painter reads and the painter's pair state (the hidden picture that
+// receives rendered thread images is ThreadPic, platform/ui/ThreadPic.h).
 
 #include "library/Marks.h"
 #include "platform/ui/ThreadPic.h"
-
-#include <QPointer>
 
 #include <cstdint>
 #include <string>
 
 namespace tf {
-
-class Label;
-class ListBox;
-class PictureBox;
 
 // The main window's size as designed: the lower bounds of its layout (twips).
 inline float MainDsgnW = 9480, MainDsgnH = 6690;
@@ -33,10 +27,6 @@ inline int16_t BlinkCount = 0;
 inline int16_t MarginTw = 120;
 inline int16_t ListFont = 8;
 inline float BallR = 75;
-
-// The hidden work controls: an unsorted and a sorted scratch list, the staging lists of palette
-// loading (the picture that receives rendered thread images is ThreadPic, platform/ui/ThreadPic.h).
-inline QPointer<ListBox> PlainLst, SortLst, OrderLst, OrderSortLst;
 
 // Back to the state before start-up, for tests.
 void ResetMainState();

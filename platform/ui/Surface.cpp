@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace tf {
 
 namespace {
@@ -20,6 +23,18 @@ uint32_t rgbOf(int32_t bgr) {
 
 int32_t bgrOf(QRgb rgb) {
     return qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16);
+}
+
+// A fresh picture of w x h pixels. Memory never touched before takes a page fault for every 4 KiB
+// as a window's picture is filled, which costs milliseconds before the first window shows: its pages
+// are asked for in one go (memory that the heap hands out again is there already).
+QImage newImage(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto first = (uintptr_t(image.bits()) + page - 1) & ~(page - 1);
+    const auto last = (uintptr_t(image.bits()) + size_t(image.sizeInBytes())) & ~(page - 1);
+    if (image.bits() && last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    return image;
 }
 
 } // namespace
@@ -35,8 +50,7 @@ void Surface::ensureImage() {
     QWidget* w = surfaceWidget();
     const QSize want = w ? w->size() : QSize(1, 1);
     if (!m_image.isNull() && m_image.width() >= want.width() && m_image.height() >= want.height()) return;
-    QImage grown(std::max(want.width(), m_image.width()), std::max(want.height(), m_image.height()),
-                 QImage::Format_RGB32);
+    QImage grown = newImage(std::max(want.width(), m_image.width()), std::max(want.height(), m_image.height()));
     grown.fill(rgbOf(surfaceBackColor()));
     if (!m_image.isNull()) {
         QPainter p(&grown);

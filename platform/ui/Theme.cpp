@@ -15,11 +15,13 @@
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/ListControls.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
 #include <string>
 #include <utility>
@@ -37,6 +39,8 @@ struct SavedContext {
     QPointer<Control> focusCtl;
 };
 SavedContext g_saved;
+
+std::future<void> g_readerReady;
 
 // Reads the colour file: items end at a comma or a line end, ";" starts a comment, and the whole
 // item is upper-cased so that keys are found in any case.
@@ -92,7 +96,16 @@ void paintTexture(Form& form) {
 
 } // namespace
 
+void PrepareTextureReader() {
+    g_readerReady = std::async(std::launch::async, [] {
+        // Asking an empty device loads the format's plugin, which is the slow part of the first read.
+        QBuffer none;
+        QImageReader(&none, "jpeg").canRead();
+    });
+}
+
 void LdBckImage() {
+    if (g_readerReady.valid()) g_readerReady.get();
     BckImage = QImage();
     if (!optBckImage.empty() && IsFile(TexDir / optBckImage)) {
         // The extension's reader first, which loads one image plugin rather than every one; the
@@ -101,10 +114,6 @@ void LdBckImage() {
         BckImage = reader.read().convertToFormat(QImage::Format_RGB32);
     }
     if (BckImage.isNull()) optBckImage.clear();
-    if (BckPic) {
-        BckPic->SetAutoSize(true);
-        BckPic->SetPicture(BckImage);
-    }
 
     ThemeBack = ThemeFore = ThemeGrey = -1;
     ThemeMethod = 0;
@@ -222,7 +231,6 @@ void ResetTheme() {
     ThemeMethod = 0;
     ThemeBase = 0;
     BckImage = QImage();
-    BckPic = nullptr;
     CurForm = nullptr;
     FocusPic = nullptr;
     FocusCtl = nullptr;

@@ -29,10 +29,8 @@ class PictureBox;
 inline int32_t ThemeBack = -1, ThemeFore = -1, ThemeGrey = -1;
 inline int16_t ThemeMethod = 0;
 inline int32_t ThemeBase = 0;
-// The loaded texture (null when none), and the main window's hidden picture that shows it once the
-// main window publishes it.
+// The loaded texture (null when none).
 inline QImage BckImage;
-inline QPointer<PictureBox> BckPic;
 
 // The drawing context: the form on which focus rectangles are drawn and from which the background
 // is sampled (the main window, or the open dialog), the picture used instead while there is no such
@@ -54,6 +52,9 @@ inline int16_t SpaceW = 30;
 // IniForm appends; windows that no longer exist are dropped (HoverCount is the list's size).
 inline std::vector<QPointer<QWidget>> HoverHwnds;
 
+// Starts loading the image reader of the shipped textures (JPEG) on a thread of its own, while the
+// main window is being built; LdBckImage waits for it. Start-up calls it once.
+void PrepareTextureReader();
 // Loads the texture and its colour file. A texture that cannot be loaded empties optBckImage.
 // A colour given in the colour file turns optInColour on.
 void LdBckImage();
