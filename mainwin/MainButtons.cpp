@@ -46,11 +46,9 @@ void Main::enableOpeners() {
     cBtn(3).SetEnabled(bool(d.Info));
     cBtn(4).SetEnabled(bool(d.Maps) && optPalRange == 0);
     cBtn(6).SetEnabled(bool(d.Pals));
-    for (int i : {0, 1}) m_mr(i).SetEnabled(bool(d.UsrPal));
-    m_mr(5).SetEnabled(bool(d.UsrMap));
-    m_mr(11).SetEnabled(bool(d.UsrStk));
+    // The items that act on the current palette follow it (loadPalette).
+    m_mr(0).SetEnabled(bool(d.UsrPal));
     m_mr(13).SetEnabled(bool(d.ImpPal));
-    m_mr(14).SetEnabled(bool(d.ExpPal));
     m_mr(15).SetEnabled(bool(d.FndRef));
 }
 

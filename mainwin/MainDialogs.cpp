@@ -33,7 +33,7 @@ MainDialogs DefaultDialogs() {
     d.ExpPal = RunDialog<ExpPal>;
     d.ChkUpdate = [](UpdateFound& found) {
         const bool offered = ChkUpdate();
-        found = {UpdVer, UpdBase, UpdSetup, UpdBase + "_updates.dat", UpdListRead};
+        found = {UpdVer, UpdBase, UpdSetup, UpdListUrl(), UpdListRead};
         return offered;
     };
     d.DnlFile = [](const std::string& url, const std::filesystem::path& dest, bool showProgress) {

@@ -96,15 +96,12 @@ bool DnlFile(const std::string& url, const fs::path& dest, bool showProgress, in
 bool ChkUpdate() {
     if (UpdBusy) return false;
     UpdBusy = true;
-    UpdSetup.clear();
-    UpdMD5.clear();
-    UpdSize = 0;
-    UpdListRead = false;
+    ClrUpdOffer();
     SetUpdUrl();
     bool offered = false;
     // Without a TmpDir the download refuses at once.
     const fs::path list = TmpDir / "_updates.dat";
-    if (download(UpdBase + "_updates.dat", list, true, UpdListMax))
+    if (download(UpdListUrl(), list, true, UpdListMax))
         if (auto file = BinFile::open(list)) offered = ReadUpdList(*file);
     QstUpd = UpdateOffer{UpdVer, UpdSetup, UpdNoteEn, UpdNoteFr};
     UpdBusy = false;

@@ -31,7 +31,7 @@ inline bool DnlAborted = false;
 // bytes when the list gives it, else UpdSetupMax. True when dest exists afterwards. False at once,
 // touching nothing, while another check or download runs or when there is no TmpDir.
 bool DnlFile(const std::string& url, const std::filesystem::path& dest, bool showProgress, int64_t maxBytes = 0);
-// Downloads and reads the update list (UpdBase + "_updates.dat"); fills the offer and QstUpd for the
+// Downloads and reads the update list (UpdListUrl()); fills the offer and QstUpd for the
 // offer question and the failure message, and UpdListRead. True when a setup is offered.
 bool ChkUpdate();
 // Ends a running download: its request and session are closed, nothing more is written, its

@@ -9,16 +9,6 @@
 
 namespace tf {
 
-namespace {
-
-void clearOffer() {
-    UpdSetup.clear();
-    UpdMD5.clear();
-    UpdSize = 0;
-}
-
-} // namespace
-
 int16_t GetUpdProd() {
     return UpdTest ? 0 : 2;
 }
@@ -29,6 +19,10 @@ std::string GetUpdName() {
 
 void SetUpdUrl() {
     UpdBase = SetScheme(UpdSite.empty() ? std::string_view(WebAddress) : std::string_view(UpdSite), true) + "/";
+}
+
+std::string UpdListUrl() {
+    return UpdBase + "_updates.dat";
 }
 
 bool ChkDevPC() {
@@ -42,9 +36,15 @@ bool IsMD5Text(std::string_view text) {
     return true;
 }
 
-bool ReadUpdList(BinFile& list) {
-    clearOffer();
+void ClrUpdOffer() {
+    UpdSetup.clear();
+    UpdMD5.clear();
+    UpdSize = 0;
     UpdListRead = false;
+}
+
+bool ReadUpdList(BinFile& list) {
+    ClrUpdOffer();
     // The last match is taken only once the whole list has been read.
     struct Offer {
         int32_t version = 0, size = 0;

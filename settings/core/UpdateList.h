@@ -47,9 +47,14 @@ int16_t GetUpdProd();
 std::string GetUpdName();
 // Sets UpdBase from UpdSite or the product's web address, with "http://" when it has no scheme.
 void SetUpdUrl();
+// The address of the update list under UpdBase.
+std::string UpdListUrl();
 // Whether this is the developer's machine; never on this platform.
 bool ChkDevPC();
 
+// Withdraws the offer (setup, digest, size) and forgets that a list was read, as every check
+// does first; UpdVer and the notes keep their values.
+void ClrUpdOffer();
 // Reads the list and makes the offer (UpdSetup, UpdVer, UpdSize, UpdMD5 and the notes) from the
 // last matching record. A record with a negative length or cut short makes the whole list
 // unreadable: false, and nothing is offered. A version that is not of five digits is passed over,
