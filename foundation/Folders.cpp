@@ -172,12 +172,16 @@ fs::path FindPrgDir() {
     return bin.parent_path() / "share/tessoraine-floss";
 }
 
+fs::path TexturesOf(const fs::path& prg) {
+    return prg / "Textures";
+}
+
 void SetFolders(const fs::path& prg, const fs::path& dat, const fs::path& tmp) {
     PrgDir = prg;
     DatDir = dat;
     TmpDir = tmp;
     LngDir = prg / "Languages";
-    TexDir = prg / "Textures";
+    TexDir = TexturesOf(prg);
     PalDir = prg / "Palettes";
     MapDir = prg / "Maps";
     SndDir = prg / "Sounds";

@@ -58,6 +58,8 @@ std::vector<std::string> ListDir(const fs::path& dir);
 // The folder that holds the shipped data: the build tree's data folder when run from the build,
 // else the installed share folder.
 fs::path FindPrgDir();
+// The textures folder of a program folder (TexDir once SetFolders has run).
+fs::path TexturesOf(const fs::path& prg);
 // Sets PrgDir, DatDir, TmpDir and every folder and file derived from them.
 void SetFolders(const fs::path& prg, const fs::path& dat, const fs::path& tmp);
 // Creates the eleven folders, in the program's order, ignoring failures.

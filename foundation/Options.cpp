@@ -81,7 +81,7 @@ struct Format {
 void ResetOptions() {
     optAutoChk = false;
     optLanguage = "English";
-    optBckImage = "_Default.jpg";
+    optBckImage = DefaultBckImage;
     optInColour = false;
     optCtlFocus = true;
     optShwHKeys = false;

@@ -20,7 +20,8 @@ inline bool optAutoChk = false; // check for updates at activation
 // Base name of the language file, and file name of the window texture in TexDir ("" for none). Both
 // are bare file names: RdCfg replaces anything with a folder part by the default.
 inline std::string optLanguage = "English";
-inline std::string optBckImage = "_Default.jpg";
+inline constexpr const char* DefaultBckImage = "_Default.jpg";
+inline std::string optBckImage = DefaultBckImage;
 inline bool optInColour = false;
 inline bool optCtlFocus = true;
 inline bool optShwHKeys = false;

@@ -1,12 +1,12 @@
 #include "platform/Desktop.h"
 
+#include "foundation/Folders.h"
 #include "foundation/Numbers.h"
 #include "foundation/Wait.h"
 #include "platform/QtConvert.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -15,6 +15,12 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <fontconfig/fontconfig.h>
+
+#include <future>
+#include <string>
+#include <vector>
+
 namespace tf {
 
 namespace {
@@ -22,11 +28,22 @@ namespace {
 // Debian's fonts-wine package ships a Tahoma that fontconfig does not know about.
 constexpr const char* WineFontsDir = "/usr/share/wine/fonts";
 
-void registerWineTahoma() {
-    QDir dir(QString::fromLatin1(WineFontsDir));
-    if (!dir.exists()) return;
-    const QStringList files = dir.entryList({QStringLiteral("tahoma*.ttf")}, QDir::Files, QDir::Name);
-    for (const QString& f : files) QFontDatabase::addApplicationFont(dir.filePath(f));
+std::future<std::vector<fs::path>> g_fontsReady;
+
+// Starts fontconfig and adds the Wine Tahoma files to its application fonts, where Qt's font
+// database later finds them like installed fonts. Needs no Qt, so that it can run on a thread while
+// the QApplication connects to the display. Returns the files added.
+std::vector<fs::path> addWineTahoma() {
+    std::vector<fs::path> added;
+    if (!FcInit()) return added;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(WineFontsDir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.starts_with("tahoma") && name.ends_with(".ttf") && e.is_regular_file(ec) &&
+            FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(e.path().c_str())))
+            added.push_back(e.path());
+    }
+    return added;
 }
 
 QScreen* screen() {
@@ -35,13 +52,22 @@ QScreen* screen() {
 
 } // namespace
 
+void PrepareFonts() {
+    g_fontsReady = std::async(std::launch::async, addWineTahoma);
+}
+
 void InitPlatform() {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(fusion);
         QApplication::setPalette(fusion->standardPalette());
     }
-    registerWineTahoma();
-    DetectTahoma();
+    const std::vector<fs::path> tahoma = g_fontsReady.valid() ? g_fontsReady.get() : addWineTahoma();
+    // Qt's database may have been filled before the files were added (a platform theme measuring
+    // text while the application started): then Qt registers them itself.
+    if (!DetectTahoma() && !tahoma.empty()) {
+        for (const fs::path& f : tahoma) QFontDatabase::addApplicationFont(QString::fromStdString(f.string()));
+        DetectTahoma();
+    }
     if (QScreen* s = screen()) {
         TwpX = static_cast<float>(1440.0 / s->logicalDotsPerInchX());
         TwpY = static_cast<float>(1440.0 / s->logicalDotsPerInchY());

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     // display asks for its platform with TF_TEST_QPA.
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("TF_TEST_QPA") ? qgetenv("TF_TEST_QPA") : "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
+    tf::PrepareFonts();
     QApplication app(argc, argv);
     tf::InitPlatform();
     return RUN_ALL_TESTS();

@@ -15,7 +15,6 @@
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/ListControls.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImageReader>
 
@@ -40,7 +39,18 @@ struct SavedContext {
 };
 SavedContext g_saved;
 
-std::future<void> g_readerReady;
+struct PreparedTexture {
+    fs::path file;
+    std::future<QImage> image;
+};
+PreparedTexture g_prepared;
+
+QImage readTexture(const fs::path& file) {
+    // The extension's reader first, which loads one image plugin rather than every one; the reader
+    // still recognises by its content a picture whose extension names another format.
+    QImageReader reader(QString::fromStdString(file.string()));
+    return reader.read().convertToFormat(QImage::Format_RGB32);
+}
 
 // Reads the colour file: items end at a comma or a line end, ";" starts a comment, and the whole
 // item is upper-cased so that keys are found in any case.
@@ -96,23 +106,16 @@ void paintTexture(Form& form) {
 
 } // namespace
 
-void PrepareTextureReader() {
-    g_readerReady = std::async(std::launch::async, [] {
-        // Asking an empty device loads the format's plugin, which is the slow part of the first read.
-        QBuffer none;
-        QImageReader(&none, "jpeg").canRead();
-    });
+void PrepareTexture(const fs::path& file) {
+    g_prepared.file = file;
+    g_prepared.image = std::async(std::launch::async, [file] { return readTexture(file); });
 }
 
 void LdBckImage() {
-    if (g_readerReady.valid()) g_readerReady.get();
     BckImage = QImage();
-    if (!optBckImage.empty() && IsFile(TexDir / optBckImage)) {
-        // The extension's reader first, which loads one image plugin rather than every one; the
-        // reader still recognises by its content a picture whose extension names another format.
-        QImageReader reader(QString::fromStdString(LastFile.string()));
-        BckImage = reader.read().convertToFormat(QImage::Format_RGB32);
-    }
+    if (!optBckImage.empty() && IsFile(TexDir / optBckImage))
+        BckImage =
+            g_prepared.image.valid() && LastFile == g_prepared.file ? g_prepared.image.get() : readTexture(LastFile);
     if (BckImage.isNull()) optBckImage.clear();
 
     ThemeBack = ThemeFore = ThemeGrey = -1;

@@ -9,6 +9,7 @@
 // same index beside a check box (eOpt(i) beside cOpt(i)) becomes the box's buddy, so that it shows
 // its hot key while optShwHKeys is on (Label::SetBuddy).
 
+#include "foundation/Folders.h"
 #include "foundation/Rect.h"
 
 #include <QImage>
@@ -52,9 +53,10 @@ inline int16_t SpaceW = 30;
 // IniForm appends; windows that no longer exist are dropped (HoverCount is the list's size).
 inline std::vector<QPointer<QWidget>> HoverHwnds;
 
-// Starts loading the image reader of the shipped textures (JPEG) on a thread of its own, while the
-// main window is being built; LdBckImage waits for it. Start-up calls it once.
-void PrepareTextureReader();
+// Starts reading the texture `file` on a thread of its own while the main window is being built;
+// LdBckImage takes the picture from there when it loads that file. Start-up calls it once, with
+// the texture a new user has.
+void PrepareTexture(const fs::path& file);
 // Loads the texture and its colour file. A texture that cannot be loaded empties optBckImage.
 // A colour given in the colour file turns optInColour on.
 void LdBckImage();

@@ -5,6 +5,7 @@
 #include "platform/ui/Form.h"
 #include "tests/platform/ui/UiFixture.h"
 
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -52,6 +53,16 @@ private:
 class FormTest : public test::UiFixture {};
 
 } // namespace
+
+TEST(FormFont, IsTheWineTahomaWhenItIsInstalled) {
+    if (!fs::exists("/usr/share/wine/fonts/tahoma.ttf")) GTEST_SKIP() << "no Wine fonts here";
+    EXPECT_TRUE(TahomaOK);
+    Probe form;
+    EXPECT_EQ(QFontInfo(form.font()).family(), QStringLiteral("Tahoma"));
+    QFont bold = form.font();
+    bold.setBold(true);
+    EXPECT_EQ(QFontInfo(bold).family(), QStringLiteral("Tahoma"));
+}
 
 TEST_F(FormTest, ActivateRunsOnShowAndAfterAModalChildButNotOnReactivation) {
     Probe main;

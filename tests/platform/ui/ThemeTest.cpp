@@ -89,6 +89,19 @@ TEST_F(ThemeTest, AMissingOrBrokenTextureEmptiesTheOption) {
     }
 }
 
+TEST_F(ThemeTest, APreparedTextureServesOnlyItsOwnFile) {
+    texture("", Qt::red, Qt::red);
+    fs::rename(TexDir / "Linen.png", TexDir / "Prepared.png");
+    PrepareTexture(TexDir / "Prepared.png");
+    texture("");
+    LdBckImage();
+    EXPECT_EQ(BckImage.pixelColor(0, 0), QColor(200, 180, 150)) << "another file is read from the disc";
+    optBckImage = "Prepared.png";
+    LdBckImage();
+    EXPECT_EQ(BckImage.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(BckImage.format(), QImage::Format_RGB32);
+}
+
 TEST_F(ThemeTest, IniFormPaintsTheTextureAndSamplesItsBase) {
     for (int16_t method : {0, 1, 2}) {
         texture(method == 0 ? "" : method == 1 ? "METHOD=1" : "METHOD=2");
