@@ -7,15 +7,25 @@
 #include "mainwin/StartUp.h"
 #include "platform/Desktop.h"
 #include "platform/SoundPlayer.h"
+#include "platform/ui/Surface.h"
 #include "platform/ui/Theme.h"
 
 #include <QApplication>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 int main(int argc, char** argv) {
     tf::PrepareFonts();
+    // The main window's pictures at its usual size: the window's own and the two lists' swatches.
+    // Their pages come in after the bus connection, which may start a helper process: a fork would
+    // make every page touched before it cost a fault again at its next write.
+    tf::ReserveImageMemory(size_t(2) << 20);
+    std::jthread early([] {
+        tf::ConnectSessionBus();
+        tf::FaultInImageMemory();
+    });
     QApplication app(argc, argv);
     tf::InitPlatform();
     tf::PrepareSoundAtFirstPress();

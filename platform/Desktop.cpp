@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDBusConnection>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -54,6 +55,10 @@ QScreen* screen() {
 
 void PrepareFonts() {
     g_fontsReady = std::async(std::launch::async, addWineTahoma);
+}
+
+void ConnectSessionBus() {
+    QDBusConnection::sessionBus();
 }
 
 void InitPlatform() {
@@ -132,8 +137,8 @@ int32_t GetSysColor(int index) {
         const QColor text = p.color(QPalette::Active, QPalette::WindowText);
         const QColor window = p.color(QPalette::Active, QPalette::Window);
         auto mix = [](int t, int w) { return (t * 55 + w * 45 + 50) / 100; };
-        return FromQColor(QColor(mix(text.red(), window.red()), mix(text.green(), window.green()),
-                                 mix(text.blue(), window.blue())));
+        return FromQColor(
+            QColor(mix(text.red(), window.red()), mix(text.green(), window.green()), mix(text.blue(), window.blue())));
     }
     case COLOR_BTNTEXT:
         return FromQColor(p.color(QPalette::Active, QPalette::ButtonText));

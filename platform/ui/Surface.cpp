@@ -8,7 +8,9 @@
 #include <QWidget>
 
 #include <cmath>
+#include <atomic>
 #include <cstdlib>
+#include <utility>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -25,10 +27,30 @@ int32_t bgrOf(QRgb rgb) {
     return qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16);
 }
 
-// A fresh picture of w x h pixels. Memory never touched before takes a page fault for every 4 KiB
-// as a window's picture is filled, which costs milliseconds before the first window shows: its pages
-// are asked for in one go (memory that the heap hands out again is there already).
+// Memory never touched before costs a page fault for every 4 KiB at its first touch, which for the
+// pictures of a window adds up to milliseconds before it shows. The first window's pictures come
+// from a block set aside at the start, whose pages a thread touches while the program starts; the
+// block serves once the thread is through, front to back, on the GUI thread.
+struct ImageMemory {
+    uchar* next = nullptr;
+    uchar* end = nullptr;
+    std::atomic<bool> ready = false;
+
+    uchar* take(qsizetype bytes) {
+        bytes = (bytes + 63) & ~qsizetype(63);
+        if (!ready.load(std::memory_order_acquire) || end - next < bytes) return nullptr;
+        return std::exchange(next, next + bytes);
+    }
+};
+ImageMemory g_imageMemory;
+
+// A fresh picture of w x h pixels. Outside the start-up block its pages are asked for in one go
+// (memory that the heap hands out again is there already).
 QImage newImage(int w, int h) {
+    const qsizetype bytesPerLine = qsizetype(w) * 4;
+    if (w > 0 && h > 0)
+        if (uchar* memory = g_imageMemory.take(bytesPerLine * h))
+            return QImage(memory, w, h, bytesPerLine, QImage::Format_RGB32);
     QImage image(w, h, QImage::Format_RGB32);
     const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
     const auto first = (uintptr_t(image.bits()) + page - 1) & ~(page - 1);
@@ -38,6 +60,24 @@ QImage newImage(int w, int h) {
 }
 
 } // namespace
+
+void ReserveImageMemory(size_t bytes) {
+    void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return;
+    g_imageMemory.next = static_cast<uchar*>(block);
+    g_imageMemory.end = g_imageMemory.next + bytes;
+}
+
+void FaultInImageMemory() {
+    uchar* const block = g_imageMemory.next;
+    const size_t bytes = size_t(g_imageMemory.end - block);
+    if (!block) return;
+    // Asking for the pages is not enough on every machine: some also pay at the first touch from
+    // the program's own code, so every page is written too (it holds zeros either way).
+    ::madvise(block, bytes, MADV_POPULATE_WRITE);
+    for (size_t at = 0; at < bytes; at += size_t(::sysconf(_SC_PAGESIZE))) block[at] = 0;
+    g_imageMemory.ready.store(true, std::memory_order_release);
+}
 
 int Surface::pxX(float twips) {
     return int(std::lround(twips / TwpX));

@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -20,6 +21,12 @@ class QPainter;
 class QWidget;
 
 namespace tf {
+
+// A block of `bytes` for the pictures of the first window, set aside by the program's main at the
+// start; FaultInImageMemory, on a thread of its own, touches its pages, and the pictures use the
+// block from then on until it is used up.
+void ReserveImageMemory(size_t bytes);
+void FaultInImageMemory();
 
 class Surface {
 public:

@@ -361,6 +361,29 @@ TEST_F(ControlsTest, PictureBoxKeepsWhatIsDrawn) {
     EXPECT_FLOAT_EQ(pic.ScaleWidth(), 40 * TwpX) << "the sunken border takes two pixels a side";
 }
 
+TEST_F(ControlsTest, PicturesFromTheStartUpBlockKeepToThemselves) {
+    // Two pictures of 44 x 34 pixels fit in the block, a third of 200 x 200 does not.
+    ReserveImageMemory(16 * 1024);
+    FaultInImageMemory();
+    const float border = 4;
+    PictureBox a(&form, {.Width = (40 + border) * TwpX, .Height = (30 + border) * TwpY});
+    PictureBox b(&form, {.Width = (40 + border) * TwpX, .Height = (30 + border) * TwpY});
+    PictureBox c(&form, {.Width = (200 + border) * TwpX, .Height = (200 + border) * TwpY});
+    const std::pair<PictureBox*, int32_t> boxes[] = {{&a, 0x0000FF}, {&b, 0xFF0000}, {&c, 0x00FF00}};
+    for (auto [box, colour] : boxes) {
+        box->SetBackColor(colour);
+        box->Cls();
+    }
+    a.ImageToPicture();
+    a.PSet(39 * TwpX, 29 * TwpY, 0);
+    for (auto [box, colour] : boxes) {
+        EXPECT_EQ(box->GetPixel(0, 0), colour);
+        EXPECT_EQ(box->GetPixel(39, 29), box == &a ? 0 : colour);
+    }
+    a.Cls();
+    EXPECT_EQ(a.GetPixel(39, 29), 0x0000FF) << "the background picture kept its own copy";
+}
+
 TEST_F(ControlsTest, TimersTickWhileEnabledAndNotWhileAMouseUpIsAwaited) {
     Timer t(&form, 10, false);
     int ticks = 0;
