@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <QWidget>
 
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
