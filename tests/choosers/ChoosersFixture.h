@@ -15,6 +15,7 @@
 #include "platform/ui/PainterSlots.h"
 #include "platform/ui/Theme.h"
 #include "tests/GuiTest.h"
+#include "tests/ListRows.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -80,11 +81,6 @@ struct ChoosersFixture : ::testing::Test {
             LstFiles(scratch, PalDir, "*.plx", *arr, *count, LstClear);
             LstFiles(scratch, DatDir, "U??.plx", *arr, *count, 0);
         }
-    }
-    static std::vector<std::string> rows(const RowList& list) {
-        std::vector<std::string> r;
-        for (int i = 0; i < list.ListCount(); ++i) r.push_back(list.List(i));
-        return r;
     }
 };
 

@@ -4,6 +4,7 @@
 #include "tests/choosers/ChoosersFixture.h"
 
 using namespace tf;
+using tf::test::ListRows;
 
 namespace {
 
@@ -20,7 +21,7 @@ struct FndRefTest : test::ChoosersFixture {
     static std::vector<std::string> find(std::string_view pattern, int method) {
         MemRowList list;
         FindInPalettes(list, pattern, method);
-        return rows(list);
+        return ListRows(list);
     }
 };
 
@@ -81,7 +82,7 @@ TEST_F(FndRefTest, TheDialogSearchesOnEnterAndOnAMethodChange) {
     EXPECT_EQ(8, f.cCol.ListCount());
     f.cLoc.SetText(" b");
     enter();
-    EXPECT_EQ((std::vector<std::string>{"Col B\tMy Silks"}), rows(f.cCol));
+    EXPECT_EQ((std::vector<std::string>{"Col B\tMy Silks"}), ListRows(f.cCol));
 
     f.cBtn(0).SetValue(true);
     EXPECT_TRUE(DlgClosed);

@@ -10,6 +10,7 @@
 #include "tests/choosers/ChoosersFixture.h"
 
 using namespace tf;
+using tf::test::ListRows;
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST_F(MapsTest, FirstOpeningBuildsTheUserListThenListsBoth) {
         EXPECT_EQ(GetText(0x5002, "5"), m.eLgd(0).Caption());
         EXPECT_EQ(GetText(0x5007, "3"), m.eLgd(1).Caption());
         EXPECT_EQ(GetText(0x5008, "1"), m.eLgd(2).Caption());
-        EXPECT_EQ((std::vector<std::string>{"My Silks" + to + "DMC Cotton"}), rows(m.cMaps(1)));
+        EXPECT_EQ((std::vector<std::string>{"My Silks" + to + "DMC Cotton"}), ListRows(m.cMaps(1)));
         EXPECT_EQ(0, m.cMaps(0).ListIndex()); // ANC-COS, the current map
         EXPECT_TRUE(m.cBtn(0).Enabled());
     });

@@ -5,6 +5,7 @@
 #include "tests/choosers/ChoosersFixture.h"
 
 using namespace tf;
+using tf::test::ListRows;
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST_F(PalsTest, ListsEveryPaletteWithFriendlyNamesAndChoosesByClick) {
     optFriendly = true;
     Pals p;
     p.Load();
-    EXPECT_EQ((std::vector<std::string>{"Anchor Cotton", M + "Extra", "DMC Cotton", M + "Satin"}), rows(p.cPals));
+    EXPECT_EQ((std::vector<std::string>{"Anchor Cotton", M + "Extra", "DMC Cotton", M + "Satin"}), ListRows(p.cPals));
     EXPECT_EQ(GetText(0x5102, "4"), p.eLgd.Caption());
     EXPECT_EQ(2, p.cPals.ListIndex());
     EXPECT_EQ(&p.cPrv, PaintPics[4].data());
@@ -63,7 +64,7 @@ TEST_F(PalsTest, ListsEveryPaletteWithFriendlyNamesAndChoosesByClick) {
     emit p.cFmt(0).Click();
     EXPECT_FALSE(optFriendly);
     EXPECT_EQ((std::vector<std::string>{"Anchor Cotton", "Anchor Cotton Extra", "DMC Cotton", "DMC Satin"}),
-              rows(p.cPals));
+              ListRows(p.cPals));
     emit p.cFmt(0).Click();
     EXPECT_EQ("Anchor Cotton Extra", p.cPals.List(1));
 
@@ -87,7 +88,7 @@ TEST_F(PalsTest, RangeChanges) {
     EXPECT_GE(GetClientW(p, true), 2700 + 1380 - 1);
     // The current palette is not of this range: the first row is selected and becomes current.
     p.cFlt.SetListIndex(5);
-    EXPECT_EQ((std::vector<std::string>{"DMC Satin"}), rows(p.cPals));
+    EXPECT_EQ((std::vector<std::string>{"DMC Satin"}), ListRows(p.cPals));
     EXPECT_EQ(0, p.cPals.ListIndex());
     p.cFlt.SetListIndex(3);
     p.cBtn.SetValue(true);

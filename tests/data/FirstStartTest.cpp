@@ -13,6 +13,7 @@
 #include "mainwin/StartUp.h"
 #include "platform/SoundPlayer.h"
 #include "tests/GuiTest.h"
+#include "tests/ListRows.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,23 +21,8 @@
 #include <algorithm>
 
 using namespace tf;
-
-namespace {
-
-std::vector<std::string> rows(const ListControl& list) {
-    std::vector<std::string> r;
-    for (int i = 0; i < list.ListCount(); ++i) r.push_back(list.List(i));
-    return r;
-}
-
-std::vector<std::string> refs(const ListControl& list) {
-    std::vector<std::string> r;
-    for (int i = 0; i < list.ListCount(); ++i)
-        if (list.ItemData(i) >= RowMissing) r.push_back(GetRef(list.List(i)));
-    return r;
-}
-
-} // namespace
+using tf::test::ListRefs;
+using tf::test::ListRows;
 
 TEST(FirstStart, ConvertsTheFirstPaletteAnchorToDmcAndDeducesEveryOtherBrandThroughDmc) {
     test::TempDir dir;
@@ -50,7 +36,7 @@ TEST(FirstStart, ConvertsTheFirstPaletteAnchorToDmcAndDeducesEveryOtherBrandThro
 
         EXPECT_EQ(optCPalette, "ANC");
         EXPECT_EQ(m.cD0Frm.List(m.cD0Frm.ListIndex()), "Anchor Stranded Cotton");
-        EXPECT_EQ(rows(m.cD0To), std::vector<std::string>{"DMC Stranded Cotton"});
+        EXPECT_EQ(ListRows(m.cD0To), std::vector<std::string>{"DMC Stranded Cotton"});
         EXPECT_EQ(optCMapping, "ANC-DMC");
         // "Search in all" is on by default: it can be turned off now that there is a map.
         EXPECT_TRUE(m.cD0Opt(0).Enabled());
@@ -62,7 +48,7 @@ TEST(FirstStart, ConvertsTheFirstPaletteAnchorToDmcAndDeducesEveryOtherBrandThro
         ASSERT_TRUE(map);
         auto row = std::find_if(map->Rows.begin(), map->Rows.end(), [&](const MapRow& r) { return r.Src == first; });
         ASSERT_NE(row, map->Rows.end()) << first;
-        EXPECT_EQ(refs(m.cD0Col(1)), row->Targets);
+        EXPECT_EQ(ListRefs(m.cD0Col(1)), row->Targets);
 
         // "Deduce": DMC directly, every other brand through DMC.
         m.cD0Opt(4).SetValue(1);

@@ -5,6 +5,7 @@
 #include "foundation/TextUtil.h"
 #include "platform/QtConvert.h"
 #include "platform/ui/FormUtil.h"
+#include "tests/ListRows.h"
 #include "tests/exchange/ExchangeFixture.h"
 #include "tests/exchange/core/Fixtures.h"
 
@@ -45,11 +46,6 @@ protected:
         dlg->Load();
         return dlg;
     }
-    static std::vector<std::string> rows(const ListBox& list) {
-        std::vector<std::string> r;
-        for (int i = 0; i < list.ListCount(); ++i) r.push_back(list.List(i));
-        return r;
-    }
     static void click(Control& c) { emit c.Click(); }
     std::vector<std::string> userPalettes() const { return ListDir(DatDir); }
     const std::string chart =
@@ -62,7 +58,7 @@ TEST_F(ImpPalTest, LoadsTheFirstFolderAndPreviewsItsFirstFile) {
     EXPECT_EQ(dlg->HelpContextID(), 29);
     EXPECT_EQ(dlg->eLgd(0).Caption(), GetText(0x7502, "2"));
     EXPECT_EQ(dlg->cFil.ListIndex(), 0);
-    EXPECT_EQ(rows(dlg->cCol), (std::vector<std::string>{"1\t"}));
+    EXPECT_EQ(ListRows(dlg->cCol), (std::vector<std::string>{"1\t"}));
     EXPECT_EQ(dlg->cCol.ItemData(0), 0x030201);
     EXPECT_EQ(dlg->cCol.ListIndex(), 0);
     EXPECT_EQ(dlg->eLgd(1).Caption(), GetText(0x7503, "Anchor", "1"));
@@ -107,7 +103,7 @@ TEST_F(ImpPalTest, ReadmeIsShownAndKeepsThePreviousPreview) {
     EXPECT_NE(shown.find("\r\nLine 40\r\n...", 0), std::string::npos);
     EXPECT_EQ(shown.find("Line 41"), std::string::npos);
     EXPECT_FALSE(dlg->cBtn(1).Enabled());
-    EXPECT_EQ(rows(dlg->cCol), (std::vector<std::string>{"310\tBlack", "B5200\tSnow White"}));
+    EXPECT_EQ(ListRows(dlg->cCol), (std::vector<std::string>{"310\tBlack", "B5200\tSnow White"}));
     // Back to a chart: importing is possible again.
     dlg->cFil.SetListIndex(0);
     EXPECT_TRUE(dlg->cBtn(1).Enabled());
@@ -135,7 +131,7 @@ TEST_F(ImpPalTest, FilesThatFailKeepTheRowsReadAndDisableImport) {
     for (const Case& c : cases) {
         LastTop[2] = 5;
         dlg->cFil.SetListIndex(c.file);
-        EXPECT_EQ(rows(dlg->cCol), c.rows) << c.file;
+        EXPECT_EQ(ListRows(dlg->cCol), c.rows) << c.file;
         EXPECT_EQ(dlg->cBtn(1).Enabled(), c.import) << c.file;
         EXPECT_EQ(dlg->cPrv.Enabled(), !c.rows.empty()) << c.file;
         EXPECT_EQ(LastTop[2], -1) << c.file;
@@ -291,7 +287,7 @@ TEST_F(ImpPalTest, NamesOnDiskAreShownAsTextsAndOpenedByTheirRealPath) {
     ASSERT_EQ(dlg->cFil.ListCount(), 1);
     EXPECT_EQ(dlg->cFil.List(0), "Caf\xE9 Colours.thr");
     EXPECT_EQ(dlg->eLgd(1).Caption(), GetText(0x7503, "Caf\xE9 Colours", "1"));
-    EXPECT_EQ(rows(dlg->cCol), (std::vector<std::string>{"1001\tMocha"}));
+    EXPECT_EQ(ListRows(dlg->cCol), (std::vector<std::string>{"1001\tMocha"}));
     click(dlg->cBtn(1));
     EXPECT_EQ(ImpPalName, "Caf\xE9 Colours");
     auto pal = ReadPalette(DatDir / "U00.plx");

@@ -29,6 +29,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Theme.h"
 #include "tests/GuiTest.h"
+#include "tests/ListRows.h"
 #include "tests/mainwin/FixtureFiles.h"
 #include "tests/TempDir.h"
 
@@ -41,6 +42,7 @@
 #include <set>
 
 using namespace tf;
+using tf::test::ListRows;
 using tf::test::map;
 using tf::test::palette;
 using tf::test::WaitUntil;
@@ -96,11 +98,6 @@ protected:
         main->cD0Frm.SetListIndex(row);
         EXPECT_TRUE(
             WaitUntil([this] { return LastTop[0] >= 0 && (LastTop[1] >= 0 || main->cD0Col(1).ListCount() == 0); }));
-    }
-    std::vector<std::string> rows(const ListControl& list) const {
-        std::vector<std::string> r;
-        for (int i = 0; i < list.ListCount(); ++i) r.push_back(list.List(i));
-        return r;
     }
     static std::string selectedRef(const ListControl& list) {
         return list.ListIndex() < 0 ? std::string() : GetRef(list.List(list.ListIndex()));
@@ -200,17 +197,17 @@ TEST_F(MainPainter, AListLeftWithoutRowsShowsAnEmptyStripWhereverItIs) {
 TEST_F(MainPainter, MarksAndTheLocateBoxUseThePaletteListAfterAnEditorLoadedAnotherPalette) {
     Main& m = start();
     // "Search in all" and "Show marks" are on: 321 has one Anchor and two silk equivalents.
-    EXPECT_EQ(rows(m.cD0Col(0))[0], "310\tBlack\t\xBB 1");
-    EXPECT_EQ(rows(m.cD0Col(0))[1], "321\tRed\t\xBB 3");
-    EXPECT_EQ(rows(m.cD0Col(0))[2], "3865\tWinter White");
+    EXPECT_EQ(ListRows(m.cD0Col(0))[0], "310\tBlack\t\xBB 1");
+    EXPECT_EQ(ListRows(m.cD0Col(0))[1], "321\tRed\t\xBB 3");
+    EXPECT_EQ(ListRows(m.cD0Col(0))[2], "3865\tWinter White");
 
     // An editor loads a palette in full: the shared index now describes its list.
     MemRowList editor;
     LdPal(editor, GetPalPath("U00"), "", "", true, false);
     m.cD0Opt(1).SetValue(0);
-    EXPECT_EQ(rows(m.cD0Col(0))[1], "321\tRed");
+    EXPECT_EQ(ListRows(m.cD0Col(0))[1], "321\tRed");
     m.cD0Opt(1).SetValue(1);
-    EXPECT_EQ(rows(m.cD0Col(0))[1], "321\tRed\t\xBB 3");
+    EXPECT_EQ(ListRows(m.cD0Col(0))[1], "321\tRed\t\xBB 3");
 
     struct Case {
         const char* typed;

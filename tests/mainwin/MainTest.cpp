@@ -28,6 +28,7 @@
 #include "settings/Update.h"
 #include "settings/core/UpdateList.h"
 #include "tests/GuiTest.h"
+#include "tests/ListRows.h"
 #include "tests/LocalHttpServer.h"
 #include "tests/mainwin/FixtureFiles.h"
 #include "tests/TempDir.h"
@@ -40,6 +41,8 @@
 #include <memory>
 
 using namespace tf;
+using tf::test::ListRefs;
+using tf::test::ListRows;
 using tf::test::map;
 using tf::test::palette;
 using tf::test::ReadAll;
@@ -117,17 +120,6 @@ protected:
         EXPECT_TRUE(WaitUntil([this] { return !main->isVisible(); }));
     }
 
-    static std::vector<std::string> rows(const ListControl& list) {
-        std::vector<std::string> r;
-        for (int i = 0; i < list.ListCount(); ++i) r.push_back(list.List(i));
-        return r;
-    }
-    static std::vector<std::string> refs(const ListControl& list) {
-        std::vector<std::string> r;
-        for (int i = 0; i < list.ListCount(); ++i)
-            if (list.ItemData(i) >= RowMissing) r.push_back(GetRef(list.List(i)));
-        return r;
-    }
     static std::string selectedRef(const ListControl& list) {
         return list.ListIndex() < 0 ? std::string() : GetRef(list.List(list.ListIndex()));
     }
@@ -153,14 +145,15 @@ protected:
 
 TEST_F(MainTest, FirstStartShowsThePalettesWithTheDefaultsOn) {
     Main& m = start();
-    EXPECT_EQ(rows(m.cD0Frm), (std::vector<std::string>{"Anchor Cotton", "Cosmo Cotton", "DMC Cotton", "My Silks"}));
+    EXPECT_EQ(ListRows(m.cD0Frm),
+              (std::vector<std::string>{"Anchor Cotton", "Cosmo Cotton", "DMC Cotton", "My Silks"}));
     // No options file: the first palette in the box, with its entries and its map.
     EXPECT_EQ(optCPalette, "ANC");
-    EXPECT_EQ(refs(m.cD0Col(0)), (std::vector<std::string>{"403", "9046", "2"}));
+    EXPECT_EQ(ListRefs(m.cD0Col(0)), (std::vector<std::string>{"403", "9046", "2"}));
     EXPECT_EQ(selectedRef(m.cD0Col(0)), "403");
-    EXPECT_EQ(rows(m.cD0To), (std::vector<std::string>{"Cosmo Cotton"}));
+    EXPECT_EQ(ListRows(m.cD0To), (std::vector<std::string>{"Cosmo Cotton"}));
     EXPECT_EQ(optCMapping, "ANC-COS");
-    EXPECT_EQ(refs(m.cD0Col(1)), (std::vector<std::string>{"600"}));
+    EXPECT_EQ(ListRefs(m.cD0Col(1)), (std::vector<std::string>{"600"}));
     EXPECT_EQ(m.eD0Lgd(5).Caption(), " (3)");
     // "Search in all", "Show marks", sounds and focus-follows-mouse are on.
     EXPECT_EQ(m.cD0Opt(0).Value(), 1);
@@ -208,17 +201,17 @@ TEST_F(MainTest, ChoosingAPaletteListsItsMapsAndAnEntryItsEquivalents) {
     Main& m = start();
     choosePalette("DMC Cotton");
     // The user's map and the shipped one, in the box's order.
-    EXPECT_EQ(rows(m.cD0To), (std::vector<std::string>{"Anchor Cotton", "My Silks"}));
+    EXPECT_EQ(ListRows(m.cD0To), (std::vector<std::string>{"Anchor Cotton", "My Silks"}));
 
     // "Deduced" adds the reverse map.
     m.cD0Opt(3).SetValue(1);
-    EXPECT_EQ(rows(m.cD0To), (std::vector<std::string>{"Anchor Cotton", "Cosmo Cotton", "My Silks"}));
+    EXPECT_EQ(ListRows(m.cD0To), (std::vector<std::string>{"Anchor Cotton", "Cosmo Cotton", "My Silks"}));
     m.cD0Opt(3).SetValue(0);
-    EXPECT_EQ(rows(m.cD0To), (std::vector<std::string>{"Anchor Cotton", "My Silks"}));
+    EXPECT_EQ(ListRows(m.cD0To), (std::vector<std::string>{"Anchor Cotton", "My Silks"}));
 
     // "Deduce" adds the two-step route to Cosmo through Anchor.
     m.cD0Opt(4).SetValue(1);
-    ASSERT_EQ(rows(m.cD0To),
+    ASSERT_EQ(ListRows(m.cD0To),
               (std::vector<std::string>{"Anchor Cotton", "Cosmo Cotton (via Anchor Cotton)", "My Silks"}));
     m.cD0To.SetListIndex(1);
     EXPECT_EQ(optCMapping, "DMC-ANC\\ANC-COS");
@@ -227,12 +220,12 @@ TEST_F(MainTest, ChoosingAPaletteListsItsMapsAndAnEntryItsEquivalents) {
     // Row 1 in file order; the rows carry marks ("Show marks" is on).
     m.cD0Col(0).SetListIndex(1);
     ASSERT_EQ(selectedRef(m.cD0Col(0)), "321");
-    EXPECT_EQ(refs(m.cD0Col(1)), (std::vector<std::string>{"9046", "800", "2"}));
+    EXPECT_EQ(ListRefs(m.cD0Col(1)), (std::vector<std::string>{"9046", "800", "2"}));
     EXPECT_EQ(m.eD0Lgd(6).Caption(), " (3)");
 
     // Only the selected map once it is off.
     m.cD0Opt(0).SetValue(0);
-    EXPECT_EQ(refs(m.cD0Col(1)), (std::vector<std::string>{"800"}));
+    EXPECT_EQ(ListRefs(m.cD0Col(1)), (std::vector<std::string>{"800"}));
     EXPECT_TRUE(m.cD0To.Enabled());
 }
 
@@ -240,20 +233,20 @@ TEST_F(MainTest, AUserMapHidesTheShippedMapOfTheSameName) {
     map(dat / "DMC-ANC.mpx", "MPX", "DMC Cotton to Anchor (mine)", {{"310", {"2"}}});
     Main& m = start();
     choosePalette("DMC Cotton");
-    EXPECT_EQ(rows(m.cD0To), (std::vector<std::string>{"Anchor (mine)", "My Silks"}));
+    EXPECT_EQ(ListRows(m.cD0To), (std::vector<std::string>{"Anchor (mine)", "My Silks"}));
     EXPECT_TRUE(ToMaps.at(size_t(m.cD0To.ItemData(0))).Flags & FileInDatDir);
 }
 
 TEST_F(MainTest, ASortChangeKeepsTheSelectedEntry) {
     options([] { optCPalette = "DMC"; });
     Main& m = start();
-    ASSERT_EQ(refs(m.cD0Col(0)), (std::vector<std::string>{"310", "321", "3865", "150"}));
+    ASSERT_EQ(ListRefs(m.cD0Col(0)), (std::vector<std::string>{"310", "321", "3865", "150"}));
     m.cD0Col(0).SetListIndex(1);
     ASSERT_EQ(selectedRef(m.cD0Col(0)), "321");
 
     m.cD0Srt.SetListIndex(2); // by name
     EXPECT_EQ(optSortRefs, 2);
-    EXPECT_EQ(refs(m.cD0Col(0)), (std::vector<std::string>{"310", "150", "321", "3865"}));
+    EXPECT_EQ(ListRefs(m.cD0Col(0)), (std::vector<std::string>{"310", "150", "321", "3865"}));
     EXPECT_EQ(selectedRef(m.cD0Col(0)), "321");
     EXPECT_FALSE(SortBusy);
 
@@ -368,7 +361,7 @@ TEST_F(MainTest, ASortChangeDuringALoadIsDoneOnceTheLoadEnds) {
 
     EXPECT_FALSE(armed);
     EXPECT_EQ(optSortRefs, 2);
-    EXPECT_EQ(refs(m.cD0Col(0)), (std::vector<std::string>{"310", "150", "321", "3865"}));
+    EXPECT_EQ(ListRefs(m.cD0Col(0)), (std::vector<std::string>{"310", "150", "321", "3865"}));
     EXPECT_EQ(selectedRef(m.cD0Col(0)), "321");
     EXPECT_EQ(m.cD0To.ListCount(), 2);
 }
