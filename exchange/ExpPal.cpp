@@ -20,6 +20,15 @@
 
 namespace tf {
 
+namespace {
+
+// The text cut to a box's length, trimmed of blanks at both ends.
+std::string cutTo(std::string_view text, size_t length) {
+    return TrimStr(text.substr(0, length));
+}
+
+} // namespace
+
 const ExpFormat& ExpFormatOf(int format) {
     // A program without a version has a no-break space, so that the caption's %2 is replaced.
     static const std::array<ExpFormat, ExpFormatCount> table = {{
@@ -125,11 +134,11 @@ void ExpPal::Form_Load() {
         cTxt(0).SetText("Custom");
         cTxt(0).SetLocked(true);
     } else {
-        cTxt(0).SetText(TrimStr(std::string_view(CurPalName).substr(0, size_t(fmt.MaxName))));
+        cTxt(0).SetText(cutTo(CurPalName, size_t(fmt.MaxName)));
     }
     const size_t descLen = format == 11 ? 80 : 10;
     cTxt(1).SetMaxLength(int(descLen));
-    cTxt(1).SetText(TrimStr(std::string_view(CurPalName).substr(0, descLen)));
+    cTxt(1).SetText(cutTo(CurPalName, descLen));
     cTxt(2).SetText(optCPalette);
     cTyp(0).Clear();
     cTyp(0).AddItem(GetText(0x7405));
@@ -173,8 +182,7 @@ void ExpPal::ChkExpTxt(int Index) {
     TextBox& box = cTxt(Index);
     std::string text = TrimStr(box.Text());
     // The stand-in is cut to the box's length, as a name the user types is.
-    if (text.empty() && (Index == 0 || Index == 1))
-        text = TrimStr(std::string_view(GetText(0x7408)).substr(0, size_t(box.MaxLength())));
+    if (text.empty() && (Index == 0 || Index == 1)) text = cutTo(GetText(0x7408), size_t(box.MaxLength()));
     if (text != box.Text()) box.SetText(text);
     ExpEdIdx = -1;
 }
