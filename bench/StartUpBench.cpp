@@ -23,7 +23,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -95,21 +94,6 @@ struct Xvfb {
     }
 };
 
-long cpuTicks(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(in, line);
-    // The fields after the command's name, which may hold blanks, in parentheses.
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) stime = std::stol(field);
-    }
-    return utime + stime;
-}
-
 // The processor time of all the process's threads so far, from the scheduler's nanoseconds: on a
 // busy machine it varies much less than the wall-clock time.
 double cpuMs(pid_t pid) {
@@ -132,11 +116,11 @@ double rssMiB(pid_t pid) {
 // Waits until the process uses under 10% of a core over a quarter of a second (its timers may
 // still tick), at most five seconds.
 void waitIdle(pid_t pid) {
-    long last = cpuTicks(pid);
+    double last = cpuMs(pid);
     for (int i = 0; i < 20; ++i) {
         ::usleep(250000);
-        const long now = cpuTicks(pid);
-        if (now - last < 3) return;
+        const double now = cpuMs(pid);
+        if (now - last < 25) return;
         last = now;
     }
 }
