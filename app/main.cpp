@@ -17,15 +17,13 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    // Until the QApplication exists, only plain C and C++ work may run on other threads: Qt takes
+    // the first thread that calls it for the program's main thread, and a QApplication made on any
+    // other then never wakes for the display's events.
     tf::PrepareFonts();
     // The main window's pictures at its usual size: the window's own and the two lists' swatches.
-    // Their pages come in after the bus connection, which may start a helper process: a fork would
-    // make every page touched before it cost a fault again at its next write.
     tf::ReserveImageMemory(size_t(2) << 20);
-    std::jthread early([] {
-        tf::ConnectSessionBus();
-        tf::FaultInImageMemory();
-    });
+    const std::jthread pages(tf::FaultInImageMemory);
     QApplication app(argc, argv);
     tf::InitPlatform();
     tf::PrepareSoundAtFirstPress();

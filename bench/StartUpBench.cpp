@@ -11,24 +11,21 @@
 // (program_cpu_ms, bare_cpu_ms: steadier than the clock on a busy machine), the resident sizes after
 // start-up (program_MB, bare_MB, MiB) and their ratio, and the load average when the runs began.
 
+#include "tests/XvfbServer.h"
+
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -39,60 +36,6 @@ namespace {
 double msSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
-
-bool exited(pid_t pid) {
-    int status = 0;
-    return ::waitpid(pid, &status, WNOHANG) == pid;
-}
-
-// Ends a child: politely first, then for good.
-void stop(pid_t pid) {
-    ::kill(pid, SIGTERM);
-    for (int i = 0; i < 200; ++i) {
-        if (exited(pid)) return;
-        ::usleep(10000);
-    }
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-}
-
-void quietOutput() {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
-}
-
-// An X server of its own, on the first free display; display is empty when Xvfb is missing or does
-// not start.
-struct Xvfb {
-    pid_t pid = -1;
-    std::string display;
-
-    Xvfb() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid = ::fork();
-        if (pid == 0) {
-            ::close(fds[0]);
-            quietOutput();
-            const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                     "-noreset", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char ch = 0;
-        while (pid > 0 && ::poll(&p, 1, 10000) > 0 && ::read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
-        ::close(fds[0]);
-        if (!number.empty()) display = ":" + number;
-    }
-    ~Xvfb() {
-        if (pid > 0) stop(pid);
-    }
-};
 
 // The processor time of all the process's threads so far, from the scheduler's nanoseconds: on a
 // busy machine it varies much less than the wall-clock time.
@@ -145,26 +88,13 @@ struct Start {
 
 class Display {
 public:
-    explicit Display(const std::string& name) : m_name(name) {
-        m_c = xcb_connect(name.c_str(), nullptr);
-        if (xcb_connection_has_error(m_c)) return;
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_c, root, XCB_CW_EVENT_MASK, &mask);
-        const char* pidName = "_NET_WM_PID";
-        xcb_intern_atom_reply_t* atom =
-            xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, std::strlen(pidName), pidName), nullptr);
-        if (atom) m_pidAtom = atom->atom;
-        std::free(atom);
-        m_ok = m_pidAtom != XCB_NONE;
-    }
-    ~Display() { xcb_disconnect(m_c); }
-    bool ok() const { return m_ok; }
+    explicit Display(const std::string& name) : m_name(name), m_watch(name) {}
+    bool ok() const { return m_watch.Ok(); }
 
     // Starts the program, waits for its first mapped top-level window and its idle state, reads its
     // resident size and ends it. Nothing when it dies or maps nothing within 30 seconds.
     std::optional<Start> start(const std::string& exe) {
-        drain();
+        m_watch.Drain();
         char home[] = "/tmp/tf-start-home-XXXXXX";
         if (!::mkdtemp(home)) return std::nullopt;
         std::vector<std::string> env = {"DISPLAY=" + m_name, "QT_QPA_PLATFORM=xcb",
@@ -183,18 +113,18 @@ public:
         const Clock::time_point t0 = Clock::now();
         const pid_t pid = ::fork();
         if (pid == 0) {
-            quietOutput();
+            tf::test::RedirectOutput();
             ::execve(exe.c_str(), argv.data(), envp.data());
             ::_exit(127);
         }
         std::optional<Start> result;
         if (pid > 0) {
-            if (const std::optional<double> ms = waitForMap(pid, t0)) {
-                const double cpu = cpuMs(pid);
+            if (m_watch.WaitForMap(pid, 30000) != XCB_NONE) {
+                const double ms = msSince(t0), cpu = cpuMs(pid);
                 waitIdle(pid);
-                result = Start{*ms, cpu, rssMiB(pid)};
+                result = Start{ms, cpu, rssMiB(pid)};
             }
-            stop(pid);
+            tf::test::Stop(pid);
         }
         std::error_code ec;
         fs::remove_all(home, ec);
@@ -202,48 +132,14 @@ public:
     }
 
 private:
-    std::optional<double> waitForMap(pid_t pid, Clock::time_point t0) {
-        const int fd = xcb_get_file_descriptor(m_c);
-        while (msSince(t0) < 30000) {
-            while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) {
-                const double ms = msSince(t0);
-                const bool mine = (e->response_type & 0x7f) == XCB_MAP_NOTIFY &&
-                                  !reinterpret_cast<xcb_map_notify_event_t*>(e)->override_redirect &&
-                                  ownerOf(reinterpret_cast<xcb_map_notify_event_t*>(e)->window) == pid;
-                std::free(e);
-                if (mine) return ms;
-            }
-            if (xcb_connection_has_error(m_c) || exited(pid)) return std::nullopt;
-            pollfd p{fd, POLLIN, 0};
-            ::poll(&p, 1, 100);
-        }
-        return std::nullopt;
-    }
-
-    pid_t ownerOf(xcb_window_t window) {
-        xcb_get_property_reply_t* r =
-            xcb_get_property_reply(m_c, xcb_get_property(m_c, 0, window, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-        pid_t pid = 0;
-        if (r && xcb_get_property_value_length(r) == 4) pid = *static_cast<uint32_t*>(xcb_get_property_value(r));
-        std::free(r);
-        return pid;
-    }
-
-    // Events of earlier starts (their windows' unmapping and destruction).
-    void drain() {
-        while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) std::free(e);
-    }
-
     std::string m_name;
-    xcb_connection_t* m_c = nullptr;
-    xcb_atom_t m_pidAtom = XCB_NONE;
-    bool m_ok = false;
+    tf::test::RootWatch m_watch;
 };
 
 void StartUp(benchmark::State& state) {
     const char* runsVar = std::getenv("TF_START_RUNS");
     const int runs = std::max(1, runsVar ? std::atoi(runsVar) : 9);
-    Xvfb xvfb;
+    tf::test::XvfbServer xvfb;
     if (xvfb.display.empty()) {
         state.SkipWithError("Xvfb is missing or did not start");
         return;

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDBusConnection>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -55,10 +54,6 @@ QScreen* screen() {
 
 void PrepareFonts() {
     g_fontsReady = std::async(std::launch::async, addWineTahoma);
-}
-
-void ConnectSessionBus() {
-    QDBusConnection::sessionBus();
 }
 
 void InitPlatform() {

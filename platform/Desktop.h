@@ -28,9 +28,6 @@ inline constexpr int FrameExtraH = 30;
 // Starts the font set-up (fontconfig with the Tahoma fonts of the Wine fonts folder) on a thread of
 // its own. The program's main calls it before the QApplication exists; InitPlatform waits for it.
 void PrepareFonts();
-// Connects to the session bus, which Qt's accessibility support waits for at the first control
-// that changes. The program's main has it done on a thread while the QApplication starts.
-void ConnectSessionBus();
 // Fusion style with its standard palette (so that the theme's colours apply), the Tahoma fonts of
 // the Wine fonts folder registered when present, TwpX and TwpY from the primary screen, TahomaOK,
 // the interface font, and DoEvents wired to the Qt event loop.

@@ -1,38 +1,40 @@
 #include "platform/Modules.h"
 
-#include <QLibrary>
-#include <QString>
-
 #include <filesystem>
 #include <future>
 #include <map>
-#include <memory>
 #include <string>
+
+#include <dlfcn.h>
 
 namespace tf {
 
 namespace {
 
-// Only the GUI thread comes here; a preload's thread touches nothing but its own library.
+// Only the GUI thread comes here. A preload's thread only calls the dynamic loader, which is safe
+// on any thread; no Qt object is made or used there.
 struct Module {
-    std::unique_ptr<QLibrary> lib;
-    std::future<void> loading;
+    std::string file; // empty when there is no module to load
+    void* handle = nullptr;
+    std::future<void*> loading;
     bool tried = false;
 };
 
+void* load(const std::string& file) {
+    return ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
 Module& module(const char* name) {
     static std::map<std::string, Module> modules;
-    Module& m = modules[name];
-    if (!m.lib) {
+    auto [it, added] = modules.try_emplace(name);
+    Module& m = it->second;
+    if (added) {
         std::error_code ec;
         const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        m.lib = std::make_unique<QLibrary>();
         // Without the program's own folder there is no module: a relative name would be looked up
         // from the working folder or the library path.
-        if (!ec && exe.is_absolute()) {
-            const std::filesystem::path file = exe.parent_path() / ModuleDir / ("lib" + std::string(name) + ".so");
-            m.lib->setFileName(QString::fromStdString(file.lexically_normal().string()));
-        }
+        if (!ec && exe.is_absolute())
+            m.file = (exe.parent_path() / ModuleDir / ("lib" + std::string(name) + ".so")).lexically_normal().string();
     }
     return m;
 }
@@ -43,18 +45,17 @@ void PreloadModule(const char* name) {
     Module& m = module(name);
     if (m.tried) return;
     m.tried = true;
-    if (m.lib->fileName().isEmpty()) return;
-    m.loading = std::async(std::launch::async, [lib = m.lib.get()] { lib->load(); });
+    if (!m.file.empty()) m.loading = std::async(std::launch::async, load, m.file);
 }
 
 QFunctionPointer ModuleFunction(const char* name, const char* symbol) {
     Module& m = module(name);
     if (m.loading.valid())
-        m.loading.get();
-    else if (!m.tried && !m.lib->fileName().isEmpty())
-        m.lib->load();
+        m.handle = m.loading.get();
+    else if (!m.tried && !m.file.empty())
+        m.handle = load(m.file);
     m.tried = true;
-    return m.lib->isLoaded() ? m.lib->resolve(symbol) : nullptr;
+    return m.handle ? reinterpret_cast<QFunctionPointer>(::dlsym(m.handle, symbol)) : nullptr;
 }
 
 } // namespace tf

@@ -64,6 +64,7 @@ QImage newImage(int w, int h) {
 void ReserveImageMemory(size_t bytes) {
     void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) return;
+    ::madvise(block, bytes, MADV_DONTFORK);
     g_imageMemory.next = static_cast<uchar*>(block);
     g_imageMemory.end = g_imageMemory.next + bytes;
 }

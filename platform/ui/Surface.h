@@ -24,7 +24,9 @@ namespace tf {
 
 // A block of `bytes` for the pictures of the first window, set aside by the program's main at the
 // start; FaultInImageMemory, on a thread of its own, touches its pages, and the pictures use the
-// block from then on until it is used up.
+// block from then on until it is used up. Both are plain memory work, safe before the QApplication
+// exists. The block is left out of child processes, so that a fork (a library starting a helper)
+// does not make its pages fault again at their next write.
 void ReserveImageMemory(size_t bytes);
 void FaultInImageMemory();
 

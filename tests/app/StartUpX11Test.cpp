@@ -1,0 +1,275 @@
+// The built program, started again and again on an X display of its own (Xvfb without a window
+// manager, the xcb platform), with a fresh home each time: every start opens a window that answers
+// a click (the "+" menu opens), prints no warning of Qt's about its main thread, and ends at Quit,
+// with no session bus, with a bus address that names none, and with a running bus. A fault that
+// shows in one start of five is missed by 40 starts about once in ten thousand runs. Skipped where
+// Xvfb is missing.
+
+#include "tests/XvfbServer.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace tf::test;
+
+namespace {
+
+constexpr int Starts = 40;
+// Generous, for a build with sanitizers on a busy machine: a start that fails does not answer at all.
+constexpr double MapTimeoutMs = 30000, AnswerTimeoutMs = 20000, QuitTimeoutMs = 20000;
+constexpr uint8_t LeftButton = 1;
+constexpr xcb_keysym_t EscapeSym = 0xff1b;
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A folder of its own, removed at the end.
+struct TempFolder {
+    fs::path path;
+    TempFolder() {
+        std::string name = (fs::temp_directory_path() / "tf-start-XXXXXX").string();
+        if (::mkdtemp(name.data())) path = name;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+// A session bus of the test's own, when dbus-daemon is installed.
+struct SessionBus {
+    TempFolder folder;
+    pid_t pid = -1;
+    std::string address;
+
+    SessionBus() {
+        const fs::path socket = folder.path / "bus";
+        pid = ::fork();
+        if (pid == 0) {
+            RedirectOutput();
+            const std::string listen = "--address=unix:path=" + socket.string();
+            ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", listen.c_str(),
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        for (int i = 0; pid > 0 && i < 500 && !Exited(pid); ++i) {
+            std::error_code ec;
+            if (fs::exists(socket, ec)) {
+                address = "unix:path=" + socket.string();
+                return;
+            }
+            ::usleep(10000);
+        }
+    }
+    ~SessionBus() {
+        if (pid > 0) Stop(pid);
+    }
+};
+
+class Desktop {
+public:
+    explicit Desktop(const std::string& display) : m_display(display), m_watch(display) {
+        if (!m_watch.Ok()) return;
+        m_tipType = m_watch.Atom("_NET_WM_WINDOW_TYPE_TOOLTIP");
+        m_typeAtom = m_watch.Atom("_NET_WM_WINDOW_TYPE");
+        m_escape = keycodeOf(EscapeSym);
+    }
+    bool Ok() const { return m_watch.Ok() && m_escape != 0; }
+
+    // One start with `bus` as the session bus address (none when empty); the fault seen, or nothing.
+    std::optional<std::string> Start(const std::string& bus) {
+        TempFolder home;
+        const fs::path runtime = home.path / "runtime", log = home.path / "output.txt";
+        fs::create_directories(runtime);
+        ::chmod(runtime.c_str(), 0700);
+        std::vector<std::string> env = {"DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb", "HOME=" + home.path.string(),
+                                        "XDG_DATA_HOME=" + (home.path / "data").string(),
+                                        "XDG_CONFIG_HOME=" + (home.path / "config").string(),
+                                        "XDG_RUNTIME_DIR=" + runtime.string(),
+                                        // The X and D-Bus libraries keep some memory to the end.
+                                        "ASAN_OPTIONS=detect_leaks=0"};
+        if (!bus.empty()) env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus);
+        for (char** e = environ; *e; ++e) {
+            const std::string_view v(*e);
+            bool replaced = v.starts_with("WAYLAND_DISPLAY=") || v.starts_with("DBUS_SESSION_BUS_ADDRESS=");
+            for (const std::string& mine : env)
+                replaced = replaced || v.starts_with(mine.substr(0, mine.find('=') + 1));
+            if (!replaced) env.emplace_back(v);
+        }
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const std::string exe = TF_PROGRAM;
+        char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+
+        moveTo(0, 0);
+        m_watch.Drain();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            RedirectOutput(log.string());
+            ::execve(exe.c_str(), argv, envp.data());
+            ::_exit(127);
+        }
+        if (pid < 0) return "no fork";
+        std::optional<std::string> fault = answer(pid);
+        if (!fault && !endsWithin(pid, QuitTimeoutMs)) fault = "it went on after Quit";
+        if (fault) Stop(pid);
+        const std::string output = readFile(log);
+        if (output.find("not created in the main() thread") != std::string::npos)
+            fault = fault.value_or("") + "; Qt warned that the application was not created in the main thread";
+        if (fault && !output.empty()) *fault += "; it printed:\n" + output.substr(0, 2000);
+        return fault;
+    }
+
+private:
+    // Clicks "+" and checks that its menu opens, closes the menu with Esc and clicks Quit.
+    std::optional<std::string> answer(pid_t pid) {
+        const xcb_window_t window = m_watch.WaitForMap(pid, MapTimeoutMs);
+        if (window == XCB_NONE) return "no window";
+        // Once the window is active the program moves the pointer to the middle of Quit; "+" lies on
+        // the same row, as far from the left edge as Quit (900 twips wide) from the right one.
+        const std::optional<xcb_point_t> quit = pointerIn(window, AnswerTimeoutMs);
+        if (!quit) return "the pointer never went to Quit";
+        const int width = windowWidth(window), margin = width - quit->x - 30;
+        const xcb_point_t plus{int16_t(margin + 12), quit->y};
+        click(window, plus);
+        xcb_window_t menu = XCB_NONE;
+        while ((menu = m_watch.WaitForMap(pid, AnswerTimeoutMs, true)) != XCB_NONE && !isMenu(menu)) {
+        }
+        if (menu == XCB_NONE) return "no \"+\" menu at a click";
+        press(m_escape);
+        click(window, *quit);
+        return std::nullopt;
+    }
+
+    bool endsWithin(pid_t pid, double ms) {
+        for (double waited = 0; waited < ms; waited += 20) {
+            if (Exited(pid)) return true;
+            ::usleep(20000);
+        }
+        return false;
+    }
+
+    // Where the pointer lies in `window` once it has left the screen's corner, where each start
+    // leaves it, and come to rest.
+    std::optional<xcb_point_t> pointerIn(xcb_window_t window, double ms) {
+        std::optional<xcb_point_t> last;
+        for (double waited = 0; waited < ms; waited += 100) {
+            xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(c(), xcb_query_pointer(c(), window), nullptr);
+            std::optional<xcb_point_t> at;
+            if (r && (r->root_x != 0 || r->root_y != 0)) at = xcb_point_t{r->win_x, r->win_y};
+            std::free(r);
+            if (at && last && at->x == last->x && at->y == last->y) return at;
+            last = at;
+            ::usleep(100000);
+        }
+        return std::nullopt;
+    }
+
+    int windowWidth(xcb_window_t window) {
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c(), xcb_get_geometry(c(), window), nullptr);
+        const int width = g ? g->width : 0;
+        std::free(g);
+        return width;
+    }
+
+    // Tooltips too bypass the window manager; the program's menus say they are normal windows.
+    bool isMenu(xcb_window_t window) {
+        xcb_get_property_reply_t* r =
+            xcb_get_property_reply(c(), xcb_get_property(c(), 0, window, m_typeAtom, XCB_ATOM_ATOM, 0, 8), nullptr);
+        bool tip = false;
+        if (r) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+            for (int i = 0, n = xcb_get_property_value_length(r) / 4; i < n; ++i) tip = tip || atoms[i] == m_tipType;
+        }
+        std::free(r);
+        return !tip;
+    }
+
+    // A press and release of the left button at `at` in `window`, as a user's, through the server.
+    void click(xcb_window_t window, xcb_point_t at) {
+        xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
+            c(), xcb_translate_coordinates(c(), window, m_watch.root, at.x, at.y), nullptr);
+        if (!t) return;
+        moveTo(t->dst_x, t->dst_y);
+        std::free(t);
+        xcb_test_fake_input(c(), XCB_BUTTON_PRESS, LeftButton, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c(), XCB_BUTTON_RELEASE, LeftButton, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(c());
+        ::usleep(50000);
+    }
+
+    void moveTo(int16_t rootX, int16_t rootY) {
+        xcb_test_fake_input(c(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_watch.root, rootX, rootY, 0);
+        xcb_flush(c());
+        ::usleep(50000);
+    }
+
+    void press(xcb_keycode_t key) {
+        xcb_test_fake_input(c(), XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c(), XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(c());
+        ::usleep(200000);
+    }
+
+    xcb_keycode_t keycodeOf(xcb_keysym_t sym) {
+        const xcb_setup_t* setup = xcb_get_setup(c());
+        const uint8_t first = setup->min_keycode, count = uint8_t(setup->max_keycode - first + 1);
+        xcb_get_keyboard_mapping_reply_t* r =
+            xcb_get_keyboard_mapping_reply(c(), xcb_get_keyboard_mapping(c(), first, count), nullptr);
+        xcb_keycode_t found = 0;
+        if (r) {
+            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r);
+            for (int i = 0, n = xcb_get_keyboard_mapping_keysyms_length(r); i < n && !found; ++i)
+                if (syms[i] == sym) found = xcb_keycode_t(first + i / r->keysyms_per_keycode);
+        }
+        std::free(r);
+        return found;
+    }
+
+    xcb_connection_t* c() const { return m_watch.Connection(); }
+
+    std::string m_display;
+    RootWatch m_watch;
+    xcb_atom_t m_tipType = XCB_NONE, m_typeAtom = XCB_NONE;
+    xcb_keycode_t m_escape = 0;
+};
+
+} // namespace
+
+TEST(StartUpOnX11, EveryStartAnswersAClickAndEndsAtQuit) {
+    XvfbServer xvfb;
+    if (xvfb.display.empty()) GTEST_SKIP() << "no Xvfb";
+    Desktop desktop(xvfb.display);
+    ASSERT_TRUE(desktop.Ok()) << "no connection to Xvfb, or no Escape key";
+    SessionBus running;
+    TempFolder nowhere;
+    const std::vector<std::string> buses = {"", "unix:path=" + (nowhere.path / "no-bus-here").string(),
+                                            running.address};
+    std::vector<std::string> faults;
+    for (int i = 0; i < Starts; ++i) {
+        const std::string& bus = buses[size_t(i) % buses.size()];
+        if (const std::optional<std::string> fault = desktop.Start(bus))
+            faults.push_back("start " + std::to_string(i + 1) + " (bus \"" + bus + "\"): " + *fault);
+    }
+    std::string all;
+    for (const std::string& f : faults) all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " of " << Starts << " starts failed:\n" << all;
+}
