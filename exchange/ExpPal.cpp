@@ -107,9 +107,12 @@ void ExpPal::Form_Load() {
 
     EvtBusy = true;
     const bool desc = format == 1 || format == 11, pcStitch = format == 1, stitchCraft = format == 5;
+    // A label is greyed by its caption's colour alone: disabled as well, Qt would pale it further.
     auto enable = [](Control& c, bool on) {
-        c.SetEnabled(on);
-        if (auto* label = dynamic_cast<Label*>(&c)) SetCtlEnab(*label, on);
+        if (auto* label = dynamic_cast<Label*>(&c))
+            SetCtlEnab(*label, on);
+        else
+            c.SetEnabled(on);
     };
     enable(cTxt(1), desc);
     enable(eLgd(1), desc);

@@ -85,6 +85,8 @@ fs::path ImpPal::filePath(int index) const {
 
 void ImpPal::Form_Load() {
     IniForm(*this);
+    // The preview's legend has no text until a file is previewed (a README.TXT listed first is not).
+    eLgd(1).SetCaption("");
     const ImpProgram& prog = ImpProgramOf(DlgMode);
     SetCaption(GetText(0x7500, prog.Name, prog.Version));
     SetCurForm(this, true);

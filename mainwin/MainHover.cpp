@@ -147,6 +147,8 @@ void Main::ShwFlag(int which) {
     if (which == 0) {
         const bool user = selectedFlags(cD0Frm, FrmPals) & FileInDatDir;
         show(0, user ? 10 : 0, user ? 0x0011 : 0x0021);
+        // Without a palette there is nothing to tell shipped from own.
+        cD0Flg(0).SetVisible(cD0Frm.ListIndex() >= 0);
     } else if (which == 1) {
         const bool user = selectedFlags(cD0To, ToMaps) & FileInDatDir;
         show(1, user ? 10 : 0, user ? 0x0012 : 0x0022);

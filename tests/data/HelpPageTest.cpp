@@ -32,6 +32,13 @@ TEST_F(HelpPage, IsInTheDataFolderWhereTheHelpLookupFindsIt) {
     EXPECT_EQ(GetHelpFile(), HlpDir / "TessoraineFloss-en.html");
 }
 
+TEST_F(HelpPage, TheQuestionBeforeItGivesAdviceThatCanHelp) {
+    // The page opens in the default browser, and the "Old style" option has no effect here.
+    const std::string question = QuestionText(4);
+    EXPECT_EQ(question.find("Old style"), std::string::npos) << question;
+    EXPECT_NE(question.find("browser"), std::string::npos) << question;
+}
+
 TEST_F(HelpPage, StandsAloneWithASectionForEveryWindow) {
     const std::string page = ReadWholeFile(HlpDir / "TessoraineFloss-en.html").value_or("");
     ASSERT_FALSE(page.empty());

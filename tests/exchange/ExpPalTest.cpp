@@ -2,6 +2,7 @@
 
 #include "exchange/core/FileNames.h"
 #include "foundation/TextUtil.h"
+#include "platform/QtConvert.h"
 #include "platform/ui/FormUtil.h"
 #include "tests/exchange/ExchangeFixture.h"
 
@@ -93,6 +94,22 @@ TEST_F(ExpPalTest, EachFormatEnablesItsOwnFieldsAndCutsTheTitleToItsLength) {
         EXPECT_NEAR(dlg->cBtn(1).Left(), half - 1350, 15);
         EXPECT_NEAR(dlg->cBtn(0).Left(), half + 150, 15);
     }
+}
+
+TEST_F(ExpPalTest, AGreyedLabelIsDrawnInTheGreyColourNotPaledFurther) {
+    // The darkest pixel of a caption's text is its colour; a disabled label would be paler still.
+    auto darkest = [](Control& c) {
+        const QImage shot = c.widget()->grab().toImage();
+        int least = 255;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) least = std::min(least, qGray(shot.pixel(x, y)));
+        return least;
+    };
+    auto dlg = open(2);
+    dlg->show();
+    ASSERT_TRUE(IsGreyTag(dlg->eLgd(1)));
+    EXPECT_LE(darkest(dlg->eLgd(1)), qGray(ToQColor(GetGreyClr()).rgb()) + 8) << "Short description";
+    EXPECT_LE(darkest(dlg->eLgd(4)), qGray(ToQColor(GetGreyClr()).rgb()) + 8) << "Brand";
 }
 
 TEST_F(ExpPalTest, F1OpensTheHelpPageAtTheExportSection) {

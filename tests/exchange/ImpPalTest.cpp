@@ -295,4 +295,14 @@ TEST_F(ImpPalTest, NamesOnDiskAreShownAsTextsAndOpenedByTheirRealPath) {
     EXPECT_EQ(pal->Title, "@Floriani - Caf\xE9 Colours");
 }
 
+TEST_F(ImpPalTest, AReadmeListedFirstLeavesThePreviewLegendWithoutAPlaceholder) {
+    auto dlg =
+        open(14, {folder("Embird10/charts", {{"ReadMe.TXT", "About these charts\r\n"}, {"Threads.txt", chart}})});
+    ASSERT_EQ(dlg->cFil.List(0), "ReadMe.TXT");
+    const auto* legend = qobject_cast<QLabel*>(dlg->eLgd(1).widget());
+    ASSERT_NE(legend, nullptr);
+    EXPECT_FALSE(legend->text().contains('%')) << legend->text().toStdString();
+    EXPECT_FALSE(dlg->eLgd(0).Caption().find('%') != std::string::npos) << dlg->eLgd(0).Caption();
+}
+
 } // namespace

@@ -397,6 +397,7 @@ TEST_F(MainTest, WithoutAnyPaletteTheWindowStaysEmpty) {
     options([] { optCPalette = "DMC"; });
     Main& m = start();
     EXPECT_EQ(m.cD0Frm.ListCount(), 0);
+    EXPECT_FALSE(m.cD0Flg(0).widget()->isVisible()) << "a flag for no palette";
     // An option that reloads the palette finds none to load, and lists no map for it either.
     m.cD0Opt(3).SetValue(1);
     EXPECT_EQ(m.cD0Col(0).ListCount(), 0);
