@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -190,11 +191,28 @@ void PutLngs(BinOut& out, int count, int32_t value) {
     for (int i = 0; i < count; ++i) out.int32(value);
 }
 
+namespace {
+
+// Makes a rename in the folder last through a power cut.
+bool syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // EINVAL: a file system that cannot sync a folder.
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
 bool WriteFileAtomic(const fs::path& path, std::string_view bytes, bool sync) {
     fs::path tmp = path;
     tmp += ".tmp~";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
+    // The mode of the file replaced, past the umask; a file that cannot take it still saves.
+    struct stat old;
+    if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)::fchmod(fd, old.st_mode & 0777);
     const char* p = bytes.data();
     size_t left = bytes.size();
     bool ok = true;
@@ -212,7 +230,7 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes, bool sync) {
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) ::unlink(tmp.c_str());
-    return ok;
+    return ok && (!sync || syncFolder(path.parent_path()));
 }
 
 } // namespace tf

@@ -50,7 +50,8 @@ int ImpFailureKind(ImpFailure failure) {
 namespace tf {
 
 std::string RdReadMe(const std::filesystem::path& file) {
-    // Enough bytes for every line shown, however the file is laid out.
+    // At most 64 KiB is read: 40 short lines fit, long paragraphs reach it before their 40th line
+    // and the text is cut there.
     constexpr size_t MaxBytes = 64 * 1024;
     std::ifstream in(file, std::ios::binary);
     if (!in) return {};
@@ -80,6 +81,8 @@ std::string RdReadMe(const std::filesystem::path& file) {
         ++lines;
         if (cut || (last && more)) out += "...";
     }
+    // What was read ended on a line end, and the file goes on.
+    if (more && bytes.back() == '\n') out += "\r\n...";
     return out;
 }
 

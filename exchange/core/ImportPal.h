@@ -35,7 +35,8 @@ namespace tf {
 inline constexpr int ReadMeMaxLines = 40, ReadMeMaxChars = 120;
 
 // The text of a README.TXT as the import dialog shows it: at most 40 lines of at most 120
-// characters, a cut line or text ending in "..."; lines are joined by CR LF. "" when unreadable.
+// characters from its first 64 KiB; a cut line ends in "...", and so does a text that stops
+// before the end of the file. Lines are joined by CR LF. "" when unreadable.
 std::string RdReadMe(const std::filesystem::path& file);
 
 } // namespace tf

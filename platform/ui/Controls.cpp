@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -61,8 +62,8 @@ protected:
 class TextInput : public QValidator {
 public:
     using QValidator::QValidator;
-    int maxLength = 0;   // 0: no limit
-    qsizetype shown = 0; // the length before the edit being checked
+    int maxLength = 0; // 0: no limit
+    QString shown;     // the text before the edit being checked
     bool programSets = false;
 
     State validate(QString& input, int& pos) const override {
@@ -78,7 +79,7 @@ public:
             else if (i < pos)
                 --newPos;
         }
-        const qsizetype limit = std::max<qsizetype>(maxLength, shown);
+        const qsizetype limit = std::max<qsizetype>(maxLength, shown.size());
         if (!programSets && maxLength > 0 && kept.size() > limit) {
             // What was just entered lies before the cursor.
             const qsizetype cut = kept.size() - limit;
@@ -90,6 +91,85 @@ public:
         pos = newPos;
         return Acceptable;
     }
+};
+
+namespace {
+
+// Where the part of `now` that differs from `was` ends.
+qsizetype changedEnd(const QString& was, const QString& now) {
+    const qsizetype n = std::min(was.size(), now.size());
+    qsizetype head = 0, tail = 0;
+    while (head < n && was.at(head) == now.at(head)) ++head;
+    while (tail < n - head && was.at(was.size() - 1 - tail) == now.at(now.size() - 1 - tail)) ++tail;
+    return now.size() - tail;
+}
+
+} // namespace
+
+// The line of a text box, with undo steps of its own: the line edit's history forgets an edit that
+// the filter rewrote, and a step back must bring the text back whole, past the filter.
+class TextLine : public QLineEdit {
+public:
+    TextLine() : m_input(new TextInput(this)) {
+        setValidator(m_input);
+        connect(this, &QLineEdit::textChanged, this, &TextLine::changed);
+    }
+    TextInput* input() const { return m_input; }
+    // Puts in the text as the program sets it, with nothing to undo.
+    void setWhole(const QString& text) {
+        m_undo.clear();
+        m_redo.clear();
+        restore(text);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->matches(QKeySequence::Undo))
+            step(m_undo, m_redo);
+        else if (e->matches(QKeySequence::Redo))
+            step(m_redo, m_undo);
+        else
+            QLineEdit::keyPressEvent(e);
+    }
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        QMenu* menu = createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        for (QAction* a : menu->actions()) {
+            const QString name = a->text().section(u'\t', 0, 0);
+            const bool undo = name == QLineEdit::tr("&Undo");
+            if (!undo && name != QLineEdit::tr("&Redo")) continue;
+            QObject::disconnect(a, &QAction::triggered, this, nullptr);
+            QStringList& from = undo ? m_undo : m_redo;
+            QStringList& to = undo ? m_redo : m_undo;
+            a->setEnabled(!from.isEmpty());
+            connect(a, &QAction::triggered, this, [this, &from, &to] { step(from, to); });
+        }
+        menu->popup(e->globalPos());
+    }
+
+private:
+    void changed(const QString& text) {
+        if (!m_input->programSets) {
+            m_undo.push_back(m_input->shown);
+            m_redo.clear();
+        }
+        m_input->shown = text;
+    }
+    void step(QStringList& from, QStringList& to) {
+        if (isReadOnly() || from.isEmpty()) return;
+        const QString was = text();
+        to.push_back(was);
+        const QString now = from.takeLast();
+        restore(now);
+        setCursorPosition(int(changedEnd(was, now)));
+    }
+    void restore(const QString& text) {
+        const QScopedValueRollback whole(m_input->programSets, true);
+        setText(text);
+    }
+
+    TextInput* m_input;
+    QStringList m_undo, m_redo;
 };
 
 namespace {
@@ -237,14 +317,9 @@ void Label::fit() {
 
 // ---------------------------------------------------------------------------------------------
 TextBox::TextBox(Form* form, const Design& d, Control* container) : Control(form) {
-    m_edit = new QLineEdit();
-    m_input = new TextInput(m_edit);
-    m_edit->setValidator(m_input);
+    m_edit = new TextLine();
     m_edit->setFrame(true);
     attach(m_edit, container, false);
-    // Kept by the validator itself, which lives exactly as long as the line edit.
-    connect(m_edit, &QLineEdit::textChanged, m_input,
-            [input = m_input](const QString& text) { input->shown = text.size(); });
     connect(m_edit, &QLineEdit::textChanged, this, [this] { emit Change(); });
     design(d);
 }
@@ -255,17 +330,15 @@ std::string TextBox::Text() const {
 
 void TextBox::SetText(std::string_view text) {
     const QString t = ToQ(text);
-    if (t == m_edit->text()) return;
-    const QScopedValueRollback programSets(m_input->programSets, true);
-    m_edit->setText(t);
+    if (t != m_edit->text()) m_edit->setWhole(t);
 }
 
 int TextBox::MaxLength() const {
-    return m_input->maxLength;
+    return m_edit->input()->maxLength;
 }
 
 void TextBox::SetMaxLength(int bytes) {
-    m_input->maxLength = bytes > 0 ? bytes : 0;
+    m_edit->input()->maxLength = bytes > 0 ? bytes : 0;
 }
 
 void TextBox::SetAlignment(int alignment) {

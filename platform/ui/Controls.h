@@ -18,7 +18,6 @@
 
 class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QScrollBar;
 class QTimer;
@@ -93,11 +92,12 @@ private:
     bool m_opaque = false;
 };
 
-class TextInput;
+class TextLine;
 
 // One line of text, in cp1252: characters without a cp1252 byte are refused as they are typed or
 // pasted, and a TAB, CR or LF the user enters becomes a blank. MaxLength counts bytes (one per
-// character) and limits only what the user enters; SetText keeps a longer text whole.
+// character) and limits only what the user enters; SetText keeps a longer text whole. Undo gives
+// back the text as it was before the user's last edit, Redo the edit again; SetText starts afresh.
 class TextBox : public Control {
     Q_OBJECT
 public:
@@ -123,8 +123,7 @@ protected:
     void replaceKey(int keyAscii) override;
 
 private:
-    QLineEdit* m_edit;
-    TextInput* m_input;
+    TextLine* m_edit;
 };
 
 // A picture box: a drawing surface with a persistent image, which can hold other controls.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace tf;
 using namespace std::string_literals;
 
@@ -102,4 +104,41 @@ TEST(BinaryIo, AtomicWriteReplacesTheWholeFileOrNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
     auto names = std::distance(std::filesystem::directory_iterator(dir.path()), {});
     EXPECT_EQ(names, 1); // no scratch file left beside it
+}
+
+TEST(BinaryIo, AtomicWriteKeepsTheModeOfTheFileItReplaces) {
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    const mode_t umaskWas = ::umask(022);
+    const struct {
+        const char* what;
+        bool exists;
+        int before, after;
+    } cases[] = {
+        {"private", true, 0600, 0600},
+        {"group-writable, which the umask would take away", true, 0664, 0664},
+        {"executable", true, 0755, 0755},
+        {"a new file", false, 0, 0644},
+    };
+    for (const auto& c : cases) {
+        const auto p = dir / c.what;
+        if (c.exists) {
+            dir.write(c.what, "old");
+            fs::permissions(p, fs::perms(c.before));
+        }
+        ASSERT_TRUE(WriteFileAtomic(p, "new")) << c.what;
+        EXPECT_EQ(int(fs::status(p).permissions()), c.after) << c.what;
+        EXPECT_EQ(test::ReadAll(p), "new") << c.what;
+    }
+    ::umask(umaskWas);
+}
+
+TEST(BinaryIo, AtomicWriteOfANameInTheCurrentFolder) {
+    test::TempDir dir;
+    const auto was = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const bool ok = WriteFileAtomic("file.bin", "new");
+    std::filesystem::current_path(was);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(test::ReadAll(dir / "file.bin"), "new");
 }

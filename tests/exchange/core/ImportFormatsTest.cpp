@@ -409,14 +409,28 @@ TEST_F(Import, FilesOverTheSizeLimitAreRefusedBeforeReading) {
     EXPECT_TRUE(r.Entries.empty());
 }
 
-TEST_F(Import, AReadMeCutInsideItsLastLineEndsInOneEllipsis) {
+TEST_F(Import, AReadMeNotShownToItsEndEndsInOneEllipsis) {
+    // What is read stops at 64 KiB: on a line end, inside a line, or before the 40th line when
+    // the paragraphs are long.
+    const std::string para(8190, 'p'), shownPara = std::string(120, 'p') + "...";
+    std::string paras, shownParas, forty, shownForty;
+    for (int i = 0; i < 9; ++i) paras += para + "\r\n";
+    for (int i = 0; i < 8; ++i) shownParas += shownPara + "\r\n";
+    for (int i = 0; i < 40; ++i) forty += "l\n", shownForty += "l\r\n";
     const struct {
         const char* what;
         std::string bytes, shown;
     } cases[] = {
+        {"cut on a line end", std::string(65434, 'x') + "\n" + std::string(100, 'y') + "\nz\n",
+         std::string(120, 'x') + "...\r\n" + std::string(100, 'y') + "\r\n..."},
         {"one long line beyond what is read", std::string(70000, 'x'), std::string(120, 'x') + "..."},
-        {"a short last line", std::string(65530, 'y') + "\r\ntailmore", std::string(120, 'y') + "...\r\ntail..."},
+        {"cut inside a short last line", std::string(65530, 'y') + "\r\ntailmore",
+         std::string(120, 'y') + "...\r\ntail..."},
+        {"long paragraphs cut on a line end", paras, shownParas + "..."},
+        {"40 lines and more", forty + "more\n", shownForty + "..."},
+        {"a whole file of 64 KiB", std::string(65535, 'w') + "\n", std::string(120, 'w') + "..."},
         {"a whole file", "a\r\n" + std::string(121, 'b'), "a\r\n" + std::string(120, 'b') + "..."},
+        {"exactly 40 lines", forty, shownForty.substr(0, shownForty.size() - 2)},
     };
     for (const auto& c : cases) EXPECT_EQ(RdReadMe(dir.write("README.TXT", c.bytes)), c.shown) << c.what;
 }

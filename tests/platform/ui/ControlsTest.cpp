@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -295,6 +296,73 @@ TEST_F(ControlsTest, TextBoxTakesTabsAndLineBreaksAsBlanks) {
         EXPECT_EQ(edit->text().toStdString(), c.text) << c.text;
         EXPECT_EQ(box.Text(), c.text);
     }
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(ControlsTest, TextBoxUndoGivesBackTheTextBeforeTheLastEditAndRedoRepeatsIt) {
+    TextBox box(&form, {.Left = 0, .Top = 0, .Width = 2400, .Height = 300});
+    form.show();
+    auto* edit = static_cast<QLineEdit*>(box.widget());
+    edit->setFocus();
+    const auto press = [edit](QKeySequence::StandardKey key) {
+        const QKeyCombination k = QKeySequence(key)[0];
+        QTest::keyClick(edit, k.key(), k.keyboardModifiers());
+    };
+    const auto shown = [edit] { return FromQ(edit->text()); };
+    const struct {
+        const char* what;
+        std::string set;
+        int maxLength;
+        QString pasted; // at the end of the text; Backspace there when empty
+        std::string edited;
+    } cases[] = {
+        {"a paste whose TAB became a blank", "ab", 0, QStringLiteral("1\t2"), "ab1 2"},
+        {"a paste cut to MaxLength", "ab", 4, QStringLiteral("12345"), "ab12"},
+        {"a paste with a character outside cp1252", "ab", 0, QString::fromUtf8("1\u27132"), "ab12"},
+        {"Backspace in a set text over MaxLength", "1.234568E+08", 10, {}, "1.234568E+0"},
+        {"Backspace in a set text with a TAB", "abc\tdef", 0, {}, "abc de"},
+        {"a paste kept as it is", "ab", 0, QStringLiteral("cd"), "abcd"},
+    };
+    for (const auto& c : cases) {
+        box.SetMaxLength(c.maxLength);
+        box.SetText(c.set);
+        edit->end(false);
+        if (c.pasted.isEmpty()) {
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        } else {
+            QGuiApplication::clipboard()->setText(c.pasted);
+            press(QKeySequence::Paste);
+        }
+        EXPECT_EQ(shown(), c.edited) << c.what;
+        press(QKeySequence::Undo);
+        EXPECT_EQ(shown(), c.set) << c.what;
+        press(QKeySequence::Redo);
+        EXPECT_EQ(shown(), c.edited) << c.what;
+    }
+
+    // The box's context menu takes the same steps.
+    const auto menuStep = [edit](const QString& name) {
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(edit, &menuEvent);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        const QList<QAction*> items = menu->actions();
+        const auto step =
+            std::find_if(items.begin(), items.end(), [&](QAction* a) { return a->text().startsWith(name); });
+        ASSERT_NE(step, items.end()) << name.toStdString();
+        EXPECT_TRUE((*step)->isEnabled()) << name.toStdString();
+        (*step)->trigger();
+        menu->close();
+    };
+    box.SetMaxLength(0);
+    box.SetText("ab");
+    edit->end(false);
+    QGuiApplication::clipboard()->setText(QStringLiteral("1\t2"));
+    press(QKeySequence::Paste);
+    menuStep(QLineEdit::tr("&Undo"));
+    EXPECT_EQ(shown(), "ab");
+    menuStep(QLineEdit::tr("&Redo"));
+    EXPECT_EQ(shown(), "ab1 2");
     QGuiApplication::clipboard()->clear();
 }
 
