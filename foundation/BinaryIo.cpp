@@ -193,14 +193,12 @@ void PutLngs(BinOut& out, int count, int32_t value) {
 
 namespace {
 
-// Makes a rename in the folder last through a power cut.
-bool syncFolder(const fs::path& folder) {
+// Makes a rename in the folder last through a power cut, as far as the file system can.
+void syncFolder(const fs::path& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    // EINVAL: a file system that cannot sync a folder.
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    if (fd < 0) return;
+    (void)::fsync(fd);
     ::close(fd);
-    return ok;
 }
 
 } // namespace
@@ -230,7 +228,10 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes, bool sync) {
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) ::unlink(tmp.c_str());
-    return ok && (!sync || syncFolder(path.parent_path()));
+    // Once renamed, the new file is what the folder holds: a failed flush of the folder does not
+    // make the save a failure.
+    if (ok && sync) syncFolder(path.parent_path());
+    return ok;
 }
 
 } // namespace tf

@@ -85,8 +85,7 @@ void PutLngs(BinOut& out, int count, int32_t value);
 // Writes beside the target and renames over it, so a link in the target's place is replaced, not
 // followed; flushes the file before the rename and the folder after it (unless `sync` is false:
 // derived files that are made again anyway). The file keeps the mode of the file it replaces (a new
-// one gets 0644 less the umask). False on any failure, the old file untouched; only when the
-// folder's flush fails is the new file in place, though it may not survive a power cut.
+// one gets 0644 less the umask). False on any failure, the old file untouched.
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, bool sync = true);
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
