@@ -189,7 +189,7 @@ void Main::Form_Load() {
     DetectTahoma();
     SettleFolders(StartDirs.Prg.empty() ? FindPrgDir() : StartDirs.Prg,
                   StartDirs.AppData.empty() ? GetSysDir(SysAppData) : StartDirs.AppData,
-                  StartDirs.Tmp.empty() ? PrivateTmpDir() : StartDirs.Tmp);
+                  StartDirs.Tmp.empty() ? OwnTmpDir() : StartDirs.Tmp);
 
     MainDsgnW = MainDsgnWidth;
     MainDsgnH = MainDsgnHeight;
@@ -318,6 +318,8 @@ void Main::quitSequence() {
     // only once it is written.
     const bool reportWritten = optWriteLog > 0 && ReportDirty && MkReport();
     EmptyTmpDir();
+    // This copy's own folder goes with it; another copy's work files stay where they are.
+    RemoveOwnTmpDir();
 
     WinPlacement place;
     place.Maximised = WindowState() == 2;
