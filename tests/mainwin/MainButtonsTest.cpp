@@ -2,6 +2,7 @@
 
 #include "mainwin/Main.h"
 
+#include "editors/UsrPal.h"
 #include "exchange/core/FileNames.h"
 #include "foundation/Cp1252.h"
 
@@ -593,6 +594,29 @@ TEST_F(MainButtonsTest, APaletteThatCannotWhollyGoIsShownAsItIsLeft) {
     EXPECT_LT(m.cD0Frm.Find("My Silks"), 0);
     EXPECT_EQ("Anchor Cotton", palName());
     EXPECT_EQ(std::vector<std::string>{MessageText(41, "\xABU00-COS.mpx\xBB")}, messages);
+}
+
+TEST_F(MainButtonsTest, AnEmptiedPaletteTheEditorCannotWhollyDeleteIsShownAsItIsLeft) {
+    dir.write("app/TessoraineFloss/U00-COS.mpx/x", "x"); // a folder with something in it cannot go
+    Main& m = start();
+    choosePalette("My Silks");
+    ASSERT_GE(m.cD0To.Find("Anchor Cotton"), 0);
+    dir.write("app/TessoraineFloss/Maps.dat", "x~y,U00-ANC\r\n");
+    // The user empties the palette in the editor and quits it.
+    test::OnModal([](QWidget* w) {
+        auto* editor = dynamic_cast<UsrPal*>(w);
+        ASSERT_TRUE(editor);
+        editor->cBtn(4).SetValue(true);
+        editor->cBtn(0).SetValue(true);
+    });
+    item(2);
+    EXPECT_EQ(std::vector<std::string>{GetText(0x711D)}, messages);
+    EXPECT_TRUE(fs::exists(dat / "U00.plx"));
+    EXPECT_FALSE(fs::exists(dat / "U00-ANC.mpx"));
+    // What went is no longer offered, nor kept in the map lists.
+    EXPECT_EQ("My Silks", palName());
+    EXPECT_LT(m.cD0To.Find("Anchor Cotton"), 0);
+    EXPECT_FALSE(fs::exists(dat / "Maps.dat"));
 }
 
 TEST_F(MainButtonsTest, DeletingAMap) {
