@@ -294,9 +294,11 @@ void Main::Form_Unload(bool& /*Cancel*/) {
 }
 
 void Main::Form_KeyDown(int& KeyCode, int Shift) {
-    // The window sees every key first. The debugging dialog opens without sound or hourglass.
+    // The window sees every key first. The debugging dialog opens without sound or hourglass, and,
+    // like every dialog, not while another dialog's wait or the quit sequence lets events run.
     if (!IsTestMenuKey(KeyCode, Shift)) return;
     KeyCode = 0;
+    if (m_dialogBusy) return;
     TestMenu menu;
     menu.ShowModal();
     menu.Unload();

@@ -502,19 +502,30 @@ TEST_F(MainButtonsTest, NothingOpensOnceTheQuitSequenceHasBegun) {
                        &MainDialogs::Pals, &MainDialogs::UsrPal, &MainDialogs::UsrMap, &MainDialogs::UsrStk,
                        &MainDialogs::FndRef, &MainDialogs::ImpPal, &MainDialogs::ExpPal})
         Dialogs.*entry = [&] { ++shown; };
-    // Esc, then at once every button (but "+", whose menu would wait for the user) and every item.
+    // Esc, then at once every button (but "+", whose menu would wait for the user), every item and
+    // the debugging keys.
+    bool debugging = false, looked = false;
     QTimer::singleShot(30, &m, [&] {
         for (int b : {1, 2, 3, 4, 6}) m.cBtn(b).SetValue(true);
         for (int i : {0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 15}) item(i);
         emit m.m_mri(0).Click();
         emit m.m_mrx(0).Click();
         emit m.m_mrh(0).Click();
+        QTimer::singleShot(100, &m, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                debugging = true;
+                w->hide();
+            }
+            looked = true;
+        });
+        QTest::keyClick(m.focusWidget() ? m.focusWidget() : &m, Qt::Key_F10, Qt::AltModifier);
         ++clicked;
     });
     QTest::keyClick(&m, Qt::Key_Escape);
-    ASSERT_TRUE(WaitUntil([&] { return !m.isVisible(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !m.isVisible() && looked; }));
     EXPECT_EQ(clicked, 1);
     EXPECT_EQ(shown, 0);
+    EXPECT_FALSE(debugging);
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(questions.empty());
     EXPECT_TRUE(opened.empty());
