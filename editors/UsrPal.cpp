@@ -258,9 +258,10 @@ void UsrPal::quit() {
     // The box being edited is committed first; a title that had to be changed keeps the dialog open.
     if (mEdIdx >= 0 && !ChkPalTxt(mEdIdx)) return;
     cTim.SetEnabled(false);
-    const PalSaved what = SvUsrPal();
-    PalRenamed = what == PalSaved::Written && DlgMode == -1 && mName != mOldName;
-    const bool changed = PalSaveChanged(what);
+    const PalSaveResult saved = SvUsrPal();
+    PalRenamed = saved.What == PalSaved::Written && DlgMode == -1 && mName != mOldName;
+    PalDeleted = saved.Removed > 0;
+    const bool changed = PalSaveChanged(saved);
     if (cOpt(1).Value() == 1 && changed && DlgMode == 0) optCPalette = mPalPath.stem().string();
     closeDialog();
     // Messages leave their own result: this one is set last.
@@ -285,7 +286,7 @@ void UsrPal::leaveCaller() {
     for (int f = 0; f < 4; ++f) ColW[0][f] = m_savedColW[f];
 }
 
-PalSaved UsrPal::SvUsrPal() {
+PalSaveResult UsrPal::SvUsrPal() {
     PalSaveInput in;
     in.Rows = &cCol;
     in.Name = mName;
@@ -323,7 +324,7 @@ PalSaved UsrPal::SvUsrPal() {
     case PalSaved::Nothing:
         break;
     }
-    return r.What;
+    return r;
 }
 
 int32_t UsrPal::editedColour() const {

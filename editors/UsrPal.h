@@ -6,10 +6,12 @@
 // (the picker's handlers are in PickPic.cpp). At Quit the palette is written, or deleted when the
 // user emptied it.
 //
-// Results, read by the caller right after Unload: DlgResult (-1 written or deleted, else 0),
-// PalRenamed (the modified palette was written under another title), optCPalette (the new palette's
-// code when "Select palette on exit" was checked; "" after a deletion), DlgClosed. optSortRefs,
-// optCplAbbrv and the main window's ColW[0] are as they were before the dialog opened.
+// Results, read by the caller right after Unload: DlgResult (-1 written or deleted, also when a
+// deletion removed some of the palette's files but had to leave the palette; else 0), PalRenamed
+// (the modified palette was written under another title), PalDeleted (files of the emptied palette
+// were removed), optCPalette (the new palette's code when "Select palette on exit" was checked; ""
+// after a deletion), DlgClosed. optSortRefs, optCplAbbrv and the main window's ColW[0] are as they
+// were before the dialog opened.
 //
 // Geometry is in twips, colours 0x00BBGGRR, texts cp1252.
 
@@ -47,7 +49,7 @@ public:
     // False when the title was taken: brackets were put around it and the user was told.
     bool ChkPalTxt(int Index);
     // Writes or deletes the palette; what it did.
-    PalSaved SvUsrPal();
+    PalSaveResult SvUsrPal();
     // Loads the picture of a file, or of the clipboard for "$CLP$"; false (and a message) when it
     // cannot be read or is too large, everything as it was.
     bool LdPickPic(const std::string& source);

@@ -30,6 +30,9 @@ inline bool PalReload = false;
 inline bool RangeChg = false;
 // The palette editor renamed the palette it modified.
 inline bool PalRenamed = false;
+// The palette editor removed files of the palette the user emptied: all of them, or the maps and
+// stock that could go when the palette itself had to stay.
+inline bool PalDeleted = false;
 // The Web dialog's choice: the page to open, and the palette whose page it is.
 inline std::string WebLink;
 inline std::string WebPalName;
@@ -40,7 +43,7 @@ inline void ResetDialogProtocol() {
     DlgResult = 0;
     DlgClosed = EvtBusy = SndMute = Initialised = false;
     Quitting = AutoUpdChk = false;
-    PalReload = RangeChg = PalRenamed = false;
+    PalReload = RangeChg = PalRenamed = PalDeleted = false;
     WebLink.clear();
     WebPalName.clear();
 }

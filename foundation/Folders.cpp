@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +43,26 @@ fs::path xdgUserDir(std::string_view name, std::string_view fallback) {
         if (!s.empty() && s[0] == '/') return s;
     }
     return homeDir() / std::string(fallback);
+}
+
+// "<pid>-XXXXXX", the name of a running copy's folder.
+bool isCopyFolderName(std::string_view name) {
+    const size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || name.size() - dash - 1 != 6) return false;
+    return std::all_of(name.begin(), name.begin() + long(dash), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// An exclusive lock on a folder of this user's, held while the descriptor is open; -1 when the path
+// is no such folder (a link is not followed) or, without `wait`, when someone else holds the lock.
+int lockFolder(const fs::path& dir, bool wait) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::getuid() || ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
@@ -209,6 +231,48 @@ fs::path PrivateTmpDir() {
     return dir;
 }
 
+CopyTmpDir::CopyTmpDir(const fs::path& base) {
+    if (base.empty()) return;
+    // The private folder is locked while its copies' folders are swept and this one is made and
+    // locked: no copy can take a folder that another has just made for a left one.
+    const int guard = lockFolder(base, true);
+    if (guard < 0) return;
+    std::error_code ec;
+    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!isCopyFolderName(it->path().filename().string())) continue;
+        const int stale = lockFolder(it->path(), false);
+        if (stale < 0) continue;
+        std::error_code re;
+        fs::remove_all(it->path(), re);
+        ::close(stale);
+    }
+    std::string made = (base / (std::to_string(::getpid()) + "-XXXXXX")).string();
+    if (::mkdtemp(made.data())) {
+        m_lock = lockFolder(made, false);
+        if (m_lock >= 0)
+            m_path = made;
+        else
+            ::rmdir(made.c_str());
+    }
+    ::close(guard);
+}
+
+CopyTmpDir::~CopyTmpDir() {
+    if (m_lock < 0) return;
+    std::error_code ec;
+    fs::remove_all(m_path, ec);
+    ::close(m_lock);
+}
+
+fs::path OwnTmpDir() {
+    if (!OwnTmp) OwnTmp = std::make_unique<CopyTmpDir>(PrivateTmpDir());
+    return OwnTmp->path();
+}
+
+void RemoveOwnTmpDir() {
+    OwnTmp.reset();
+}
+
 void EmptyTmpDir() {
     if (TmpDir.empty()) return;
     std::error_code ec;
@@ -219,6 +283,7 @@ void EmptyTmpDir() {
 }
 
 void ResetFolders() {
+    RemoveOwnTmpDir();
     for (fs::path* p : {&PrgDir, &DatDir, &TmpDir, &LngDir, &TexDir, &PalDir, &MapDir, &SndDir, &HlpDir, &WebDir,
                         &WebDbDir, &CfgFile, &ThreadBmp, &LastFile})
         p->clear();

@@ -5,6 +5,7 @@
 // regard to case (ResolveCi), so a file written as "dmc-anc.MPX" is found as "DMC-ANC.mpx".
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,10 +67,40 @@ void SetFolders(const fs::path& prg, const fs::path& dat, const fs::path& tmp);
 void MkFolders();
 // A temporary folder only this user can use: $XDG_RUNTIME_DIR/TessoraineFloss, else one under the
 // system temp folder named with the user id, mode 0700. Empty when it belongs to someone else.
+// Every running copy of the program keeps its work files in a folder of its own inside it.
 fs::path PrivateTmpDir();
+
+// The temporary folder of one running copy of the program: a folder "<pid>-XXXXXX" made afresh,
+// mode 0700, inside `base` (a folder only this user can use, PrivateTmpDir), and locked (flock on
+// the folder, not inherited by programs started from here) for as long as the object lives, so that
+// other copies can tell it is in use. Before making it, the folders of that kind that no running
+// copy holds are removed: a copy that died leaves its folder unlocked, whatever became of its pid.
+// Destroying the object removes the folder with all it holds. path() is empty when `base` is empty
+// or no folder could be made there.
+class CopyTmpDir {
+public:
+    explicit CopyTmpDir(const fs::path& base);
+    ~CopyTmpDir();
+    CopyTmpDir(const CopyTmpDir&) = delete;
+    CopyTmpDir& operator=(const CopyTmpDir&) = delete;
+
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+    int m_lock = -1;
+};
+
+// This process's own temporary folder (OwnTmpDir); none before the first call.
+inline std::unique_ptr<CopyTmpDir> OwnTmp;
+// The path of OwnTmp, made inside PrivateTmpDir() at the first call and kept until
+// RemoveOwnTmpDir; empty when none could be made.
+fs::path OwnTmpDir();
+// Removes this process's own temporary folder with what it holds; no other copy's folder.
+void RemoveOwnTmpDir();
 // Removes the regular files directly inside TmpDir; links and folders are left alone.
 void EmptyTmpDir();
-// Back to the state before SetFolders, for tests.
+// Back to the state before SetFolders, for tests; this process's own temporary folder goes too.
 void ResetFolders();
 
 } // namespace tf

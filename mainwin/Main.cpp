@@ -189,7 +189,7 @@ void Main::Form_Load() {
     DetectTahoma();
     SettleFolders(StartDirs.Prg.empty() ? FindPrgDir() : StartDirs.Prg,
                   StartDirs.AppData.empty() ? GetSysDir(SysAppData) : StartDirs.AppData,
-                  StartDirs.Tmp.empty() ? PrivateTmpDir() : StartDirs.Tmp);
+                  StartDirs.Tmp.empty() ? OwnTmpDir() : StartDirs.Tmp);
 
     MainDsgnW = MainDsgnWidth;
     MainDsgnH = MainDsgnHeight;
@@ -294,9 +294,11 @@ void Main::Form_Unload(bool& /*Cancel*/) {
 }
 
 void Main::Form_KeyDown(int& KeyCode, int Shift) {
-    // The window sees every key first. The debugging dialog opens without sound or hourglass.
+    // The window sees every key first. The debugging dialog opens without sound or hourglass, and,
+    // like every dialog, not while another dialog's wait or the quit sequence lets events run.
     if (!IsTestMenuKey(KeyCode, Shift)) return;
     KeyCode = 0;
+    if (m_dialogBusy) return;
     TestMenu menu;
     menu.ShowModal();
     menu.Unload();
@@ -318,6 +320,8 @@ void Main::quitSequence() {
     // only once it is written.
     const bool reportWritten = optWriteLog > 0 && ReportDirty && MkReport();
     EmptyTmpDir();
+    // This copy's own folder goes with it; another copy's work files stay where they are.
+    RemoveOwnTmpDir();
 
     WinPlacement place;
     place.Maximised = WindowState() == 2;

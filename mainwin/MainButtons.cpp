@@ -343,12 +343,13 @@ void Main::afterPalItem(int Index) {
     } else {
         DlgMode = int16_t(Index);
         DlgResult = 0;
-        PalRenamed = false;
+        PalRenamed = PalDeleted = false;
         run(Dialogs.UsrPal);
         result = DlgResult;
         if (PalRenamed) RnPalInMaps();
-        // The editor deletes a palette it emptied: optCPalette is then "".
-        deleted = result != 0 && optCPalette.empty();
+        // The editor deletes a palette it emptied: optCPalette is then "". A deletion that had to
+        // leave the palette may still have removed its maps.
+        deleted = result != 0 && (optCPalette.empty() || PalDeleted);
     }
     if (result == 0) return;
     if (PalRenamed || deleted) {

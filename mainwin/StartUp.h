@@ -25,7 +25,7 @@ std::string JoinCmdLine(const std::vector<std::string>& args);
 int16_t ParseStartSwitch(std::string_view cmdLine);
 
 // Where start-up takes the program, application-data and temporary folders from; an empty path
-// stands for the system's own (FindPrgDir, GetSysDir(SysAppData), PrivateTmpDir). Tests set them.
+// stands for the system's own (FindPrgDir, GetSysDir(SysAppData), OwnTmpDir). Tests set them.
 struct StartFolders {
     std::filesystem::path Prg, AppData, Tmp;
 };

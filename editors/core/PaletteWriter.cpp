@@ -42,7 +42,9 @@ PalSaveResult SvUsrPal(const PalSaveInput& in) {
     int rows = in.Rows ? in.Rows->ListCount() : 0;
     if (rows == 0) {
         if (in.Mode == 0 || !in.HadRows) return r;
-        r.What = DelUsrPal(in.Code).Gone ? PalSaved::Deleted : PalSaved::DeleteFailed;
+        const PalDeletion done = DelUsrPal(in.Code);
+        r.What = done.Gone ? PalSaved::Deleted : PalSaved::DeleteFailed;
+        r.Removed = done.Removed;
         return r;
     }
     if (r.Name.empty()) r.Name = GetText(TxtDefPalName);

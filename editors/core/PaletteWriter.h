@@ -39,6 +39,7 @@ struct PalSaveResult {
     PalSaved What = PalSaved::Nothing;
     std::string Name;              // the title written ("" and empty become the default title)
     std::filesystem::path PalPath; // the file written (a new palette's is chosen here)
+    int Removed = 0;               // the files a deletion removed, also one that left the palette
 };
 
 // The palette file's content: each row's reference trimmed of blanks, its description after the
@@ -50,9 +51,10 @@ PaletteData PalRowsToData(const RowList& rows, std::string_view name, std::strin
 // modified palette when its list had rows at load (through DelUsrPal, maps and stock with it).
 PalSaveResult SvUsrPal(const PalSaveInput& in);
 
-// True for what the main window must reload its lists after.
-inline bool PalSaveChanged(PalSaved what) {
-    return what == PalSaved::Written || what == PalSaved::Deleted;
+// True for what the main window must reload its lists after: a palette written or deleted, or a
+// deletion that failed after some of the palette's maps or its stock went.
+inline bool PalSaveChanged(const PalSaveResult& r) {
+    return r.What == PalSaved::Written || r.What == PalSaved::Deleted || r.Removed > 0;
 }
 
 } // namespace tf

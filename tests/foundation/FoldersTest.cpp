@@ -2,9 +2,15 @@
 
 #include "tests/TempDir.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tf;
 
@@ -126,4 +132,79 @@ TEST(Folders, DerivedFoldersAndCreation) {
         EXPECT_TRUE(std::filesystem::is_directory(dir / sub)) << sub;
     MkFolders(); // existing folders are no failure
     ResetFolders();
+}
+
+namespace {
+
+// The private folder as the program makes it, in a folder of the test's own.
+fs::path privateBase(const test::TempDir& runtime) {
+    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    fs::path base = PrivateTmpDir();
+    unsetenv("XDG_RUNTIME_DIR");
+    return base;
+}
+
+} // namespace
+
+TEST(Folders, EachRunningCopyHasATemporaryFolderOfItsOwn) {
+    test::TempDir runtime;
+    const fs::path base = privateBase(runtime);
+    ASSERT_FALSE(base.empty());
+    auto first = std::make_unique<CopyTmpDir>(base);
+    ASSERT_FALSE(first->path().empty());
+    std::ofstream(first->path() / "Report.dat") << "two threads looked up";
+    const fs::path firstPath = first->path();
+    {
+        CopyTmpDir second(base);
+        ASSERT_FALSE(second.path().empty());
+        EXPECT_NE(second.path(), firstPath);
+        EXPECT_EQ(second.path().parent_path(), base);
+        struct stat st {};
+        ASSERT_EQ(lstat(second.path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        std::ofstream(second.path() / "Report.dat") << "x";
+    } // the second copy quits
+    EXPECT_EQ(test::ReadAll(firstPath / "Report.dat"), "two threads looked up");
+    first.reset();
+    EXPECT_FALSE(fs::exists(firstPath));
+    EXPECT_TRUE(fs::is_empty(base));
+    EXPECT_TRUE(CopyTmpDir("").path().empty());
+}
+
+TEST(Folders, FoldersOfCopiesNoLongerRunningGoAndNothingElse) {
+    test::TempDir runtime, outside;
+    const fs::path base = privateBase(runtime);
+    ASSERT_FALSE(base.empty());
+    CopyTmpDir running(base);
+    std::ofstream(running.path() / "Report.dat") << "in use";
+
+    // A copy that died without its quit.
+    const pid_t child = fork();
+    if (child == 0) {
+        CopyTmpDir dying(base);
+        std::ofstream(dying.path() / "_Thread.bmp") << "x";
+        _exit(dying.path().empty() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    // One whose pid is in use again, by this very process.
+    fs::create_directories(base / (std::to_string(getpid()) + "-abcdef") / "sub");
+    // What this kind of folder does not cover is left alone, a link's target above all.
+    auto keep = outside.write("keep/inner", "precious");
+    fs::create_directory_symlink(keep.parent_path(), base / "123-zzzzzz");
+    fs::create_directory(base / "notes");
+    std::ofstream(base / "Report.dat") << "older layout";
+    ASSERT_EQ(std::distance(fs::directory_iterator(base), fs::directory_iterator()), 6);
+
+    CopyTmpDir next(base);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(base)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> want{"123-zzzzzz", "Report.dat", "notes", running.path().filename().string(),
+                                  next.path().filename().string()};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(left, want);
+    EXPECT_EQ(test::ReadAll(running.path() / "Report.dat"), "in use");
+    EXPECT_EQ(test::ReadAll(keep), "precious");
 }

@@ -2,6 +2,7 @@
 
 #include "mainwin/Main.h"
 
+#include "editors/UsrPal.h"
 #include "exchange/core/FileNames.h"
 #include "foundation/Cp1252.h"
 
@@ -501,19 +502,30 @@ TEST_F(MainButtonsTest, NothingOpensOnceTheQuitSequenceHasBegun) {
                        &MainDialogs::Pals, &MainDialogs::UsrPal, &MainDialogs::UsrMap, &MainDialogs::UsrStk,
                        &MainDialogs::FndRef, &MainDialogs::ImpPal, &MainDialogs::ExpPal})
         Dialogs.*entry = [&] { ++shown; };
-    // Esc, then at once every button (but "+", whose menu would wait for the user) and every item.
+    // Esc, then at once every button (but "+", whose menu would wait for the user), every item and
+    // the debugging keys.
+    bool debugging = false, looked = false;
     QTimer::singleShot(30, &m, [&] {
         for (int b : {1, 2, 3, 4, 6}) m.cBtn(b).SetValue(true);
         for (int i : {0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 15}) item(i);
         emit m.m_mri(0).Click();
         emit m.m_mrx(0).Click();
         emit m.m_mrh(0).Click();
+        QTimer::singleShot(100, &m, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                debugging = true;
+                w->hide();
+            }
+            looked = true;
+        });
+        QTest::keyClick(m.focusWidget() ? m.focusWidget() : &m, Qt::Key_F10, Qt::AltModifier);
         ++clicked;
     });
     QTest::keyClick(&m, Qt::Key_Escape);
-    ASSERT_TRUE(WaitUntil([&] { return !m.isVisible(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !m.isVisible() && looked; }));
     EXPECT_EQ(clicked, 1);
     EXPECT_EQ(shown, 0);
+    EXPECT_FALSE(debugging);
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(questions.empty());
     EXPECT_TRUE(opened.empty());
@@ -593,6 +605,29 @@ TEST_F(MainButtonsTest, APaletteThatCannotWhollyGoIsShownAsItIsLeft) {
     EXPECT_LT(m.cD0Frm.Find("My Silks"), 0);
     EXPECT_EQ("Anchor Cotton", palName());
     EXPECT_EQ(std::vector<std::string>{MessageText(41, "\xABU00-COS.mpx\xBB")}, messages);
+}
+
+TEST_F(MainButtonsTest, AnEmptiedPaletteTheEditorCannotWhollyDeleteIsShownAsItIsLeft) {
+    dir.write("app/TessoraineFloss/U00-COS.mpx/x", "x"); // a folder with something in it cannot go
+    Main& m = start();
+    choosePalette("My Silks");
+    ASSERT_GE(m.cD0To.Find("Anchor Cotton"), 0);
+    dir.write("app/TessoraineFloss/Maps.dat", "x~y,U00-ANC\r\n");
+    // The user empties the palette in the editor and quits it.
+    test::OnModal([](QWidget* w) {
+        auto* editor = dynamic_cast<UsrPal*>(w);
+        ASSERT_TRUE(editor);
+        editor->cBtn(4).SetValue(true);
+        editor->cBtn(0).SetValue(true);
+    });
+    item(2);
+    EXPECT_EQ(std::vector<std::string>{GetText(0x711D)}, messages);
+    EXPECT_TRUE(fs::exists(dat / "U00.plx"));
+    EXPECT_FALSE(fs::exists(dat / "U00-ANC.mpx"));
+    // What went is no longer offered, nor kept in the map lists.
+    EXPECT_EQ("My Silks", palName());
+    EXPECT_LT(m.cD0To.Find("Anchor Cotton"), 0);
+    EXPECT_FALSE(fs::exists(dat / "Maps.dat"));
 }
 
 TEST_F(MainButtonsTest, DeletingAMap) {

@@ -38,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 
 using namespace tf;
@@ -448,6 +450,27 @@ TEST_F(MainTest, TheDebuggingKeysOpenTheDebuggingOptionsWithoutClickOrHourglass)
     QTest::qWait(400);
     EXPECT_FALSE(opened);
     quit();
+}
+
+TEST_F(MainTest, QuitRemovesThisCopysTemporaryFolderAndNoOther) {
+    test::TempDir runtime;
+    const char* was = std::getenv("XDG_RUNTIME_DIR");
+    const std::string oldRuntime = was ? was : "";
+    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    CopyTmpDir other(PrivateTmpDir()); // a copy that runs on
+    std::ofstream(other.path() / "Report.dat") << "two threads looked up";
+    StartDirs.Tmp.clear();
+    start();
+    const fs::path own = TmpDir;
+    quit();
+    if (was)
+        setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(own.parent_path(), other.path().parent_path());
+    EXPECT_NE(own, other.path());
+    EXPECT_FALSE(fs::exists(own));
+    EXPECT_EQ(ReadAll(other.path() / "Report.dat"), "two threads looked up");
 }
 
 TEST_F(MainTest, QuitDuringADownloadEndsItAndLeavesNoFile) {

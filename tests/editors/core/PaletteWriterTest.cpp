@@ -117,7 +117,7 @@ TEST_F(PaletteWriter, WithAllCodesTakenNothingIsWritten) {
     EXPECT_EQ(r.What, PalSaved::NoFreeCode);
     EXPECT_TRUE(r.PalPath.empty());
     EXPECT_EQ(test::ReadAll(DatDir / "U00.plx"), before);
-    EXPECT_FALSE(PalSaveChanged(r.What));
+    EXPECT_FALSE(PalSaveChanged(r));
 }
 
 TEST_F(PaletteWriter, WithoutRowsANewOrDuplicatedPaletteWritesNothing) {
@@ -139,8 +139,25 @@ TEST_F(PaletteWriter, AnEmptiedPaletteGoesWithItsMapsAndStock) {
         dir.write(std::string("dat/") + name, "x");
     auto r = SvUsrPal(modify("U03"));
     EXPECT_EQ(r.What, PalSaved::Deleted);
-    EXPECT_TRUE(PalSaveChanged(r.What));
+    EXPECT_TRUE(PalSaveChanged(r));
     EXPECT_EQ(ListDir(DatDir), (std::vector<std::string>{"U30-DMC.mpx", "U30.plx", "U30.stx"}));
+}
+
+TEST_F(PaletteWriter, AnEmptiedPaletteThatMustStayStillCountsAsAChangeWhenItsMapsWent) {
+    auto path = userPalette("U03", 2);
+    dir.write("dat/DMC-U03.mpx", "x");
+    dir.write("dat/U03-DMC.mpx/x", "x"); // a folder with something in it cannot go
+    auto r = SvUsrPal(modify("U03"));
+    EXPECT_EQ(r.What, PalSaved::DeleteFailed);
+    EXPECT_EQ(r.Removed, 1);
+    EXPECT_TRUE(PalSaveChanged(r));
+    EXPECT_TRUE(ReadPalette(path));
+    EXPECT_FALSE(fs::exists(DatDir / "DMC-U03.mpx"));
+
+    // Nothing went at all: nothing to reload.
+    r = SvUsrPal(modify("U03"));
+    EXPECT_EQ(r.What, PalSaved::DeleteFailed);
+    EXPECT_FALSE(PalSaveChanged(r));
 }
 
 TEST_F(PaletteWriter, AModifiedPaletteWithoutRowsAtLoadIsNotDeleted) {
@@ -170,7 +187,7 @@ TEST_F(PaletteWriter, AFailedWriteLeavesTheOldBytes) {
     add("1\tOne", 1);
     auto r = SvUsrPal(modify("U03"));
     EXPECT_EQ(r.What, PalSaved::WriteFailed);
-    EXPECT_FALSE(PalSaveChanged(r.What));
+    EXPECT_FALSE(PalSaveChanged(r));
     EXPECT_EQ(test::ReadAll(path), before);
 
     // A new palette that could not be written still has no file.
