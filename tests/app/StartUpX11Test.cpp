@@ -3,7 +3,7 @@
 // a click (the "+" menu opens), prints no warning of Qt's about its main thread, and ends at Quit,
 // with no session bus, with a bus address that names none, and with a running bus. A fault that
 // shows in one start of five is missed by 40 starts about once in ten thousand runs. Skipped where
-// Xvfb is missing.
+// Xvfb is missing; TF_START_PROGRAM names another build of the program to start instead.
 
 #include "tests/XvfbServer.h"
 
@@ -116,7 +116,9 @@ public:
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
-        const std::string exe = TF_PROGRAM;
+        // Another build of the program may be named, to compare one with the other.
+        const char* other = std::getenv("TF_START_PROGRAM");
+        const std::string exe = other && *other ? other : TF_PROGRAM;
         char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
 
         moveTo(0, 0);
