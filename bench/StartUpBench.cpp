@@ -17,7 +17,6 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -97,26 +96,10 @@ public:
         m_watch.Drain();
         char home[] = "/tmp/tf-start-home-XXXXXX";
         if (!::mkdtemp(home)) return std::nullopt;
-        std::vector<std::string> env = {"DISPLAY=" + m_name, "QT_QPA_PLATFORM=xcb",
-                                        std::string("XDG_DATA_HOME=") + home};
-        for (char** e = environ; *e; ++e) {
-            const std::string_view v(*e);
-            if (!v.starts_with("DISPLAY=") && !v.starts_with("QT_QPA_PLATFORM=") && !v.starts_with("XDG_DATA_HOME=") &&
-                !v.starts_with("WAYLAND_DISPLAY="))
-                env.emplace_back(v);
-        }
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::array<char*, 2> argv = {const_cast<char*>(exe.c_str()), nullptr};
-
+        const std::vector<std::string> env = {"DISPLAY=" + m_name, "QT_QPA_PLATFORM=xcb",
+                                              std::string("XDG_DATA_HOME=") + home};
         const Clock::time_point t0 = Clock::now();
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            tf::test::RedirectOutput();
-            ::execve(exe.c_str(), argv.data(), envp.data());
-            ::_exit(127);
-        }
+        const pid_t pid = tf::test::StartProgram(exe, env, {"WAYLAND_DISPLAY"});
         std::optional<Start> result;
         if (pid > 0) {
             if (m_watch.WaitForMap(pid, 30000) != XCB_NONE) {

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -43,6 +45,32 @@ inline void RedirectOutput(const std::string& file = {}) {
         file.empty() ? ::open("/dev/null", O_WRONLY) : ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(fd, STDOUT_FILENO);
     ::dup2(fd, STDERR_FILENO);
+}
+
+// Starts `exe` without arguments in the caller's environment, in which each of `env` ("NAME=value")
+// replaces or adds its variable and the variables named in `unset` are left out. Its output goes
+// to `output`, or nowhere when that is empty. The child's pid, -1 when it cannot be started.
+inline pid_t StartProgram(const std::string& exe, std::vector<std::string> env,
+                          const std::vector<std::string>& unset = {}, const std::string& output = {}) {
+    const size_t own = env.size();
+    for (char** e = environ; *e; ++e) {
+        const std::string_view v(*e);
+        bool dropped = false;
+        for (const std::string& name : unset) dropped = dropped || v.starts_with(name + "=");
+        for (size_t i = 0; i < own; ++i) dropped = dropped || v.starts_with(env[i].substr(0, env[i].find('=') + 1));
+        if (!dropped) env.emplace_back(v);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        RedirectOutput(output);
+        ::execve(exe.c_str(), argv, envp.data());
+        ::_exit(127);
+    }
+    return pid;
 }
 
 // Xvfb of 1280 x 1024 pixels; `display` (":N") is empty when Xvfb is missing or does not start.

@@ -106,29 +106,12 @@ public:
                                         // The X and D-Bus libraries keep some memory to the end.
                                         "ASAN_OPTIONS=detect_leaks=0"};
         if (!bus.empty()) env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus);
-        for (char** e = environ; *e; ++e) {
-            const std::string_view v(*e);
-            bool replaced = v.starts_with("WAYLAND_DISPLAY=") || v.starts_with("DBUS_SESSION_BUS_ADDRESS=");
-            for (const std::string& mine : env)
-                replaced = replaced || v.starts_with(mine.substr(0, mine.find('=') + 1));
-            if (!replaced) env.emplace_back(v);
-        }
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
         // Another build of the program may be named, to compare one with the other.
         const char* other = std::getenv("TF_START_PROGRAM");
-        const std::string exe = other && *other ? other : TF_PROGRAM;
-        char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
-
         moveTo(0, 0);
         m_watch.Drain();
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            RedirectOutput(log.string());
-            ::execve(exe.c_str(), argv, envp.data());
-            ::_exit(127);
-        }
+        const pid_t pid = StartProgram(other && *other ? other : TF_PROGRAM, env,
+                                       {"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"}, log.string());
         if (pid < 0) return "no fork";
         std::optional<std::string> fault = answer(pid);
         if (!fault && !endsWithin(pid, QuitTimeoutMs)) fault = "it went on after Quit";
