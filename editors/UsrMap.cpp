@@ -228,8 +228,10 @@ void UsrMap::cBtn_Click(int Index) {
     switch (Index) {
     case 0: {
         const MapSave saved = SvUsrMap(mMapPath, cCol(0), mEqRecs, mMapTitle);
+        // The user's work is only in this window: it stays open unless he lets his changes go (the
+        // answer No leaves DlgResult 0).
+        if (saved == MapSave::WriteFailed && AskQst(8, GetText(0x720D, pathText(mMapPath)))) return;
         if (saved == MapSave::Deleted) ShwMsg(4);
-        if (saved == MapSave::WriteFailed) ShwMsg(0, GetText(0x720D, pathText(mMapPath)));
         if (saved == MapSave::DeleteFailed) ShwMsg(0, GetText(0x720E, pathText(mMapPath)));
         leave();
         SelMapOnExit(cOpt(1).Value() == 1, mMapPath);

@@ -259,6 +259,13 @@ void UsrPal::quit() {
     if (mEdIdx >= 0 && !ChkPalTxt(mEdIdx)) return;
     cTim.SetEnabled(false);
     const PalSaveResult saved = SvUsrPal();
+    if (saved.What == PalSaved::WriteFailed || saved.What == PalSaved::NoFreeCode) {
+        // The user's work is only in this window: it stays open unless he lets his changes go.
+        if (AskQst(8, GetText(saved.What == PalSaved::WriteFailed ? 0x7118 : 0x7119))) {
+            cTim.SetEnabled(true);
+            return;
+        }
+    }
     PalRenamed = saved.What == PalSaved::Written && DlgMode == -1 && mName != mOldName;
     PalDeleted = saved.Removed > 0;
     const bool changed = PalSaveChanged(saved);
@@ -312,15 +319,11 @@ PalSaveResult UsrPal::SvUsrPal() {
         optCPalette.clear();
         ShwMsg(3);
         break;
-    case PalSaved::WriteFailed:
-        ShwMsg(0, GetText(0x7118));
-        break;
     case PalSaved::DeleteFailed:
         ShwMsg(0, GetText(0x711D));
         break;
-    case PalSaved::NoFreeCode:
-        ShwMsg(0, GetText(0x7119));
-        break;
+    case PalSaved::WriteFailed:
+    case PalSaved::NoFreeCode: // told by Quit, which asks what to do
     case PalSaved::Nothing:
         break;
     }

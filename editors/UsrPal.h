@@ -4,7 +4,8 @@
 // the two web addresses, the type and usage, and the ordered list of threads (reference,
 // description, colour), whose colours are typed, set with the sliders, or picked from a picture
 // (the picker's handlers are in PickPic.cpp). At Quit the palette is written, or deleted when the
-// user emptied it.
+// user emptied it; when it cannot be written the dialog stays open as it was, unless the user
+// answers that he lets his changes go.
 //
 // Results, read by the caller right after Unload: DlgResult (-1 written or deleted, also when a
 // deletion removed some of the palette's files but had to leave the palette; else 0), PalRenamed
@@ -48,7 +49,8 @@ public:
     // Cleans text box `Index` by the name rules, writes it back and runs its change handling.
     // False when the title was taken: brackets were put around it and the user was told.
     bool ChkPalTxt(int Index);
-    // Writes or deletes the palette; what it did.
+    // Writes or deletes the palette; what it did. It tells the user of a deletion, and of a deletion
+    // that failed; a write that failed is left to the caller.
     PalSaveResult SvUsrPal();
     // Loads the picture of a file, or of the clipboard for "$CLP$"; false (and a message) when it
     // cannot be read or is too large, everything as it was.

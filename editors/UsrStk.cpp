@@ -292,7 +292,8 @@ void UsrStk::cBtn_Click(int Index) {
     SetHourglass(true);
     const StockSave saved = SvStk(cCol, m_stkPath);
     SetHourglass(false);
-    if (saved == StockSave::Failed) ShwMsg(10, pathText(m_stkPath));
+    // The user's work is only in this window: it stays open unless he lets his changes go.
+    if (saved == StockSave::Failed && AskQst(8, MessageText(10, pathText(m_stkPath)))) return;
     SetCurForm(this, false);
     PaintPics[1] = nullptr;
     PaintLists[1] = nullptr;

@@ -26,6 +26,7 @@ struct EditorFixture : ::testing::Test {
     TempDir dir;
     MemRowList titles; // what "Convert from" lists
     std::vector<std::string> messages;
+    int answer = -1; // to every question: -1 Yes, 0 No
 
     void SetUp() override {
         resetAll();
@@ -36,7 +37,7 @@ struct EditorFixture : ::testing::Test {
         LdLang();
         QstPromptHook = [this](const std::string& text, bool) {
             messages.push_back(text);
-            return int16_t(-1);
+            return int16_t(answer);
         };
         PlaySoundHook = [](const std::filesystem::path&) {};
         for (const char* t : {"DMC Stranded Cotton", "Red", "Anchor"}) titles.AddItem(t);

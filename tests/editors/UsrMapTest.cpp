@@ -1,5 +1,7 @@
 #include "editors/UsrMap.h"
 
+#include "exchange/core/FileNames.h"
+#include "foundation/TextUtil.h"
 #include "tests/editors/EditorsGuiFixture.h"
 
 using namespace tf;
@@ -203,4 +205,56 @@ TEST_F(UsrMapForm, AMapThatCannotBeReadClosesTheDialogTouchingNothing) {
     EXPECT_FALSE(PaintLists[1]);
     EXPECT_EQ(test::ReadAll(DatDir / "AAA-CCC.mpx"), cut);
     EXPECT_EQ(DlgResult, 0);
+}
+
+TEST_F(UsrMapForm, AFailedSaveKeepsTheEditorOpenUntilTheUserGivesUpHisChanges) {
+    const std::filesystem::path path = DatDir / "AAA-CCC.mpx";
+    const std::string before = test::ReadAll(path);
+    for (bool giveUp : {false, true}) {
+        SCOPED_TRACE(giveUp ? "left without saving" : "kept open and saved by the second Quit");
+        messages.clear();
+        optCMapping = "AAA-CCC";
+        CurMapName = "Gamma Wool";
+        DlgMode = 2;
+        UsrMap f;
+        f.Load();
+        f.Show();
+        f.cCol(0).SetListIndex(2);
+        f.cCol(1).SetListIndex(0);
+        f.cBtn(2).SetValue(true);
+        ASSERT_EQ(f.cCol(0).List(2), "3\tBlue\t\xBB 1");
+        const std::filesystem::path blocker = path.string() + ".tmp~"; // the map cannot be written
+        std::filesystem::create_directory(blocker);
+        answer = giveUp ? 0 : -1;
+        f.cBtn(0).SetValue(true);
+        std::filesystem::remove(blocker);
+        EXPECT_EQ(messages, std::vector<std::string>{QuestionText(8, GetText(0x720D, QuoteStr(PathText(path), true)))});
+        EXPECT_EQ(test::ReadAll(path), before);
+        if (giveUp) {
+            EXPECT_FALSE(f.isVisible());
+            EXPECT_FALSE(PaintLists[1]);
+            EXPECT_EQ(DlgResult, 0);
+            EXPECT_EQ(optCMapping, "AAA-CCC");
+            f.Unload();
+            continue;
+        }
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(PaintLists[1]);
+        EXPECT_EQ(f.cCol(0).List(2), "3\tBlue\t\xBB 1");
+        EXPECT_EQ(f.cCol(2).List(0), "20\tGrey");
+
+        messages.clear();
+        f.cBtn(0).SetValue(true);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(DlgResult, -1);
+        f.Unload();
+        auto map = ReadMap(path);
+        ASSERT_TRUE(map);
+        ASSERT_EQ(map->Rows.size(), 2u);
+        EXPECT_EQ(map->Rows[1].Src, "3");
+        EXPECT_EQ(map->Rows[1].Targets, std::vector<std::string>{"20"});
+        // The next round starts from the map as it was.
+        dir.write("dat/AAA-CCC.mpx", before);
+    }
 }

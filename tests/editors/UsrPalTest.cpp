@@ -304,6 +304,67 @@ TEST_F(UsrPalTest, AnUnreadablePaletteIsLeftAsItIs) {
     EXPECT_EQ(test::ReadAll(path), "PLX\x09broken");
 }
 
+TEST_F(UsrPalTest, AFailedSaveKeepsTheEditorOpenUntilTheUserGivesUpHisChanges) {
+    struct Case {
+        const char* what;
+        int mode;    // 2 modify U00, 0 a new palette
+        bool giveUp; // the answer to the question is No: leave without saving
+    } cases[] = {
+        {"modified, kept open and saved by the second Quit", 2, false},
+        {"modified, left without saving", 2, true},
+        {"new, kept open and saved by the second Quit", 0, false},
+        {"new, left without saving", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(DatDir);
+        fs::create_directories(DatDir);
+        messages.clear();
+        const fs::path path = DatDir / "U00.plx";
+        if (c.mode == 2) palette("U00", "Mine", abc());
+        const std::string before = c.mode == 2 ? test::ReadAll(path) : std::string();
+        auto f = open(c.mode, c.mode == 2 ? "U00" : "");
+        f->Show();
+        for (const char* ref : {"D", "E"}) {
+            f->cTxt(3).SetText(ref);
+            click(*f, 1);
+        }
+        const std::vector<std::string> rows = refs(*f);
+        const fs::path blocker = DatDir / "U00.plx.tmp~"; // the file cannot be written
+        fs::create_directory(blocker);
+        answer = c.giveUp ? 0 : -1;
+        click(*f, 0);
+        EXPECT_EQ(messages, std::vector<std::string>{QuestionText(8, GetText(0x7118))});
+        EXPECT_EQ(c.mode == 2 ? test::ReadAll(path) : std::string(), before);
+        EXPECT_EQ(fs::exists(path), c.mode == 2);
+        if (c.giveUp) {
+            EXPECT_FALSE(f->isVisible());
+            EXPECT_FALSE(PaintPics[1]);
+            EXPECT_EQ(DlgResult, 0);
+            EXPECT_EQ(optCPalette, c.mode == 2 ? "U00" : "");
+            continue;
+        }
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_TRUE(PaintPics[1]);
+        EXPECT_EQ(refs(*f), rows);
+        EXPECT_EQ(GetRef(f->cCol.List(f->cCol.ListIndex())), "E");
+        EXPECT_EQ(f->cTxt(3).Text(), "E");
+        EXPECT_TRUE(f->cBtn(1).Enabled());
+
+        fs::remove(blocker);
+        messages.clear();
+        click(*f, 0);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(DlgResult, -1);
+        auto written = ReadPalette(path);
+        ASSERT_TRUE(written);
+        std::vector<std::string> saved;
+        for (const PalEntry& e : written->Entries) saved.push_back(e.Ref);
+        EXPECT_EQ(saved, rows);
+    }
+}
+
 TEST_F(UsrPalTest, AnEmptiedPaletteIsDeletedWithItsMaps) {
     palette("U03", "Going", {{"1", "One", 1}, {"2", "Two", 2}});
     for (const char* name : {"U03-DMC.mpx", "DMC-U03.mpx", "U30-DMC.mpx", "U03.stx"})

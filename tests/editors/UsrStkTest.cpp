@@ -1,5 +1,6 @@
 #include "editors/UsrStk.h"
 
+#include "exchange/core/FileNames.h"
 #include "foundation/Cp1252.h"
 #include "foundation/TextUtil.h"
 #include "library/StockFile.h"
@@ -181,4 +182,48 @@ TEST_F(UsrStkForm, APaletteWithoutEntriesTouchesNothing) {
     f.cBtn(0).SetValue(true);
     EXPECT_EQ(test::ReadAll(DatDir / "AAA.stx"), bytes);
     EXPECT_FALSE(EvtBusy);
+}
+
+TEST_F(UsrStkForm, AFailedSaveKeepsTheEditorOpenUntilTheUserGivesUpHisChanges) {
+    const std::filesystem::path path = GetStkPath("AAA");
+    for (bool giveUp : {false, true}) {
+        SCOPED_TRACE(giveUp ? "left without saving" : "kept open and saved by the second Quit");
+        std::filesystem::remove(path);
+        messages.clear();
+        UsrStk f;
+        f.Load();
+        f.Show();
+        f.cAdj.SetListIndex(1);
+        type(f.cTxt(0), "4");
+        enter(f.cTxt(0));
+        const std::string row = f.cCol.List(0);
+        const std::filesystem::path blocker = path.string() + ".tmp~"; // the stock file cannot be written
+        std::filesystem::create_directory(blocker);
+        answer = giveUp ? 0 : -1;
+        f.cBtn(0).SetValue(true);
+        std::filesystem::remove(blocker);
+        EXPECT_EQ(messages, std::vector<std::string>{QuestionText(8, MessageText(10, QuoteStr(PathText(path), true)))});
+        EXPECT_FALSE(std::filesystem::exists(path));
+        if (giveUp) {
+            EXPECT_FALSE(f.isVisible());
+            EXPECT_FALSE(PaintLists[1]);
+            f.Unload();
+            continue;
+        }
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(PaintLists[1]);
+        EXPECT_EQ(f.cCol.List(0), row);
+        EXPECT_EQ(static_cast<QLineEdit*>(f.cTxt(0).widget())->text(), QStringLiteral("4"));
+
+        messages.clear();
+        f.cBtn(0).SetValue(true);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_FALSE(f.isVisible());
+        f.Unload();
+        auto data = stock();
+        ASSERT_TRUE(data);
+        ASSERT_EQ(data->Records.size(), 1u);
+        EXPECT_EQ(data->Records[0].Ref, "310");
+        EXPECT_EQ(data->Records[0].Stock.Qty, 4.0f);
+    }
 }
