@@ -189,7 +189,13 @@ void UsrPal::Form_Load() {
         cFlt.SetListIndex(0);
     } else {
         mReadable = loadPalette();
-        if (!mReadable) ShwMsg(0, GetText(0x7117));
+        if (!mReadable) {
+            // Nothing typed into an editor of this palette could be kept: the file is left as it is.
+            ShwMsg(0, GetText(0x7117));
+            closeDialog();
+            DlgResult = 0;
+            return;
+        }
         if (DlgMode == 1) {
             DlgMode = 0;
         } else {

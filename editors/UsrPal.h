@@ -5,7 +5,8 @@
 // description, colour), whose colours are typed, set with the sliders, or picked from a picture
 // (the picker's handlers are in PickPic.cpp). At Quit the palette is written, or deleted when the
 // user emptied it; when it cannot be written the dialog stays open as it was, unless the user
-// answers that he lets his changes go.
+// answers that he lets his changes go. A palette whose file cannot be read is not edited: the
+// dialog closes from its Load after telling the user.
 //
 // Results, read by the caller right after Unload: DlgResult (-1 written or deleted, also when a
 // deletion removed some of the palette's files but had to leave the palette; else 0), PalRenamed

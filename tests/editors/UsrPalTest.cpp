@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -292,16 +293,35 @@ TEST_F(UsrPalTest, ThePaletteHoldsAtMost32767Threads) {
     EXPECT_EQ(messages, std::vector<std::string>(2, GetText(0x711A)));
 }
 
-TEST_F(UsrPalTest, AnUnreadablePaletteIsLeftAsItIs) {
-    auto path = dir.write("dat/U00.plx", "PLX\x09broken");
-    auto f = open(2, "U00");
-    EXPECT_EQ(messages, std::vector<std::string>{GetText(0x7117)});
-    EXPECT_EQ(f->cCol.ListCount(), 0);
-    f->cTxt(3).SetText("1");
-    click(*f, 1);
-    click(*f, 0);
-    EXPECT_EQ(DlgResult, 0);
-    EXPECT_EQ(test::ReadAll(path), "PLX\x09broken");
+TEST_F(UsrPalTest, AnUnreadablePaletteClosesTheEditorAfterItsMessage) {
+    // A duplicate of it too: there is nothing in it to copy.
+    for (int mode : {2, 1}) {
+        SCOPED_TRACE(mode);
+        messages.clear();
+        auto path = dir.write("dat/U00.plx", "PLX\x09broken");
+        DlgMode = static_cast<int16_t>(mode);
+        optCPalette = "U00";
+        UsrPal f(titles);
+        bool typed = false;
+        QTimer user; // what a user would do in an editor that came up
+        user.setSingleShot(true);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            typed = true;
+            f.cTxt(3).SetText("1");
+            click(f, 1);
+            click(f, 0);
+        });
+        user.start(0);
+        f.ShowModal();
+        EXPECT_FALSE(typed) << "closed from its Load";
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(messages, std::vector<std::string>{GetText(0x7117)});
+        EXPECT_EQ(DlgResult, 0);
+        EXPECT_FALSE(PaintPics[1]);
+        f.Unload();
+        EXPECT_EQ(test::ReadAll(path), "PLX\x09broken");
+        EXPECT_EQ(ListDir(DatDir), std::vector<std::string>{"U00.plx"});
+    }
 }
 
 TEST_F(UsrPalTest, AFailedSaveKeepsTheEditorOpenUntilTheUserGivesUpHisChanges) {
