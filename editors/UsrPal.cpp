@@ -187,6 +187,9 @@ void UsrPal::Form_Load() {
         mPalType = 0;
         mPalUse = 0;
         cFlt.SetListIndex(0);
+        // The reference column grows with the rows the user adds, from none.
+        for (int32_t& w : ColW[0]) w = 0;
+        fitRefColumn({});
     } else {
         mReadable = loadPalette();
         if (!mReadable) {
@@ -344,6 +347,11 @@ void UsrPal::forceSwatches() {
     LastTop[SlotPair] = -1;
 }
 
+void UsrPal::fitRefColumn(std::string_view ref) {
+    SetColW(0, ref);
+    SetTabs(cCol, ColW[0][FontState]);
+}
+
 void UsrPal::enableMoves(int pos) {
     const int last = cCol.ListCount() - 1;
     cBtn(3).SetEnabled(true);
@@ -370,6 +378,7 @@ void UsrPal::cBtn_Click(int Index) {
         }
         const int pos = MaxV(Index == 1 ? sel + 1 : sel, 0);
         cCol.AddItem(row, editedColour(), pos);
+        fitRefColumn(mRef);
         enableMoves(pos);
         cPrv.SetEnabled(true);
         if (cCol.ListIndex() == pos)
@@ -382,6 +391,7 @@ void UsrPal::cBtn_Click(int Index) {
         if (sel < 0) break;
         cCol.SetList(sel, row);
         cCol.SetItemData(sel, editedColour());
+        fitRefColumn(mRef);
         break;
     case 4:
         if (sel < 0) break;

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tf {
@@ -120,6 +121,9 @@ private:
     // Enables Up, Down (and Replace, Delete) for row `pos` of a list of `count` rows.
     void enableMoves(int pos);
     void forceSwatches();
+    // Widens the reference column to `ref` and sets the list's tab stops for it, so that the
+    // descriptions stay in one column.
+    void fitRefColumn(std::string_view ref);
 
     void cBtn_Click(int Index);
     void cCol_Click();

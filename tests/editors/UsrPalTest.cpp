@@ -90,6 +90,30 @@ TEST_F(UsrPalTest, ListButtons) {
     }
 }
 
+TEST_F(UsrPalTest, NewAndEditedPalettesLineTheDescriptionsUpAtOneTabStop) {
+    // The tab stops the list's rows are drawn with, as the palette is made and when it is edited.
+    auto f = open(0);
+    for (const char* ref : {"1", "B5200", "Ecru"}) {
+        f->cTxt(3).SetText(ref);
+        f->cTxt(4).SetText("Thread");
+        click(*f, 1);
+    }
+    const std::vector<int> made = f->cCol.TabStops();
+    ASSERT_EQ(made.size(), 2u);
+    click(*f, 0);
+
+    auto g = open(2, "U00");
+    EXPECT_EQ(g->cCol.TabStops(), made);
+    // A longer reference widens the column as it would when the palette is loaded with it.
+    g->cTxt(3).SetText("Very long reference");
+    click(*g, 1);
+    const std::vector<int> widened = g->cCol.TabStops();
+    ASSERT_EQ(widened.size(), 2u);
+    EXPECT_GT(widened[0], made[0]);
+    click(*g, 0);
+    EXPECT_EQ(open(2, "U00")->cCol.TabStops(), widened);
+}
+
 TEST_F(UsrPalTest, AnUnknownColourDisablesTheColourControls) {
     palette("U00", "Mine", {{"1", "Known", 0x336699}, {"2", "Unknown", -1}});
     auto f = open(2, "U00");
