@@ -327,10 +327,7 @@ void Main::afterPalItem(int Index) {
     if (Index == 3) {
         if (AskQst(1)) {
             const PalDeletion done = DelUsrPal(optCPalette);
-            if (done.Gone) {
-                optNoConvTo = RmExclCode(optNoConvTo, optCPalette);
-                optCPalette.clear();
-            }
+            if (done.Gone) optCPalette.clear();
             if (done.Gone || done.Removed > 0) {
                 result = -1;
                 deleted = true;

@@ -565,7 +565,7 @@ TEST_F(MainButtonsTest, DeletingAPaletteThatCannotGoKeepsTheChoice) {
     EXPECT_TRUE(fs::exists(dat / "DMC-U00.mpx"));
 }
 
-TEST_F(MainButtonsTest, DeletingAPaletteRemovesItsFilesAndItsExclusion) {
+TEST_F(MainButtonsTest, DeletingAPaletteRemovesItsFilesAndItsExclusions) {
     map(dat / "U00-COS.mpx", "MPX", "My Silks to Cosmo Cotton", {{"1", {"600"}}});
     dir.write("app/TessoraineFloss/U00.stx", "STX");
     Main& m = start();
@@ -576,7 +576,7 @@ TEST_F(MainButtonsTest, DeletingAPaletteRemovesItsFilesAndItsExclusion) {
     for (const char* f : {"U00.plx", "U00.stx", "U00-ANC.mpx", "U00-COS.mpx", "DMC-U00.mpx"})
         EXPECT_FALSE(fs::exists(dat / f)) << f;
     EXPECT_EQ("DMC;ANC", optNoConvTo);
-    EXPECT_EQ("U00", optNoSuggIn);
+    EXPECT_EQ("", optNoSuggIn);
     EXPECT_EQ("Anchor Cotton", palName());
     EXPECT_LT(m.cD0Frm.Find("My Silks"), 0);
     EXPECT_TRUE(messages.empty());
