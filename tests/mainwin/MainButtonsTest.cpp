@@ -14,6 +14,7 @@
 #include "foundation/TextUtil.h"
 #include "library/FileLists.h"
 #include "library/MapFiles.h"
+#include "library/PaletteLoad.h"
 #include "mainwin/HelpCopy.h"
 #include "mainwin/MainDialogs.h"
 #include "mainwin/MainState.h"
@@ -254,6 +255,30 @@ TEST_F(MainButtonsTest, EditorChangesResetTheMapListCaches) {
     };
     item(7);
     EXPECT_FALSE(fs::exists(dat / "Maps.dat"));
+}
+
+// "Back to Basics Threads": the target is what follows the palette's own title, and a rename
+// replaces that title where it stands in the maps from and to the palette.
+TEST_F(MainButtonsTest, APaletteTitleHoldingToKeepsItsMapTitlesWhole) {
+    palette(dat / "U01.plx", "PLX", "Back to Basics Threads", {{"1", "Onyx", 0x080808}});
+    map(dat / "U01-DMC.mpx", "MPX", "Back to Basics Threads to DMC Cotton", {{"1", {"310"}}});
+    map(dat / "ANC-U01.mpx", "MPX", "Anchor Cotton to Back to Basics Threads", {{"403", {"1"}}});
+    Main& m = start();
+    choosePalette("Back to Basics Threads");
+    ASSERT_EQ(1, m.cD0To.ListCount());
+    EXPECT_EQ("DMC Cotton", m.cD0To.List(0));
+    EXPECT_EQ("DMC Cotton", CurMapName);
+
+    Dialogs.UsrPal = [this] {
+        palette(dat / "U01.plx", "PLX", "Basic Set", {{"1", "Onyx", 0x080808}});
+        DlgResult = -1;
+        PalRenamed = true;
+    };
+    item(2);
+    EXPECT_EQ("Basic Set to DMC Cotton", RdHdr(dat / "U01-DMC.mpx", false, false, false));
+    EXPECT_EQ("Anchor Cotton to Basic Set", RdHdr(dat / "ANC-U01.mpx", false, false, false));
+    EXPECT_EQ("Basic Set", palName());
+    EXPECT_EQ("DMC Cotton", m.cD0To.List(0));
 }
 
 TEST_F(MainButtonsTest, MapChooserChoiceTurnsDeduceOnAndSearchInAllOff) {
