@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+
 #include <cstdlib>
 #include <memory>
 
@@ -279,6 +281,26 @@ TEST_F(MainButtonsTest, APaletteTitleHoldingToKeepsItsMapTitlesWhole) {
     EXPECT_EQ("Anchor Cotton to Basic Set", RdHdr(dat / "ANC-U01.mpx", false, false, false));
     EXPECT_EQ("Basic Set", palName());
     EXPECT_EQ("DMC Cotton", m.cD0To.List(0));
+}
+
+// A new title is checked against every palette, also while "Convert from" lists only a range.
+TEST_F(MainButtonsTest, ANewTitleMustDifferFromEveryPaletteWhateverTheRange) {
+    options([] { optPalRange = 2; });
+    Main& m = start();
+    ASSERT_EQ(0, m.cD0Frm.ListCount());
+    std::string shown;
+    Dialogs.UsrPal = [&shown] {
+        ASSERT_TRUE(PalTitles);
+        UsrPal f(*PalTitles);
+        f.Load();
+        f.cTxt(0).SetText("dmc cotton");
+        int key = 13;
+        emit f.cTxt(0).KeyPress(key);
+        shown = static_cast<QLineEdit*>(f.cTxt(0).widget())->text().toStdString();
+    };
+    item(0);
+    EXPECT_EQ("(Dmc Cotton)", shown);
+    EXPECT_EQ(std::vector<std::string>{MessageText(5)}, messages);
 }
 
 TEST_F(MainButtonsTest, MapChooserChoiceTurnsDeduceOnAndSearchInAllOff) {
