@@ -1,5 +1,6 @@
 #include "choosers/Maps.h"
 
+#include "choosers/ChooserKeys.h"
 #include "foundation/DialogProtocol.h"
 #include "foundation/Folders.h"
 #include "foundation/Language.h"
@@ -39,6 +40,9 @@ Maps::Maps() : Form("Maps", OuterWidth(7815), OuterHeight(5430)) {
 void Maps::connectEvents() {
     cBtn.Connect(&Control::Click, this, &Maps::cBtn_Click);
     cMaps.Connect(&Control::Click, this, &Maps::cMaps_Click);
+    cMaps.Connect(&Control::KeyDown, this, &Maps::cMaps_KeyDown);
+    cMaps.Connect(&Control::MouseDown, this, &Maps::cMaps_MouseDown);
+    cMaps.Connect(&Control::GotFocus, this, &Maps::cMaps_GotFocus);
 }
 
 void Maps::Form_Load() {
@@ -180,11 +184,38 @@ void Maps::cBtn_Click(int Index) {
 
 void Maps::cMaps_Click(int Index) {
     if (EvtBusy) return;
+    choose(Index);
+}
+
+void Maps::cMaps_KeyDown(int Index, int& KeyCode, int Shift) {
+    if (KeyCode == vbKeyReturn && cMaps(Index).ListIndex() >= 0) {
+        KeyCode = 0;
+        choose(Index);
+        return;
+    }
+    MoveSelByKey(cMaps(Index), KeyCode, Shift);
+}
+
+void Maps::cMaps_GotFocus(int Index) {
+    SelFirstOnFocus(cMaps(Index));
+}
+
+void Maps::cMaps_MouseDown(int Index, int Button, int /*Shift*/, float /*X*/, float Y) {
+    // A click on another row reaches cMaps_Click.
+    const int row = cMaps(Index).ListIndex();
+    if (Button == vbLeftButton && row >= 0 && RowAtY(cMaps(Index), Y) == row) choose(Index);
+}
+
+void Maps::choose(int Index) {
     const int row = cMaps(Index).ListIndex();
     if (row < 0) return;
     if (Index == 1) {
+        // Selecting the row runs the click of list 0; a row selected already is chosen here.
         const int at = cMaps(0).Find(cMaps(1).List(row));
-        if (at >= 0) cMaps(0).SetListIndex(at);
+        if (at >= 0 && at == cMaps(0).ListIndex())
+            choose(0);
+        else if (at >= 0)
+            cMaps(0).SetListIndex(at);
         return;
     }
     const int32_t at = cMaps(0).ItemData(row);

@@ -1,7 +1,8 @@
 #pragma once
 // Form Maps, the map chooser: every usable map and two-step route with its full title, from the
 // map-list caches (library/MapLists.h); the user's list is built here when it is missing. A click
-// on a map makes it the current map and its source the current palette, and closes the dialog.
+// on a map, or Enter, makes it the current map and its source the current palette, and closes the
+// dialog; the keys move the selection only.
 //
 // Inputs: optCPalette, optCMapping, optRevrsMap, FrmPals (every palette: the main window opens
 // the chooser only while no palette range is chosen). Results: optCMapping and optCPalette,
@@ -43,6 +44,11 @@ private:
     void readLists();
     void cBtn_Click(int Index);
     void cMaps_Click(int Index);
+    void cMaps_KeyDown(int Index, int& KeyCode, int Shift);
+    void cMaps_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void cMaps_GotFocus(int Index);
+    // Chooses the selected row of list Index: in list 1, through the same map's row of list 0.
+    void choose(int Index);
 
     int mFocusBtn = 0;
     bool mBuilding = false;

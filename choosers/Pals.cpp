@@ -1,5 +1,6 @@
 #include "choosers/Pals.h"
 
+#include "choosers/ChooserKeys.h"
 #include "choosers/FriendlyNames.h"
 #include "foundation/DialogProtocol.h"
 #include "foundation/Folders.h"
@@ -39,6 +40,8 @@ void Pals::connectEvents() {
     cFmt.Connect(&Control::Click, this, &Pals::cFmt_Click);
     connect(&cFlt, &Control::Click, this, &Pals::cFlt_Click);
     connect(&cPals, &Control::Click, this, &Pals::cPals_Click);
+    connect(&cPals, &Control::KeyDown, this, &Pals::cPals_KeyDown);
+    connect(&cPals, &Control::MouseDown, this, &Pals::cPals_MouseDown);
     connect(&cBtn, &Control::Click, this, &Pals::cBtn_Click);
 }
 
@@ -184,6 +187,25 @@ void Pals::cFlt_Click() {
 
 void Pals::cPals_Click() {
     if (EvtBusy) return;
+    choose();
+}
+
+void Pals::cPals_KeyDown(int& KeyCode, int Shift) {
+    if (KeyCode == vbKeyReturn && cPals.ListIndex() >= 0) {
+        KeyCode = 0;
+        choose();
+        return;
+    }
+    MoveSelByKey(cPals, KeyCode, Shift);
+}
+
+void Pals::cPals_MouseDown(int Button, int /*Shift*/, float /*X*/, float Y) {
+    // A click on another row reaches cPals_Click.
+    const int row = cPals.ListIndex();
+    if (Button == vbLeftButton && row >= 0 && RowAtY(cPals, Y) == row) choose();
+}
+
+void Pals::choose() {
     const int row = cPals.ListIndex();
     const int32_t rec = row >= 0 ? cPals.ItemData(row) : -1;
     if (rec >= 0 && rec < BrwPalCount) optCPalette = BrwPals[size_t(rec)].Name;

@@ -1,7 +1,7 @@
 #pragma once
 // Form Pals, the palette chooser: every palette by title, with the flag icons of each row in its
-// swatch column (painter slot 4), filtered by range, with full or friendly names. A click on a row
-// makes that palette current and closes the dialog.
+// swatch column (painter slot 4), filtered by range, with full or friendly names. A click on a row,
+// or Enter, makes that palette current and closes the dialog; the keys move the selection only.
 //
 // Inputs: optCPalette, optPalRange, optFriendly. Results: optCPalette, optPalRange, optFriendly,
 // RangeChg (the range was changed while open), BrwPals / BrwPalCount (the listed palettes), and
@@ -47,6 +47,10 @@ private:
     void cFmt_Click(int Index);
     void cFlt_Click();
     void cPals_Click();
+    void cPals_KeyDown(int& KeyCode, int Shift);
+    void cPals_MouseDown(int Button, int Shift, float X, float Y);
+    // Makes the selected row's palette current and closes.
+    void choose();
     void cBtn_Click();
 
     // The full text of every row, in list order.

@@ -51,15 +51,31 @@ bool anyFileMatches(const fs::path& dir, std::string_view pattern) {
     return false;
 }
 
-// The title's parts around its first " to "; a title without one is its own source and target.
-std::string beforeTo(const std::string& title) {
-    size_t p = title.find(To);
-    return p == std::string::npos ? title : title.substr(0, p);
+struct TitleParts {
+    std::string source, target;
+};
+
+// A map title split at the " to " that joins its palettes' titles, which may hold " to " themselves:
+// after the source palette's title `src` when the title begins with it, else before the target's
+// `dst` when the title ends with it, else at its first " to ". A title without one is its own
+// source and target.
+TitleParts splitMapTitle(const std::string& title, std::string_view src = {}, std::string_view dst = {}) {
+    size_t p = std::string::npos;
+    if (!src.empty() && title.size() > src.size() && title.starts_with(src) &&
+        std::string_view(title).substr(src.size()).starts_with(To))
+        p = src.size();
+    else if (!dst.empty() && title.size() > dst.size() + To.size() && title.ends_with(dst) &&
+             std::string_view(title).substr(0, title.size() - dst.size()).ends_with(To))
+        p = title.size() - dst.size() - To.size();
+    else
+        p = title.find(To);
+    if (p == std::string::npos) return {title, title};
+    return {title.substr(0, p), title.substr(p + To.size())};
 }
 
-std::string afterTo(const std::string& title) {
-    size_t p = title.find(To);
-    return p == std::string::npos ? title : title.substr(p + To.size());
+// The title of a palette by its code; "" when it cannot be read.
+std::string palTitle(std::string_view code) {
+    return RdHdr(GetPalPath(code), false, false, false);
 }
 
 std::string baseName(const std::string& path) {
@@ -112,6 +128,7 @@ void LstFiles(RowList& list, const fs::path& folder, std::string_view pattern, s
     arr.resize(size_t(count));
     // The caller's palette links stay as they were: they describe the palette it read last.
     const std::string keep1 = WebAddr1, keep2 = WebAddr2;
+    std::string srcCode, srcTitle; // the source palette of the maps listed last
     for (const std::string& file : ListDir(folder)) {
         if (!FileNameMatch(file, pattern)) continue;
         if (flags & LstMapTargets) {
@@ -128,7 +145,14 @@ void LstFiles(RowList& list, const fs::path& folder, std::string_view pattern, s
         if ((flags & LstNotIgnored) && !ChkNotIgn(b.size() >= 3 ? b.substr(b.size() - 3) : b, 1)) continue;
         WebAddr1.clear();
         WebAddr2.clear();
-        std::string title = RdHdr(folder / file, flags & LstAfterTo, true, flags & LstByType);
+        std::string title = RdHdr(folder / file, false, true, flags & LstByType);
+        if (!title.empty() && (flags & LstAfterTo)) {
+            if (std::string code = b.substr(0, b.find('-')); code != srcCode) {
+                srcTitle = palTitle(code);
+                srcCode = std::move(code);
+            }
+            title = splitMapTitle(title, srcTitle).target;
+        }
         if (title.empty()) continue;
         if ((flags & LstByType) && PalType != group) continue;
         FileRec rec;
@@ -168,37 +192,39 @@ void LdMapList(RowList& list, std::vector<FileRec>& arr, int16_t& count, bool fu
         return it->second;
     };
 
-    // The first legs of routes, in the order of AllPals: every palette m with a map cur-m.
+    // The first legs of routes, in the order of AllPals: every palette m with a map cur-m, with the
+    // title of m, the source of the second leg.
     struct Leg {
-        std::string code, path;
+        std::string code, path, title;
     };
     std::vector<Leg> firstLegs;
     for (int i = 0; i < AllPalCount && size_t(i) < AllPals.size(); ++i) {
         const std::string& m = AllPals[size_t(i)].Name;
         if (m == cur) continue;
         std::string p = GetMapPath(cur + "-" + m).string();
-        if (!p.empty() && !titleOf(p).empty()) firstLegs.push_back({m, p});
+        if (!p.empty() && !titleOf(p).empty()) firstLegs.push_back({m, p, palTitle(m)});
     }
+    const std::string curTitle = palTitle(cur);
 
     for (int i = 0; i < AllPalCount && size_t(i) < AllPals.size(); ++i) {
         const std::string& c = AllPals[size_t(i)].Name;
         if (c == cur || !ChkNotIgn(c, 1)) continue;
         std::string p = GetMapPath(cur + "-" + c).string();
         if (!p.empty() && !titleOf(p).empty()) {
-            const std::string& title = titleOf(p);
+            const TitleParts parts = splitMapTitle(titleOf(p), curTitle);
             FileRec rec;
             rec.Name = baseName(p);
-            append(list, arr, count, fullTitles ? ReplStr(To, t, title) : afterTo(title), std::move(rec));
+            append(list, arr, count, fullTitles ? parts.source + t + parts.target : parts.target, std::move(rec));
             continue;
         }
         for (const Leg& leg : firstLegs) {
             if (leg.code == c) continue;
             std::string p2 = GetMapPath(leg.code + "-" + c).string();
             if (p2.empty() || titleOf(p2).empty()) continue;
-            const std::string& t1 = titleOf(leg.path);
-            const std::string& t2 = titleOf(p2);
-            std::string text = fullTitles ? beforeTo(t1) + t + afterTo(t2) + " " + GetText(0x1003, beforeTo(t2))
-                                          : afterTo(t2) + " " + GetText(0x1003, afterTo(t1));
+            const TitleParts t1 = splitMapTitle(titleOf(leg.path), curTitle);
+            const TitleParts t2 = splitMapTitle(titleOf(p2), leg.title);
+            std::string text = fullTitles ? t1.source + t + t2.target + " " + GetText(0x1003, t2.source)
+                                          : t2.target + " " + GetText(0x1003, t1.target);
             FileRec rec;
             rec.Name = baseName(leg.path) + "\\" + baseName(p2);
             append(list, arr, count, text, std::move(rec));
@@ -223,7 +249,7 @@ void LdTbx(RowList& list, const fs::path& path) {
     DoEvents();
 }
 
-int RnPalInMaps() {
+int RnPalInMaps(std::string_view oldTitle) {
     const std::string cur = optCPalette;
     const std::string newTitle = RdHdr(DatDir / (cur + ".plx"), false, false, false);
     // Without a readable title there is nothing sound to write into the maps.
@@ -240,8 +266,8 @@ int RnPalInMaps() {
                 ++failed;
                 continue;
             }
-            std::string title =
-                fromPalette ? newTitle + std::string(To) + afterTo(old) : beforeTo(old) + std::string(To) + newTitle;
+            std::string title = fromPalette ? newTitle + std::string(To) + splitMapTitle(old, oldTitle).target
+                                            : splitMapTitle(old, {}, oldTitle).source + std::string(To) + newTitle;
             if (title != old && !rewriteMapTitle(path, title)) ++failed;
         }
     };

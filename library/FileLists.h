@@ -30,7 +30,7 @@ inline constexpr int16_t FileHasStock = 2; // the palette has a stock file in Da
 // Flags of LstFiles; several may be combined.
 inline constexpr int LstMapTargets = 1;  // leave out optCPalette and targets the user already maps to
 inline constexpr int LstSkipListed = 2;  // leave out a name ("@" ignored) already in the array
-inline constexpr int LstAfterTo = 4;     // show the title's part after " to "
+inline constexpr int LstAfterTo = 4;     // show a map title's target (after its source's title, " to ")
 inline constexpr int LstClear = 8;       // clear the list and the array first
 inline constexpr int LstNotIgnored = 16; // leave out targets excluded by optNoConvTo
 inline constexpr int LstStockFlag = 32;  // mark palettes that have a stock file
@@ -51,7 +51,8 @@ void LstFiles(RowList& list, const std::filesystem::path& folder, std::string_vi
 // Appends one row per map usable from optCPalette: for each palette of AllPals that may be a target,
 // its direct map, or else one route per middle palette through which both maps exist. Full titles
 // give "source <joining word> target" rows (the map chooser); otherwise the target's name (the
-// "Convert to" box), and the array is restarted (the caller has cleared the list).
+// "Convert to" box), and the array is restarted (the caller has cleared the list). A map title is
+// split after its source palette's title, which may hold " to " itself.
 void LdMapList(RowList& list, std::vector<FileRec>& arr, int16_t& count, bool fullTitles);
 
 // "U" and two upper-case hex digits: the first user palette code whose file is not in DatDir; ""
@@ -62,11 +63,13 @@ std::string GetFreeUsrPal();
 // is missing or refused. The list is not cleared first.
 void LdTbx(RowList& list, const std::filesystem::path& path);
 
-// After the current user palette (optCPalette) got a new title: rewrites the titles of the user maps
-// from it and to it. Each map is replaced atomically; a map that is not a user map ("MPX"), cannot
-// be read, or whose new title would exceed 255 bytes keeps its file as it was. Returns the number of
-// maps left unchanged because of such a failure.
-int RnPalInMaps();
+// After the current user palette (optCPalette) got a new title in place of `oldTitle`: rewrites the
+// titles of the user maps from it and to it, replacing the old title where it stands (at the start
+// of the maps from it, at the end of the maps to it; a map title that does not hold it there is
+// split at its first " to "). Each map is replaced atomically; a map that is not a user map ("MPX"),
+// cannot be read, or whose new title would exceed 255 bytes keeps its file as it was. Returns the
+// number of maps left unchanged because of such a failure.
+int RnPalInMaps(std::string_view oldTitle);
 
 // Matches a file name against a pattern of "*" and "?" without regard to case.
 bool FileNameMatch(std::string_view name, std::string_view pattern);

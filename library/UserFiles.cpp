@@ -2,6 +2,8 @@
 
 #include "foundation/Cp1252.h"
 #include "foundation/Folders.h"
+#include "foundation/Options.h"
+#include "library/MapFiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -92,6 +94,11 @@ PalDeletion DelUsrPal(std::string_view code) {
     else if (pal)
         done.Left.push_back(pal->path.filename().string());
     done.Gone = !pal || done.Left.empty();
+    if (done.Gone) {
+        // The next new palette takes the code again: it starts excluded nowhere.
+        optNoConvTo = RmExclCode(optNoConvTo, upper);
+        optNoSuggIn = RmExclCode(optNoSuggIn, upper);
+    }
     return done;
 }
 

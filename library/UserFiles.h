@@ -23,8 +23,9 @@ struct PalDeletion {
 // the order of their names, then the palette file, which must read with the signature "PLX". A
 // removal that fails is passed over, and the palette file is removed only when all the others
 // went, so that the palette stays whole and listed. A palette file that is missing already still
-// has its maps and stock removed. Nothing is removed for any other code, a palette file that does
-// not read as a user palette, or a DatDir that cannot be listed.
+// has its maps and stock removed. A palette that is gone leaves both exclusion lists (optNoConvTo,
+// optNoSuggIn). Nothing is removed for any other code, a palette file that does not read as a user
+// palette, or a DatDir that cannot be listed.
 PalDeletion DelUsrPal(std::string_view code);
 
 // Deletes the user map `key` (source code, "-", target code; no "@" reverse map, no "\" route)

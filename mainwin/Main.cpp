@@ -182,7 +182,7 @@ void Main::Form_Load() {
     DnlTextId = 0x1006;
     HashTextId = 0x1007;
     SetConverterLists({&cD0Col(0), &cD0Col(1), &cD0To, &cD0Frm, this});
-    PalTitles = &cD0Frm;
+    PalTitles = &m_allTitles;
     if (!Dialogs.MkHtml) Dialogs.MkHtml = [this](int id) { MkHtml(id); };
     SetListMeasures(&m_measures);
 

@@ -16,6 +16,7 @@
 //
 // Geometry is in twips, colours 0x00BBGGRR, texts cp1252 (the conventions of platform/ui).
 
+#include "foundation/RowList.h"
 #include "library/Converter.h"
 #include "library/ListMeasures.h"
 #include "platform/ui/ControlArray.h"
@@ -207,6 +208,8 @@ private:
 
     std::string m_cmdLine;
     Measures m_measures{*this};
+    // The title of every palette, in the order of AllPals, whatever range "Convert from" lists.
+    MemRowList m_allTitles;
     // The window's own font at the lists' size: what right-aligned texts and blanks are measured in.
     QFont m_textFont;
     int m_quitRuns = 0;

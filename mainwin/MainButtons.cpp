@@ -12,6 +12,7 @@
 #include "foundation/Options.h"
 #include "foundation/TextUtil.h"
 #include "foundation/Wait.h"
+#include "library/FileFormats.h"
 #include "library/FileLists.h"
 #include "library/MapFiles.h"
 #include "library/UserFiles.h"
@@ -327,10 +328,7 @@ void Main::afterPalItem(int Index) {
     if (Index == 3) {
         if (AskQst(1)) {
             const PalDeletion done = DelUsrPal(optCPalette);
-            if (done.Gone) {
-                optNoConvTo = RmExclCode(optNoConvTo, optCPalette);
-                optCPalette.clear();
-            }
+            if (done.Gone) optCPalette.clear();
             if (done.Gone || done.Removed > 0) {
                 result = -1;
                 deleted = true;
@@ -344,9 +342,11 @@ void Main::afterPalItem(int Index) {
         DlgMode = int16_t(Index);
         DlgResult = 0;
         PalRenamed = PalDeleted = false;
+        // The title as the palette's maps hold it, for a rename to replace.
+        const std::string oldTitle = Index == 2 ? RdHdr(GetPalPath(optCPalette), false, false, false) : "";
         run(Dialogs.UsrPal);
         result = DlgResult;
-        if (PalRenamed) RnPalInMaps();
+        if (PalRenamed) RnPalInMaps(oldTitle);
         // The editor deletes a palette it emptied: optCPalette is then "". A deletion that had to
         // leave the palette may still have removed its maps.
         deleted = result != 0 && (optCPalette.empty() || PalDeleted);

@@ -43,10 +43,9 @@ bool isInside(const fs::path& path, const fs::path& folder) {
 
 void Main::LdPalLists(int all) {
     if (all != 0) {
-        // AllPals is what is wanted; the rows go nowhere.
-        MemRowList scratch;
-        LstFiles(scratch, PalDir, "*.plx", AllPals, AllPalCount, LstClear | LstStockFlag);
-        LstFiles(scratch, DatDir, "U??.plx", AllPals, AllPalCount, LstStockFlag);
+        // Its rows are the titles a new palette title must differ from.
+        LstFiles(m_allTitles, PalDir, "*.plx", AllPals, AllPalCount, LstClear | LstStockFlag);
+        LstFiles(m_allTitles, DatDir, "U??.plx", AllPals, AllPalCount, LstStockFlag);
     }
     const int byType = optPalRange > 0 ? LstByType : 0;
     const int16_t group = int16_t(optPalRange - 1);

@@ -62,8 +62,8 @@ struct MainDialogs {
 MainDialogs DefaultDialogs();
 inline MainDialogs Dialogs = DefaultDialogs();
 
-// The titles "Convert from" shows, which the palette editor checks a new title against; the main
-// window sets it while it exists.
+// The title of every palette, whatever range "Convert from" shows, which the palette editor checks
+// a new title against; the main window sets it while it exists.
 inline const RowList* PalTitles = nullptr;
 
 // Opens dialog D, constructed from `args`, modally (the caller has played the click sound and set

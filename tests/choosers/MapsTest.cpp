@@ -4,6 +4,8 @@
 #include "foundation/Wait.h"
 #include "library/MapLists.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 
@@ -193,6 +195,47 @@ TEST_F(MapsTest, AUserListThatCannotBeWrittenIsListedFromMemory) {
         EXPECT_EQ(5, m.cMaps(0).ListCount());
     });
     EXPECT_FALSE(IsFile(DatDir / "Maps.dat"));
+}
+
+// The keys move the selection in either list without choosing; Enter or a click chooses.
+TEST_F(MapsTest, KeysMoveTheSelectionEnterAndClicksChoose) {
+    optCPalette = "DMC";
+    optCMapping = "ANC-COS";
+    for (const bool byClick : {false, true}) {
+        SCOPED_TRACE(byClick ? "click" : "Enter");
+        show([&](Maps& m) {
+            QApplication::setActiveWindow(&m);
+            ASSERT_TRUE(test::WaitUntil([&] { return m.isActiveWindow(); }));
+            auto* view = static_cast<QAbstractItemView*>(m.cMaps(0).widget());
+            ASSERT_TRUE(m.cMaps(0).SetFocus());
+            QTest::keyClick(view, Qt::Key_Down);
+            QTest::keyClick(view, Qt::Key_Down);
+            QTest::keyClick(view, Qt::Key_Up);
+            ASSERT_TRUE(m.isVisible());
+            EXPECT_EQ(1, view->currentIndex().row());
+            EXPECT_EQ("ANC-COS", optCMapping);
+            // The list of maps into the palette: its selection moves alone.
+            auto* into = static_cast<QAbstractItemView*>(m.cMaps(1).widget());
+            ASSERT_TRUE(m.cMaps(1).SetFocus());
+            ASSERT_TRUE(m.isVisible());
+            QTest::keyClick(into, Qt::Key_End);
+            ASSERT_TRUE(m.isVisible());
+            EXPECT_EQ(0, into->currentIndex().row());
+            EXPECT_EQ(1, m.cMaps(0).ListIndex());
+
+            ASSERT_TRUE(m.cMaps(0).SetFocus());
+            if (byClick)
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                                  view->visualRect(view->model()->index(1, 0)).center());
+            else
+                QTest::keyClick(view, Qt::Key_Return);
+            EXPECT_FALSE(m.isVisible());
+        });
+        EXPECT_EQ("DMC-ANC", optCMapping);
+        EXPECT_EQ("DMC", optCPalette);
+        optCPalette = "DMC";
+        optCMapping = "ANC-COS";
+    }
 }
 
 } // namespace

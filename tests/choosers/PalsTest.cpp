@@ -4,6 +4,10 @@
 #include "platform/ui/FormUtil.h"
 #include "tests/choosers/ChoosersFixture.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QTest>
+
 using namespace tf;
 using tf::test::ListRows;
 
@@ -99,6 +103,53 @@ TEST_F(PalsTest, RangeChanges) {
     q.cFlt.SetListIndex(5);
     q.cBtn.SetValue(true);
     EXPECT_EQ("DMS", optCPalette);
+}
+
+// The keys only move the selection; Enter or a click chooses, also on the row the keys went to.
+TEST_F(PalsTest, KeysMoveTheSelectionEnterAndClicksChoose) {
+    optCPalette = "DMC";
+    Pals p;
+    p.Load();
+    p.Show();
+    QApplication::setActiveWindow(&p);
+    ASSERT_TRUE(test::WaitUntil([&] { return p.isActiveWindow(); }));
+    ASSERT_TRUE(p.cPals.SetFocus());
+    auto* view = static_cast<QAbstractItemView*>(p.cPals.widget());
+    struct Case {
+        Qt::Key key;
+        int row; // the row selected afterwards (rows: Anchor, Anchor Extra, DMC, DMC Satin)
+    } cases[] = {
+        {Qt::Key_Down, 3}, {Qt::Key_Down, 3},  {Qt::Key_Up, 2},     {Qt::Key_Home, 0},     {Qt::Key_End, 3},
+        {Qt::Key_Left, 2}, {Qt::Key_Right, 3}, {Qt::Key_PageUp, 0}, {Qt::Key_PageDown, 3}, {Qt::Key_Up, 2},
+    };
+    for (const Case& c : cases) {
+        QTest::keyClick(view, c.key);
+        EXPECT_TRUE(p.isVisible()) << c.key;
+        EXPECT_EQ(c.row, view->currentIndex().row()) << c.key;
+        EXPECT_TRUE(view->selectionModel()->isRowSelected(c.row)) << c.key;
+        EXPECT_EQ("DMC", optCPalette) << c.key;
+        EXPECT_FALSE(DlgClosed) << c.key;
+    }
+    QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_FALSE(p.isVisible());
+    EXPECT_EQ("U01", optCPalette);
+    EXPECT_TRUE(DlgClosed);
+
+    // A click on the row the keys moved to.
+    DlgClosed = false;
+    Pals q;
+    q.Load();
+    q.Show();
+    QApplication::setActiveWindow(&q);
+    ASSERT_TRUE(test::WaitUntil([&] { return q.isActiveWindow(); }));
+    ASSERT_TRUE(q.cPals.SetFocus());
+    auto* qview = static_cast<QAbstractItemView*>(q.cPals.widget());
+    QTest::keyClick(qview, Qt::Key_Home);
+    ASSERT_TRUE(q.isVisible());
+    QTest::mouseClick(qview->viewport(), Qt::LeftButton, {}, qview->visualRect(qview->model()->index(0, 0)).center());
+    EXPECT_FALSE(q.isVisible());
+    EXPECT_EQ("ANC", optCPalette);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace tf;
 using namespace std::string_literals;
 
@@ -319,7 +321,7 @@ TEST_F(FileListsTest, RnPalInMapsBothDirections) {
     std::string unrelated = test::ReadAll(DatDir / "U02-DMC.mpx");
     optCPalette = "U05";
 
-    EXPECT_EQ(1, RnPalInMaps());
+    EXPECT_EQ(1, RnPalInMaps("Old"));
 
     auto from = ReadMap(DatDir / "U05-DMC.mpx");
     auto to = ReadMap(DatDir / "U02-U05.mpx");
@@ -346,7 +348,7 @@ TEST_F(FileListsTest, RnPalInMapsKeepsMapsItCannotRewrite) {
     std::string longBytes = test::ReadAll(DatDir / "U05-DMC.mpx");
     std::string madBytes = test::ReadAll(DatDir / "U05-MAD.mpx");
     optCPalette = "U05";
-    EXPECT_EQ(2, RnPalInMaps());
+    EXPECT_EQ(2, RnPalInMaps("Old"));
     EXPECT_EQ(longBytes, test::ReadAll(DatDir / "U05-DMC.mpx"));
     EXPECT_EQ(madBytes, test::ReadAll(DatDir / "U05-MAD.mpx"));
     EXPECT_EQ(std::string(200, 'N') + " to Anchor", ReadMap(DatDir / "U05-ANC.mpx")->Title);
@@ -355,6 +357,61 @@ TEST_F(FileListsTest, RnPalInMapsKeepsMapsItCannotRewrite) {
     // A palette whose title cannot be read leaves every map alone.
     dir.write("dat/U05.plx", "PLX");
     std::string anc = test::ReadAll(DatDir / "U05-ANC.mpx");
-    EXPECT_EQ(0, RnPalInMaps());
+    EXPECT_EQ(0, RnPalInMaps("Old"));
     EXPECT_EQ(anc, test::ReadAll(DatDir / "U05-ANC.mpx"));
+}
+
+// A palette title may hold " to " itself (an exception rule keeps the lower-case word, an imported
+// list name brings one): the target's name is what follows the source palette's title.
+TEST_F(FileListsTest, APaletteTitleHoldingToNamesItsTargets) {
+    const std::string back = "Back to Basics Threads";
+    palette(PalDir, "DMC", "DMC Stranded Cotton");
+    palette(PalDir, "ANC", "Anchor");
+    palette(DatDir, "U00", back);
+    map(DatDir, "U00-DMC", back + " to DMC Stranded Cotton");
+    map(DatDir, "ANC-U00", "Anchor to " + back);
+    map(MapDir, "DMC-ANC", "DMC Stranded Cotton to Anchor");
+    MemRowList pals;
+    LstFiles(pals, PalDir, "*.plx", AllPals, AllPalCount, LstClear);
+    LstFiles(pals, DatDir, "U??.plx", AllPals, AllPalCount, 0);
+    const std::string via = " " + GetText(0x1003, back), to = " " + GetText(0x5004) + " ";
+    struct Case {
+        const char* what;
+        std::string cur;
+        int how; // 0 the current palette's map files, 1 usable maps, 2 usable maps with full titles
+        Names rows;
+    } cases[] = {
+        {"a map from it", "U00", 0, {"DMC Stranded Cotton"}},
+        {"a map to it", "ANC", 0, {back}},
+        {"its maps and routes", "U00", 1, {"Anchor " + GetText(0x1003, "DMC Stranded Cotton"), "DMC Stranded Cotton"}},
+        {"a route through it", "ANC", 1, {back, "DMC Stranded Cotton" + via}},
+        {"full titles", "ANC", 2, {"Anchor" + to + back, "Anchor" + to + "DMC Stranded Cotton" + via}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        optCPalette = c.cur;
+        ResetMapLookup();
+        MemRowList list;
+        std::vector<FileRec> arr;
+        int16_t count = 0;
+        if (c.how == 0) {
+            LstFiles(list, DatDir, c.cur + "-*.mpx", arr, count, LstClear | LstAfterTo);
+            LstFiles(list, MapDir, c.cur + "-*.mpx", arr, count, LstAfterTo | LstSkipListed);
+        } else {
+            LdMapList(list, arr, count, c.how == 2);
+        }
+        Names rows = listed(list, arr, count).rows;
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(c.rows, rows);
+    }
+
+    // A rename replaces the old title where it stands; a map title that does not hold it there is
+    // split at its first " to ", as before.
+    palette(DatDir, "U00", "Basic Set");
+    map(DatDir, "U00-ANC", "Old to Anchor");
+    optCPalette = "U00";
+    EXPECT_EQ(0, RnPalInMaps(back));
+    EXPECT_EQ("Basic Set to DMC Stranded Cotton", RdHdr(DatDir / "U00-DMC.mpx", false, false, false));
+    EXPECT_EQ("Anchor to Basic Set", RdHdr(DatDir / "ANC-U00.mpx", false, false, false));
+    EXPECT_EQ("Basic Set to Anchor", RdHdr(DatDir / "U00-ANC.mpx", false, false, false));
 }

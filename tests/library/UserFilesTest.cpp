@@ -1,6 +1,7 @@
 #include "library/UserFiles.h"
 
 #include "foundation/Folders.h"
+#include "foundation/Options.h"
 #include "library/FileFormats.h"
 #include "tests/TempDir.h"
 
@@ -19,7 +20,10 @@ protected:
         SetFolders(dir / "prg", dir / "dat", dir / "tmp");
         MkFolders();
     }
-    void TearDown() override { ResetFolders(); }
+    void TearDown() override {
+        ResetFolders();
+        ResetOptions();
+    }
 
     void palette(const fs::path& folder, const std::string& name, const std::string& sig = "PLX") {
         PaletteData p;
@@ -127,6 +131,27 @@ TEST_F(UserFilesTest, AFailedRemovalKeepsThePaletteWholeAndNamesWhatIsLeft) {
     map(DatDir, "U06-DMC.mpx");
     EXPECT_EQ(DelUsrPal("U06").Removed, 0);
     EXPECT_TRUE(fs::exists(DatDir / "U06-DMC.mpx"));
+}
+
+// A code freed by a deletion is taken again by the next new palette, which must not inherit the
+// exclusions of the palette that went.
+TEST_F(UserFilesTest, ADeletedPaletteLeavesBothExclusionLists) {
+    palette(DatDir, "U00.plx");
+    palette(DatDir, "U01.plx");
+    dir.write("dat/U01-DMC.mpx/x", "x"); // a folder with something in it cannot be removed
+    optNoConvTo = "DMC;U00;U01";
+    optNoSuggIn = "U01;U00";
+    EXPECT_TRUE(DelUsrPal("U00").Gone);
+    EXPECT_EQ(optNoConvTo, "DMC;U01");
+    EXPECT_EQ(optNoSuggIn, "U01");
+    // A palette that stays keeps its exclusions; one whose file is missing already loses them.
+    EXPECT_FALSE(DelUsrPal("U01").Gone);
+    EXPECT_EQ(optNoConvTo, "DMC;U01");
+    EXPECT_EQ(optNoSuggIn, "U01");
+    optNoConvTo = optNoSuggIn = "U02";
+    EXPECT_TRUE(DelUsrPal("u02").Gone);
+    EXPECT_EQ(optNoConvTo, "");
+    EXPECT_EQ(optNoSuggIn, "");
 }
 
 TEST_F(UserFilesTest, OnlyASingleUserMapIsDeletedByItsKey) {

@@ -14,6 +14,7 @@
 #include "foundation/TextUtil.h"
 #include "library/FileLists.h"
 #include "library/MapFiles.h"
+#include "library/PaletteLoad.h"
 #include "mainwin/HelpCopy.h"
 #include "mainwin/MainDialogs.h"
 #include "mainwin/MainState.h"
@@ -30,6 +31,8 @@
 #include "tests/mainwin/FixtureFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <QLineEdit>
 
 #include <cstdlib>
 #include <memory>
@@ -254,6 +257,50 @@ TEST_F(MainButtonsTest, EditorChangesResetTheMapListCaches) {
     };
     item(7);
     EXPECT_FALSE(fs::exists(dat / "Maps.dat"));
+}
+
+// "Back to Basics Threads": the target is what follows the palette's own title, and a rename
+// replaces that title where it stands in the maps from and to the palette.
+TEST_F(MainButtonsTest, APaletteTitleHoldingToKeepsItsMapTitlesWhole) {
+    palette(dat / "U01.plx", "PLX", "Back to Basics Threads", {{"1", "Onyx", 0x080808}});
+    map(dat / "U01-DMC.mpx", "MPX", "Back to Basics Threads to DMC Cotton", {{"1", {"310"}}});
+    map(dat / "ANC-U01.mpx", "MPX", "Anchor Cotton to Back to Basics Threads", {{"403", {"1"}}});
+    Main& m = start();
+    choosePalette("Back to Basics Threads");
+    ASSERT_EQ(1, m.cD0To.ListCount());
+    EXPECT_EQ("DMC Cotton", m.cD0To.List(0));
+    EXPECT_EQ("DMC Cotton", CurMapName);
+
+    Dialogs.UsrPal = [this] {
+        palette(dat / "U01.plx", "PLX", "Basic Set", {{"1", "Onyx", 0x080808}});
+        DlgResult = -1;
+        PalRenamed = true;
+    };
+    item(2);
+    EXPECT_EQ("Basic Set to DMC Cotton", RdHdr(dat / "U01-DMC.mpx", false, false, false));
+    EXPECT_EQ("Anchor Cotton to Basic Set", RdHdr(dat / "ANC-U01.mpx", false, false, false));
+    EXPECT_EQ("Basic Set", palName());
+    EXPECT_EQ("DMC Cotton", m.cD0To.List(0));
+}
+
+// A new title is checked against every palette, also while "Convert from" lists only a range.
+TEST_F(MainButtonsTest, ANewTitleMustDifferFromEveryPaletteWhateverTheRange) {
+    options([] { optPalRange = 2; });
+    Main& m = start();
+    ASSERT_EQ(0, m.cD0Frm.ListCount());
+    std::string shown;
+    Dialogs.UsrPal = [&shown] {
+        ASSERT_TRUE(PalTitles);
+        UsrPal f(*PalTitles);
+        f.Load();
+        f.cTxt(0).SetText("dmc cotton");
+        int key = 13;
+        emit f.cTxt(0).KeyPress(key);
+        shown = static_cast<QLineEdit*>(f.cTxt(0).widget())->text().toStdString();
+    };
+    item(0);
+    EXPECT_EQ("(Dmc Cotton)", shown);
+    EXPECT_EQ(std::vector<std::string>{MessageText(5)}, messages);
 }
 
 TEST_F(MainButtonsTest, MapChooserChoiceTurnsDeduceOnAndSearchInAllOff) {
@@ -565,7 +612,7 @@ TEST_F(MainButtonsTest, DeletingAPaletteThatCannotGoKeepsTheChoice) {
     EXPECT_TRUE(fs::exists(dat / "DMC-U00.mpx"));
 }
 
-TEST_F(MainButtonsTest, DeletingAPaletteRemovesItsFilesAndItsExclusion) {
+TEST_F(MainButtonsTest, DeletingAPaletteRemovesItsFilesAndItsExclusions) {
     map(dat / "U00-COS.mpx", "MPX", "My Silks to Cosmo Cotton", {{"1", {"600"}}});
     dir.write("app/TessoraineFloss/U00.stx", "STX");
     Main& m = start();
@@ -576,7 +623,7 @@ TEST_F(MainButtonsTest, DeletingAPaletteRemovesItsFilesAndItsExclusion) {
     for (const char* f : {"U00.plx", "U00.stx", "U00-ANC.mpx", "U00-COS.mpx", "DMC-U00.mpx"})
         EXPECT_FALSE(fs::exists(dat / f)) << f;
     EXPECT_EQ("DMC;ANC", optNoConvTo);
-    EXPECT_EQ("U00", optNoSuggIn);
+    EXPECT_EQ("", optNoSuggIn);
     EXPECT_EQ("Anchor Cotton", palName());
     EXPECT_LT(m.cD0Frm.Find("My Silks"), 0);
     EXPECT_TRUE(messages.empty());

@@ -137,10 +137,15 @@ TEST_F(PaletteWriter, AnEmptiedPaletteGoesWithItsMapsAndStock) {
     userPalette("U30", 2);
     for (const char* name : {"U03-DMC.mpx", "DMC-U03.mpx", "U03-U30.mpx", "U30-DMC.mpx", "U03.stx", "U30.stx"})
         dir.write(std::string("dat/") + name, "x");
+    optNoConvTo = "U03;U30";
+    optNoSuggIn = "U03";
     auto r = SvUsrPal(modify("U03"));
     EXPECT_EQ(r.What, PalSaved::Deleted);
     EXPECT_TRUE(PalSaveChanged(r));
     EXPECT_EQ(ListDir(DatDir), (std::vector<std::string>{"U30-DMC.mpx", "U30.plx", "U30.stx"}));
+    // The next palette to get the code starts included everywhere.
+    EXPECT_EQ(optNoConvTo, "U30");
+    EXPECT_EQ(optNoSuggIn, "");
 }
 
 TEST_F(PaletteWriter, AnEmptiedPaletteThatMustStayStillCountsAsAChangeWhenItsMapsWent) {
