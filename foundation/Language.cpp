@@ -65,9 +65,9 @@ std::string literalArg(std::string_view raw) {
     return arg;
 }
 
-// A count above 1 takes the plural.
+// In English a count takes the singular only when it is one: "0 palettes", "1 palette".
 bool takesPlural(std::string_view count) {
-    return Val(count) > 1;
+    return Val(count) != 1;
 }
 
 // Every "@" followed by four upper-case hex digits becomes the text of that id. The nested text

@@ -2,7 +2,10 @@
 
 #include "choosers/FriendlyNames.h"
 #include "platform/ui/FormUtil.h"
+#include "platform/QtConvert.h"
 #include "tests/choosers/ChoosersFixture.h"
+
+#include <QLabel>
 
 using namespace tf;
 using tf::test::ListRows;
@@ -10,6 +13,11 @@ using tf::test::ListRows;
 namespace {
 
 const std::string M(FriendlyMark);
+
+// What a label shows on the screen.
+std::string shown(const Label& label) {
+    return FromQ(qobject_cast<QLabel*>(label.widget())->text());
+}
 
 TEST(FriendlyNames, RowsShareTheirLeadingWordsWithTheLastFullRow) {
     struct Case {
@@ -55,7 +63,7 @@ TEST_F(PalsTest, ListsEveryPaletteWithFriendlyNamesAndChoosesByClick) {
     Pals p;
     p.Load();
     EXPECT_EQ((std::vector<std::string>{"Anchor Cotton", M + "Extra", "DMC Cotton", M + "Satin"}), ListRows(p.cPals));
-    EXPECT_EQ(GetText(0x5102, "4"), p.eLgd.Caption());
+    EXPECT_EQ("4 palettes", shown(p.eLgd));
     EXPECT_EQ(2, p.cPals.ListIndex());
     EXPECT_EQ(&p.cPrv, PaintPics[4].data());
     EXPECT_GE(GetClientW(p, true), 2700 + 1380 - 1);
@@ -84,11 +92,12 @@ TEST_F(PalsTest, RangeChanges) {
     EXPECT_EQ(3, optPalRange);
     EXPECT_TRUE(RangeChg);
     EXPECT_EQ(0, p.cPals.ListCount());
-    EXPECT_EQ(GetText(0x5102, "0"), p.eLgd.Caption());
+    EXPECT_EQ("0 palettes", shown(p.eLgd));
     EXPECT_GE(GetClientW(p, true), 2700 + 1380 - 1);
     // The current palette is not of this range: the first row is selected and becomes current.
     p.cFlt.SetListIndex(5);
     EXPECT_EQ((std::vector<std::string>{"DMC Satin"}), ListRows(p.cPals));
+    EXPECT_EQ("1 palette", shown(p.eLgd));
     EXPECT_EQ(0, p.cPals.ListIndex());
     p.cFlt.SetListIndex(3);
     p.cBtn.SetValue(true);

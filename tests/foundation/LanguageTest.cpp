@@ -118,7 +118,9 @@ TEST_F(Language, PlaceholdersPluralsAndNestedTexts) {
     } cases[] = {
         {1, "3", "", "Found 3 entries"},
         {1, "1", "", "Found 1 entry"},
-        {1, "0", "", "Found 0 entry"},
+        {1, "0", "", "Found 0 entries"},
+        {1, "0.5", "", "Found 0.5 entries"},
+        {1, " 1 ", "", "Found 1 entry"},
         {1, "1.5", "", "Found 1.5 entries"},
         {1, "", "", "Found %1 @1(entry,entries)"},
         {1, "   ", "", "Found %1 @1(entry,entries)"},
