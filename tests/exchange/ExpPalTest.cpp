@@ -204,7 +204,7 @@ TEST_F(ExpPalTest, AFailedWriteIsReportedAndNotTakenForAnExport) {
     EXPECT_TRUE(DlgClosed);
 }
 
-TEST_F(ExpPalTest, ANameThatMakesNoFileNameOrTooLongAOneSaysSoAndNamesIt) {
+TEST_F(ExpPalTest, ANameTooLongForAFileOrMakingNoneIsToldWithTheNameTried) {
     const std::string accents(150, '\xE9'); // 300 bytes on disk, over the 255 a file name may take
     struct Case {
         int format;
