@@ -70,7 +70,7 @@ void BM_Export(benchmark::State& state) {
     f.NoNameTxt = "(no name)";
     auto folder = benchDir() / "export";
     for (auto _ : state)
-        if (!WrExpFile(format, f, rows, folder)) state.SkipWithError("the file was not written");
+        if (WrExpFile(format, f, rows, folder) != ExpWrite::Written) state.SkipWithError("the file was not written");
 }
 BENCHMARK(BM_Export)->DenseRange(1, ExpFormatCount)->Unit(benchmark::kMillisecond);
 

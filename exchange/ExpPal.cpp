@@ -198,7 +198,7 @@ void ExpPal::cTyp_Click(int /*Index*/) {
     if (!EvtBusy) PlaySnd(1, true);
 }
 
-bool ExpPal::exportFile() {
+ExpWrite ExpPal::exportFile() {
     ExpFields f;
     f.ListName = cTxt(0).Text();
     f.ShortDesc = cTxt(1).Text();
@@ -219,13 +219,13 @@ void ExpPal::cBtn_Click(int Index) {
     } else {
         SetHourglass(true);
         DlgResult = -1;
-        const bool ok = exportFile();
+        const ExpWrite result = exportFile();
         SetHourglass(false);
-        if (!ok) {
-            ShwMsg(36, QuoteStr(PathText(ExpFile), true));
-            // The message box leaves its button's answer there.
-            DlgResult = 0;
-        }
+        if (result == ExpWrite::NoFileName) ShwMsg(49, QuoteStr(TrimStr(cTxt(0).Text()), true));
+        if (result == ExpWrite::NameTooLong) ShwMsg(48, QuoteStr(PathText(ExpFile.filename()), true));
+        if (result == ExpWrite::Failed) ShwMsg(36, QuoteStr(PathText(ExpFile), true));
+        // The message box leaves its button's answer there.
+        if (result != ExpWrite::Written) DlgResult = 0;
     }
     SetCurForm(this, false);
     DlgClosed = true;

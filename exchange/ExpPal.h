@@ -4,8 +4,11 @@
 //
 // Inputs: DlgMode (the format 1..13), ExpRows (the palette list, exchange/core/ExportFormats.h),
 // CurPalName, optCPalette. Results: DlgResult (-1 exported, 0 quit or failed), ExpFile, and
-// DlgClosed on closing. A failed write shows message kind 36 with the path and leaves DlgResult 0.
+// DlgClosed on closing. A failed export shows why and leaves DlgResult 0: message kind 49 with the
+// list name when it makes no file name, 48 with the file name when that is too long, else 36 with
+// the path.
 
+#include "exchange/core/ExportFormats.h"
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
@@ -58,7 +61,7 @@ private:
     void cTyp_Click(int Index);
     void cBtn_Click(int Index);
     void ChkExpTxt(int Index);
-    bool exportFile();
+    ExpWrite exportFile();
 
     int16_t ExpEdIdx = -1;
 };

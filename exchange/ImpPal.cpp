@@ -176,7 +176,9 @@ void ImpPal::cFil_Click() {
 
     const std::string legendName = r.LegendName.empty() ? FileTitle(path) : r.LegendName;
     Label& lgd = eLgd(1);
-    lgd.SetCaption(r.TooMany ? GetText(0x7505, legendName) : GetText(0x7503, legendName, Str(cCol.ListCount())));
+    // The name of another program's list may hold "&": the label shows it as it is.
+    lgd.SetCaption(r.TooMany ? GetText(0x7505, legendName, {}, {}, {}, true)
+                             : GetText(0x7503, legendName, Str(cCol.ListCount()), {}, {}, true));
     const float right = cPrv.Left() + cPrv.Width();
     lgd.SetLeft(lgd.Width() > cPrv.Width() ? std::round(right - lgd.Width()) : std::round(cPrv.Left()));
 

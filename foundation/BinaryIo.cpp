@@ -1,5 +1,6 @@
 #include "foundation/BinaryIo.h"
 
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -201,11 +202,14 @@ void syncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
+// Beside the target, the name the new file has until it replaces the old one.
+constexpr std::string_view AtomicSuffix = ".tmp~";
+
 } // namespace
 
 bool WriteFileAtomic(const fs::path& path, std::string_view bytes, bool sync) {
     fs::path tmp = path;
-    tmp += ".tmp~";
+    tmp += AtomicSuffix;
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     // The mode of the file replaced, past the umask; a file that cannot take it still saves.
@@ -232,6 +236,12 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes, bool sync) {
     // make the save a failure.
     if (ok && sync) syncFolder(path.parent_path());
     return ok;
+}
+
+size_t AtomicNameMax(const fs::path& folder) {
+    long max = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    if (max <= 0) max = NAME_MAX;
+    return size_t(max) > AtomicSuffix.size() ? size_t(max) - AtomicSuffix.size() : 0;
 }
 
 } // namespace tf

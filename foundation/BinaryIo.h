@@ -87,6 +87,9 @@ void PutLngs(BinOut& out, int count, int32_t value);
 // derived files that are made again anyway). The file keeps the mode of the file it replaces (a new
 // one gets 0644 less the umask). False on any failure, the old file untouched.
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, bool sync = true);
+// The longest file name, in bytes on disk, that WriteFileAtomic can write into `folder`: the file
+// system's limit (255 when the folder cannot tell) less the room of its temporary name.
+size_t AtomicNameMax(const std::filesystem::path& folder);
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 

@@ -47,37 +47,28 @@ void setEmptyTable() {
     TextCount = 1;
 }
 
-// Chooses the words of every well-formed group @n(singular,plural): the singular holds no "(", ","
-// or ")", the plural reaches the first ")" after its ",". Anything else starting with @n( is left
-// as it stands, so "@1(open @1(a,b)" resolves only its inner group.
-std::string resolvePlurals(std::string_view text, char n, bool plural) {
-    const std::string open = {'@', n, '('};
-    std::string out;
-    size_t from = 0;
-    while (true) {
-        size_t at = text.find(open, from);
-        if (at == std::string_view::npos) break;
-        size_t comma = text.find_first_of("(,)", at + 3);
-        size_t close =
-            comma != std::string_view::npos && text[comma] == ',' ? text.find(')', comma + 1) : std::string_view::npos;
-        if (close == std::string_view::npos) {
-            out.append(text.substr(from, at + 3 - from));
-            from = at + 3;
-            continue;
-        }
-        out.append(text.substr(from, at - from));
-        out.append(plural ? text.substr(comma + 1, close - comma - 1) : text.substr(at + 3, comma - at - 3));
-        from = close + 1;
-    }
-    out.append(text.substr(from));
-    return out;
-}
-
 std::string expand(int id, const std::string_view (&args)[4], int depth);
 
-// An argument's "@" and NUL travel as NUL and one of these, so that no later step takes them for a
-// group, a nested text or a mark; GetText puts them back last.
-constexpr char ArgAt = 'a', ArgNul = '0';
+// An argument's "@", "&" and NUL travel as NUL and one of these, so that no later step takes them
+// for a group, a nested text or a hot-key mark; GetText puts them back last.
+constexpr char ArgAt = 'a', ArgAmp = '&', ArgNul = '0';
+
+// The argument as it goes into a text, its marks made literal.
+std::string literalArg(std::string_view raw) {
+    std::string arg;
+    for (char c : raw) {
+        if (c == '@' || c == '&' || c == ChrNul)
+            arg += {ChrNul, c == '@' ? ArgAt : c == '&' ? ArgAmp : ArgNul};
+        else
+            arg += c;
+    }
+    return arg;
+}
+
+// In English a count takes the singular only when it is one: "0 palettes", "1 palette".
+bool takesPlural(std::string_view count) {
+    return Val(count) != 1;
+}
 
 // Every "@" followed by four upper-case hex digits becomes the text of that id. The nested text
 // goes in before the hot keys are dealt with, so that they are dealt with once: done twice, a
@@ -100,26 +91,43 @@ std::string insertNested(std::string_view text, int depth) {
 }
 
 // The text of an id with its placeholders, groups and nested texts; a missing id gives "XXXX?".
+// The text is read once from left to right: what an argument brings in is never read again, so
+// its "%2" stays as it is. A well-formed group @n(singular,plural) holds no "(", "," or ")" in its
+// singular and reaches the first ")" after its ","; its chosen word is read on, so it may hold
+// placeholders. Anything else starting with @n( stays as it stands, so "@1(open @1(a,b)" resolves
+// only its inner group. Empty or all-blank arguments leave their placeholders and groups alone.
 std::string expand(int id, const std::string_view (&args)[4], int depth) {
     int found = TextCount > 0 ? BinSearchNum(TextTab, id, 1, TextCount) : 0;
     if (found == 0) return PadNum(id, -4) + "?";
     std::string text = TextTab[size_t(found)].Key;
-    for (int n = 1; n <= 4; ++n) {
-        const std::string raw = TrimStr(args[n - 1]);
-        if (raw.empty()) continue;
-        // An argument's own "@" (an e-mail address) must neither open a group nor nest a text.
-        std::string arg;
-        for (char c : raw) {
-            if (c == '@' || c == ChrNul)
-                arg += {ChrNul, c == '@' ? ArgAt : ArgNul};
-            else
-                arg += c;
+    std::string arg[4];
+    for (int n = 0; n < 4; ++n) arg[n] = TrimStr(args[n]);
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const int n = i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '4' ? text[i + 1] - '0' : 0;
+        if (n == 0 || arg[n - 1].empty()) {
+            out += text[i++];
+        } else if (text[i] == '%') {
+            out += literalArg(arg[n - 1]);
+            i += 2;
+        } else if (text[i] == '@' && i + 2 < text.size() && text[i + 2] == '(') {
+            const size_t comma = text.find_first_of("(,)", i + 3);
+            const size_t close =
+                comma != std::string::npos && text[comma] == ',' ? text.find(')', comma + 1) : std::string::npos;
+            if (close == std::string::npos) {
+                out.append(text, i, 3);
+                i += 3;
+                continue;
+            }
+            // The chosen word is shorter than its group, so this ends.
+            const std::string word =
+                takesPlural(arg[n - 1]) ? text.substr(comma + 1, close - comma - 1) : text.substr(i + 3, comma - i - 3);
+            text.replace(i, close + 1 - i, word);
+        } else {
+            out += text[i++];
         }
-        char digit = static_cast<char>('0' + n);
-        text = ReplStr(std::string{'%', digit}, arg, text);
-        text = resolvePlurals(text, digit, Val(raw) > 1);
     }
-    return insertNested(text, depth);
+    return insertNested(out, depth);
 }
 
 } // namespace
@@ -184,7 +192,9 @@ std::string GetText(int id, std::string_view s1, std::string_view s2, std::strin
         const char c = expanded[i];
         const bool next = i + 1 < expanded.size();
         if (c == ChrNul && next) {
-            text += expanded[++i] == ArgAt ? '@' : ChrNul;
+            // An argument's "&" is shown as it is, like the text's own "&&".
+            const char arg = expanded[++i];
+            text += arg == ArgAt ? "@" : arg == ArgAmp ? (ampEscape ? "&&" : "&") : std::string(1, ChrNul);
         } else if (c != '&') {
             text += c;
         } else if (next && expanded[i + 1] == '&') {

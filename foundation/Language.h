@@ -6,9 +6,11 @@
 // after it, trimmed of blanks, are its text, joined by line feeds; "\N" adds one line feed; empty
 // lines and lines starting with ";" are comments. Lines before the first id belong to no entry.
 //
-// In a text, %1..%4 are placeholders, @n(singular,plural) chooses by the number in argument n,
-// @XXXX (four upper-case hex digits) inserts the text of another id, "&&" is a literal "&", and a
-// single "&" marks a hot key, kept only while optShwHKeys is on.
+// In a text, %1..%4 are placeholders, @n(singular,plural) chooses by the number in argument n
+// (the singular only for exactly 1), @XXXX (four upper-case hex digits) inserts the text of
+// another id, "&&" is a literal "&", and a single "&" marks a hot key, kept only while optShwHKeys
+// is on. An argument goes in as it is: its "&" is a literal "&", and its "@", "%2" or "@1(" are
+// never read as marks.
 
 #include "foundation/LookupTable.h"
 

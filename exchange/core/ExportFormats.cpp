@@ -373,16 +373,17 @@ std::optional<std::string> ExpBytes(int number, const ExpFields& fields, const R
     }
 }
 
-bool WrExpFile(int number, const ExpFields& fields, const RowList& rows, const fs::path& folder) {
+ExpWrite WrExpFile(int number, const ExpFields& fields, const RowList& rows, const fs::path& folder) {
     fs::path dir = folder.empty() ? GetSysDir(SysDocuments) : folder;
     auto name = ExpFileName(number, fields);
     ExpFile = name ? dir / NameToPath(*name) : fs::path();
-    if (!name) return false;
+    if (!name) return ExpWrite::NoFileName;
     auto bytes = ExpBytes(number, fields, rows);
-    if (!bytes) return false;
+    if (!bytes) return ExpWrite::Failed;
     std::error_code ec;
     fs::create_directories(dir, ec);
-    return WriteFileAtomic(ExpFile, *bytes);
+    if (ExpFile.filename().native().size() > AtomicNameMax(dir)) return ExpWrite::NameTooLong;
+    return WriteFileAtomic(ExpFile, *bytes) ? ExpWrite::Written : ExpWrite::Failed;
 }
 
 } // namespace tf

@@ -47,8 +47,15 @@ std::optional<std::string> ExpFileName(int format, const ExpFields& fields);
 // The bytes of the file; nothing for an unknown format, more than 32767 rows or a text too long
 // for its counted field.
 std::optional<std::string> ExpBytes(int format, const ExpFields& fields, const RowList& rows);
+// What became of an export.
+enum class ExpWrite {
+    Written,
+    NoFileName,  // the list name makes no file name (ExpFile is empty)
+    NameTooLong, // the file name is longer than the folder's file system allows (ExpFile names it)
+    Failed,      // the rows do not fit the format, or the file could not be written
+};
 // Writes the file of `format` into `folder` (the Documents folder when empty, created when
-// missing) and sets ExpFile. False when nothing could be written.
-bool WrExpFile(int format, const ExpFields& fields, const RowList& rows, const std::filesystem::path& folder = {});
+// missing) and sets ExpFile.
+ExpWrite WrExpFile(int format, const ExpFields& fields, const RowList& rows, const std::filesystem::path& folder = {});
 
 } // namespace tf

@@ -51,11 +51,6 @@ std::string rowOf(const LogRec& r) {
            "</td><td width=400>" + HtmlEsc(r.Desc) + "</td><td></td></tr>\r\n";
 }
 
-// A heading with a file's text as %1: its "&" doubled so that it survives GetText.
-std::string heading(int id, std::string_view arg) {
-    return HtmlEsc(GetText(id, ReplStr("&", "&&", arg)));
-}
-
 } // namespace
 
 std::string ReportPage(std::string_view log, int mode) {
@@ -69,7 +64,7 @@ std::string ReportPage(std::string_view log, int mode) {
             if (!sectionKey.empty() && key == sectionKey) continue;
             if (tableOpen) body += "</table>\r\n\r\n";
             if (anyRead) body += "</br><hr/></br>\r\n";
-            body += "<div><h2>" + heading(0x6008, r.Group) + "</h2></div>\r\n\r\n<table>\r\n" + rowOf(r);
+            body += "<div><h2>" + HtmlEsc(GetText(0x6008, r.Group)) + "</h2></div>\r\n\r\n<table>\r\n" + rowOf(r);
             tableOpen = true;
             sectionKey = mode == 2 ? key : std::string();
             groupKey.clear();
@@ -77,7 +72,7 @@ std::string ReportPage(std::string_view log, int mode) {
             const std::string key = sectionKey + r.Group;
             if (key != groupKey) {
                 if (tableOpen) body += "</table>\r\n\r\n";
-                body += "<br/><div><b>" + heading(0x6009, r.Group) + "</b></div><br/>\r\n\r\n<table>\r\n";
+                body += "<br/><div><b>" + HtmlEsc(GetText(0x6009, r.Group)) + "</b></div><br/>\r\n\r\n<table>\r\n";
                 tableOpen = true;
                 groupKey = key;
             }

@@ -146,13 +146,8 @@ std::string MessageText(int kind, std::string_view text) {
     case 24:
     case 25:
         return GetText(0x1200 + kind, ImpProgName(DlgMode));
-    case 26:
-        return GetText(0x121A, text, {}, {}, {}, true);
     case 27:
         return GetText(0x121B, text.empty() ? std::string_view(QstUpd.Setup) : text);
-    case 37:
-        // A path may hold "&": it reaches the box as it stands.
-        return GetText(0x1225, ReplStr("&", "&&", text), {}, {}, {}, true);
     default:
         return GetText(0x1200 + kind, text);
     }

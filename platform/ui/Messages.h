@@ -16,7 +16,7 @@
 
 namespace tf {
 
-// The text the box shows and whether it is a one-button message.
+// The text the box shows (every "&" as it stands) and whether it is a one-button message.
 inline std::string QstText;
 inline bool QstMsgMode = false;
 
@@ -39,7 +39,7 @@ inline std::function<int16_t(const std::string& text, bool msgMode)> QstPromptHo
 int16_t AskQst(int kind, std::string_view text = {});
 // Shows the one-button message of that kind; kind 0 shows the text as it stands.
 void ShwMsg(int kind, std::string_view text = {});
-// The texts they show.
+// The texts they show, as the box shows them: an "&" is shown as it stands.
 std::string QuestionText(int kind, std::string_view text = {});
 std::string MessageText(int kind, std::string_view text = {});
 

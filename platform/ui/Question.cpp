@@ -26,8 +26,9 @@ void Question::connectEvents() {
 
 void Question::Form_Load() {
     SetCaption(GetText(QstMsgMode ? 0x1200 : 0x1100));
-    // Line breaks of the texts are line feeds; the notes of an update may bring CR LF.
-    eLgd.SetCaption(ReplStr(std::string(ChrCrLf), std::string(1, ChrLf), QstText));
+    // Line breaks of the texts are line feeds; the notes of an update may bring CR LF. The label
+    // has no hot key, so every "&" of the text is shown.
+    eLgd.SetCaption(ReplStr("&", "&&", ReplStr(std::string(ChrCrLf), std::string(1, ChrLf), QstText)));
     SetWidth(eLgd.Width() + 900);
     const float c = GetClientW(*this, true) / 2;
     eLgd.SetLeft(c - eLgd.Width() / 2);

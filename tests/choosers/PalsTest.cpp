@@ -2,10 +2,12 @@
 
 #include "choosers/FriendlyNames.h"
 #include "platform/ui/FormUtil.h"
+#include "platform/QtConvert.h"
 #include "tests/choosers/ChoosersFixture.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 
 using namespace tf;
@@ -14,6 +16,11 @@ using tf::test::ListRows;
 namespace {
 
 const std::string M(FriendlyMark);
+
+// What a label shows on the screen.
+std::string shown(const Label& label) {
+    return FromQ(qobject_cast<QLabel*>(label.widget())->text());
+}
 
 TEST(FriendlyNames, RowsShareTheirLeadingWordsWithTheLastFullRow) {
     struct Case {
@@ -59,7 +66,7 @@ TEST_F(PalsTest, ListsEveryPaletteWithFriendlyNamesAndChoosesByClick) {
     Pals p;
     p.Load();
     EXPECT_EQ((std::vector<std::string>{"Anchor Cotton", M + "Extra", "DMC Cotton", M + "Satin"}), ListRows(p.cPals));
-    EXPECT_EQ(GetText(0x5102, "4"), p.eLgd.Caption());
+    EXPECT_EQ("4 palettes", shown(p.eLgd));
     EXPECT_EQ(2, p.cPals.ListIndex());
     EXPECT_EQ(&p.cPrv, PaintPics[4].data());
     EXPECT_GE(GetClientW(p, true), 2700 + 1380 - 1);
@@ -88,11 +95,12 @@ TEST_F(PalsTest, RangeChanges) {
     EXPECT_EQ(3, optPalRange);
     EXPECT_TRUE(RangeChg);
     EXPECT_EQ(0, p.cPals.ListCount());
-    EXPECT_EQ(GetText(0x5102, "0"), p.eLgd.Caption());
+    EXPECT_EQ("0 palettes", shown(p.eLgd));
     EXPECT_GE(GetClientW(p, true), 2700 + 1380 - 1);
     // The current palette is not of this range: the first row is selected and becomes current.
     p.cFlt.SetListIndex(5);
     EXPECT_EQ((std::vector<std::string>{"DMC Satin"}), ListRows(p.cPals));
+    EXPECT_EQ("1 palette", shown(p.eLgd));
     EXPECT_EQ(0, p.cPals.ListIndex());
     p.cFlt.SetListIndex(3);
     p.cBtn.SetValue(true);

@@ -14,6 +14,7 @@
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <map>
 #include <regex>
 
@@ -151,4 +152,27 @@ TEST_F(EnglishTexts, FileIsWellFormed) {
             previous = hex(t);
         }
     }
+}
+
+TEST_F(EnglishTexts, EveryCountReadsRightForNoneOneAndMany) {
+    int groups = 0;
+    for (int i = 1; i <= TextCount; ++i) {
+        const std::string& text = TextTab[size_t(i)].Key;
+        for (char n = '1'; n <= '4'; ++n) {
+            if (text.find(std::string{'@', n, '('}) == std::string::npos) continue;
+            ++groups;
+            const int id = TextTab[size_t(i)].Num;
+            auto with = [&](const char* count) {
+                std::string args[4] = {"x", "x", "x", "x"};
+                args[n - '1'] = count;
+                std::string s = GetText(id, args[0], args[1], args[2], args[3]);
+                s.erase(std::remove(s.begin(), s.end(), count[0]), s.end());
+                return s;
+            };
+            EXPECT_EQ(with("0"), with("7")) << "text " << PadNum(id, -4) << ": 0 takes the plural";
+            EXPECT_NE(with("1"), with("7")) << "text " << PadNum(id, -4) << ": 1 takes the singular";
+            EXPECT_EQ(with("1").find('@'), std::string::npos) << "text " << PadNum(id, -4) << " has a broken group";
+        }
+    }
+    EXPECT_GE(groups, 3);
 }

@@ -204,4 +204,41 @@ TEST_F(ExpPalTest, AFailedWriteIsReportedAndNotTakenForAnExport) {
     EXPECT_TRUE(DlgClosed);
 }
 
+TEST_F(ExpPalTest, ANameTooLongForAFileOrMakingNoneIsToldWithTheNameTried) {
+    const std::string accents(150, '\xE9'); // 300 bytes on disk, over the 255 a file name may take
+    struct Case {
+        int format;
+        std::string name;
+        int kind;
+        std::string named;
+    } cases[] = {
+        {9, accents, 48, "\xAB" + accents + ".txt\xBB"},
+        {9, std::string(124, '\xE9'), 48, "\xAB" + std::string(124, '\xE9') + ".txt\xBB"},
+        {9, "..", 49, "\xAB..\xBB"},
+        {13, " . ", 49, "\xAB.\xBB"},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        auto dlg = open(c.format);
+        dlg->cTxt(0).SetText(c.name);
+        click(dlg->cBtn(1));
+        ASSERT_EQ(messages.size(), 1u) << c.name;
+        EXPECT_EQ(messages[0], MessageText(c.kind, c.named)) << c.name;
+        EXPECT_NE(messages[0].find(c.named), std::string::npos) << c.name;
+        EXPECT_EQ(DlgResult, 0);
+        EXPECT_TRUE(DlgClosed);
+    }
+    EXPECT_TRUE(ListDir(dir / "Documents").empty());
+
+    // The longest name that fits is written.
+    messages.clear();
+    auto dlg = open(9);
+    dlg->cTxt(0).SetText(std::string(123, '\xE9'));
+    click(dlg->cBtn(1));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(DlgResult, -1);
+    EXPECT_EQ(ExpFile.filename().native().size(), 250u);
+    EXPECT_TRUE(fs::is_regular_file(ExpFile));
+}
+
 } // namespace

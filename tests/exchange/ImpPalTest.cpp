@@ -295,6 +295,14 @@ TEST_F(ImpPalTest, NamesOnDiskAreShownAsTextsAndOpenedByTheirRealPath) {
     EXPECT_EQ(pal->Title, "@Floriani - Caf\xE9 Colours");
 }
 
+TEST_F(ImpPalTest, TheLegendShowsTheListNameAsItIs) {
+    auto dlg = open(
+        12, {folder("Floriani/ThreadCharts", {{"Silks & Satins %2.thr", "[ThreadItems]\r\n1001,10,20,30,Mocha\r\n"}})});
+    const auto* legend = qobject_cast<QLabel*>(dlg->eLgd(1).widget());
+    ASSERT_NE(legend, nullptr);
+    EXPECT_EQ(FromQ(legend->text()), "Silks & Satins %2: 1 listed");
+}
+
 TEST_F(ImpPalTest, AReadmeListedFirstLeavesThePreviewLegendWithoutAPlaceholder) {
     auto dlg =
         open(14, {folder("Embird10/charts", {{"ReadMe.TXT", "About these charts\r\n"}, {"Threads.txt", chart}})});

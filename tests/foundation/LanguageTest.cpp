@@ -118,14 +118,16 @@ TEST_F(Language, PlaceholdersPluralsAndNestedTexts) {
     } cases[] = {
         {1, "3", "", "Found 3 entries"},
         {1, "1", "", "Found 1 entry"},
-        {1, "0", "", "Found 0 entry"},
+        {1, "0", "", "Found 0 entries"},
+        {1, "0.5", "", "Found 0.5 entries"},
+        {1, " 1 ", "", "Found 1 entry"},
         {1, "1.5", "", "Found 1.5 entries"},
         {1, "", "", "Found %1 @1(entry,entries)"},
         {1, "   ", "", "Found %1 @1(entry,entries)"},
         {1, "  12 ", "", "Found 12 entries"},
         {2, "2", "", "files in folders, 2 files"},
         {3, "stitch@example.org", "@1(x,y)", "Write to stitch@example.org or @1(x,y)"},
-        {4, "%2", "two", "two then two"},
+        {4, "%2", "two", "%2 then two"},
         {5, "", "", "Code en, not @0fff"},
         {6, "1", "5", "many 5 of 1 a"},
     };
@@ -133,8 +135,43 @@ TEST_F(Language, PlaceholdersPluralsAndNestedTexts) {
     EXPECT_EQ(GetText(1, "", "", "", "", false, true), " Found %1 @1(entry,entries) ");
     // An argument goes in as it is: its NUL bytes are no "&" nor "@".
     using namespace std::string_literals;
-    EXPECT_EQ(GetText(4, "a\0b"s, "\0@0FFF&&\0"s), "a\0b then \0@0FFF&\0"s);
+    EXPECT_EQ(GetText(4, "a\0b"s, "\0@0FFF&&\0"s), "a\0b then \0@0FFF&&\0"s);
     EXPECT_EQ(GetText(4, "\0"s, "x"s, {}, {}, true), "\0 then x"s);
+}
+
+TEST_F(Language, ArgumentsGoInAsTheyAreInOnePass) {
+    load({"0001", "Exported as %1.", "0002", "Saved as %1 in the %2 folder", "0003", "%3 see %4", "0004",
+          "&Save %1 && %2", "0005", "%1 @1(file,files) of %2", "0006", "@1(%2 file,%2 files)"});
+    struct Case {
+        bool shwHKeys, ampEscape;
+        int id;
+        const char *s1, *s2, *s3, *s4, *expected;
+    } cases[] = {
+        // A file name with "&" and a release note with "%n" are shown as they are.
+        {false, false, 1, "\xABOdd _names_ & _tags_.txt\xBB", "", "", "",
+         "Exported as \xABOdd _names_ & _tags_.txt\xBB."},
+        {false, true, 1, "\xABOdd _names_ & _tags_.txt\xBB", "", "", "",
+         "Exported as \xABOdd _names_ && _tags_.txt\xBB."},
+        {true, false, 1, "A&B", "", "", "", "Exported as A&B."},
+        {false, false, 1, "Tom && Jerry", "", "", "", "Exported as Tom && Jerry."},
+        {false, false, 2, "Sale %2 off.txt", "Charts", "", "", "Saved as Sale %2 off.txt in the Charts folder"},
+        {false, false, 2, "%1%2", "%1", "", "", "Saved as %1%2 in the %1 folder"},
+        {false, false, 3, "", "", "Fixes & features: 100% better, see %1 and %4.", "x.exe",
+         "Fixes & features: 100% better, see %1 and %4. see x.exe"},
+        {false, false, 5, "2", "@1(a,b) %1", "", "", "2 files of @1(a,b) %1"},
+        // The text's own marks keep working beside an argument's "&".
+        {false, false, 4, "R&D", "&x", "", "", "Save R&D & &x"},
+        {true, false, 4, "R&D", "&x", "", "", "&Save R&D & &x"},
+        {false, true, 4, "R&D", "&x", "", "", "&&Save R&&D && &&x"},
+        // A group's chosen word is still read for placeholders.
+        {false, false, 6, "1", "one", "", "", "one file"},
+        {false, false, 6, "3", "%1", "", "", "%1 files"},
+    };
+    for (const Case& c : cases) {
+        optShwHKeys = c.shwHKeys;
+        EXPECT_EQ(GetText(c.id, c.s1, c.s2, c.s3, c.s4, c.ampEscape), c.expected)
+            << c.id << " with " << c.s1 << " shwHKeys " << c.shwHKeys << " ampEscape " << c.ampEscape;
+    }
 }
 
 TEST_F(Language, NestedIdsAreResolvedUpToTheEndOfTheText) {

@@ -144,8 +144,7 @@ TEST_F(MainExchangeTest, ImportMenuTellsWhatTheSearchFoundOrOpensTheDialog) {
     EXPECT_EQ(dirsSeen, std::vector<fs::path>{dir / "wine/drive_c/PCStitch/Flosses"});
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[2], MessageText(26, QuoteStr("Silks & Satins", true)));
-    // The box shows "&&" as one ampersand.
-    EXPECT_NE(messages[2].find("Silks && Satins"), std::string::npos);
+    EXPECT_NE(messages[2].find("Silks & Satins"), std::string::npos);
     ASSERT_GE(main->cD0Frm.ListIndex(), 0);
     EXPECT_EQ(main->cD0Frm.List(main->cD0Frm.ListIndex()), "@Embird - Silks");
 

@@ -312,10 +312,10 @@ TEST_F(Export, WritesIntoDocumentsAndReplacesTheOldFileWhole) {
     MemRowList three = threeRows(), one;
     one.AddItem("1\tx", 0);
     for (int format = 1; format <= ExpFormatCount; ++format) {
-        ASSERT_TRUE(WrExpFile(format, f, three)) << format;
+        ASSERT_EQ(WrExpFile(format, f, three), ExpWrite::Written) << format;
         EXPECT_EQ(ExpFile.parent_path(), dir / "docs");
         EXPECT_EQ(ReadAll(ExpFile), *ExpBytes(format, f, three)) << format;
-        ASSERT_TRUE(WrExpFile(format, f, one)) << format;
+        ASSERT_EQ(WrExpFile(format, f, one), ExpWrite::Written) << format;
         EXPECT_EQ(ReadAll(ExpFile), *ExpBytes(format, f, one)) << format;
     }
     EXPECT_EQ(ListDir(dir / "docs"),
@@ -327,7 +327,7 @@ TEST_F(Export, WritesIntoDocumentsAndReplacesTheOldFileWhole) {
 TEST_F(Export, NamesAreWrittenAsTheSystemSpellsThem) {
     ExpFields f = sampleFields();
     f.ListName = "Caf\xE9";
-    ASSERT_TRUE(WrExpFile(9, f, threeRows()));
+    ASSERT_EQ(WrExpFile(9, f, threeRows()), ExpWrite::Written);
     EXPECT_EQ(ExpFile.filename().string(), "Caf\xC3\xA9.txt");
     EXPECT_TRUE(std::filesystem::exists(dir / "docs" / "Caf\xC3\xA9.txt"));
 }
@@ -335,21 +335,26 @@ TEST_F(Export, NamesAreWrittenAsTheSystemSpellsThem) {
 TEST_F(Export, AFailedWriteReportsFailureAndLeavesNoFile) {
     ExpFields f = sampleFields();
     auto blocked = dir.write("blocked", "a file where the folder should be");
-    EXPECT_FALSE(WrExpFile(9, f, threeRows(), blocked));
+    EXPECT_EQ(WrExpFile(9, f, threeRows(), blocked), ExpWrite::Failed);
     EXPECT_EQ(ExpFile, blocked / "My List.txt");
     EXPECT_EQ(ReadAll(blocked), "a file where the folder should be");
 
     f.ListName = "..";
-    EXPECT_FALSE(WrExpFile(9, f, threeRows(), dir / "out"));
+    EXPECT_EQ(WrExpFile(9, f, threeRows(), dir / "out"), ExpWrite::NoFileName);
     EXPECT_TRUE(ExpFile.empty());
+
+    // A name longer than the file system takes is told apart from a failed write.
+    f.ListName = std::string(150, '\xE9');
+    EXPECT_EQ(WrExpFile(9, f, threeRows(), dir / "out"), ExpWrite::NameTooLong);
+    EXPECT_EQ(ExpFile.filename().native().size(), 304u);
 
     // A text too long for its counted field writes nothing and keeps the old file.
     f.ListName = "Old";
-    ASSERT_TRUE(WrExpFile(11, f, threeRows(), dir / "out"));
+    ASSERT_EQ(WrExpFile(11, f, threeRows(), dir / "out"), ExpWrite::Written);
     std::string before = ReadAll(dir / "out/Old.tdb");
     MemRowList huge;
     huge.AddItem("1\t" + std::string(40000, 'x'), 0);
-    EXPECT_FALSE(WrExpFile(11, f, huge, dir / "out"));
+    EXPECT_EQ(WrExpFile(11, f, huge, dir / "out"), ExpWrite::Failed);
     EXPECT_EQ(ReadAll(dir / "out/Old.tdb"), before);
     EXPECT_EQ(ListDir(dir / "out"), std::vector<std::string>{"Old.tdb"});
 }

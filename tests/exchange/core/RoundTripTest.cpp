@@ -78,7 +78,7 @@ TEST(RoundTrip, ExportThenImportGivesTheEntriesBack) {
     cases[10].first3[2].desc = "Off.White";
 
     for (const Case& c : cases) {
-        ASSERT_TRUE(WrExpFile(c.format, f, rows, dir.path())) << c.format;
+        ASSERT_EQ(WrExpFile(c.format, f, rows, dir.path()), ExpWrite::Written) << c.format;
         for (int code : c.codes) {
             ImpResult r = RdImpFile(code, ExpFile, ImpPurpose::Import);
             std::string what = "format " + std::to_string(c.format) + " code " + std::to_string(code);
@@ -125,7 +125,7 @@ TEST(RoundTrip, LineBreaksInsideTextsKeepTheRows) {
         {12, 12, "My__List_of_mine", blanks},
     };
     for (const LineCase& c : cases) {
-        ASSERT_TRUE(WrExpFile(c.format, f, rows, dir.path())) << c.format;
+        ASSERT_EQ(WrExpFile(c.format, f, rows, dir.path()), ExpWrite::Written) << c.format;
         ImpResult r = RdImpFile(c.code, ExpFile, ImpPurpose::Import);
         std::string what = "format " + std::to_string(c.format);
         ASSERT_TRUE(r.Ok) << what;

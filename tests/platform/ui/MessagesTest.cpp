@@ -1,4 +1,5 @@
 #include "foundation/Product.h"
+#include "platform/QtConvert.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Question.h"
@@ -119,7 +120,7 @@ TEST_F(MessagesTest, KindsFillTheirTexts) {
         {"e-mail", QuestionText(5), "Send to " + std::string(UserEmail) + "?"},
         {"start message /I", MessageText(11), ProductLine() + " / " + std::string(WebAddress)},
         {"ampersands of an imported name stay", MessageText(26, "\xABTom & Jerry\xBB"),
-         "Imported \xABTom && Jerry\xBB."},
+         "Imported \xABTom & Jerry\xBB."},
         {"download failed", MessageText(27), "Lost Setup115.exe"},
         {"text as it stands", MessageText(0, "50% & more"), "50% & more"},
     };
@@ -135,6 +136,37 @@ TEST_F(MessagesTest, KindsFillTheirTexts) {
 
     language({"0FFF", "fr", "11FF", "%3"});
     EXPECT_EQ(QuestionText(0), std::string(WebAddress) + "\r\n\r\nNouvelles couleurs");
+}
+
+TEST_F(MessagesTest, TheBoxShowsTheArgumentsAsTheyAre) {
+    language({"0FFF", "en", "1200", "Information", "1100", "Question", "11FF", "Now %1, then %2 as %4.", "%3", "120E",
+              "Exported as %1. Put it in %2 for %3.", "121A", "Imported %1.", "1225", "Not made: %1"});
+    QstUpd = {"1.16.00", "TessoraineFloss-1.16.00-setup.exe", "Fixes & features: 100% better, see %1 and %4.", ""};
+    DlgMode = 9;
+    struct Case {
+        const char* what;
+        std::function<void()> show;
+        std::string shown;
+    } cases[] = {
+        {"an exported file with & and %2", [] { ShwMsg(23, "\xABOdd _names_ & _tags_, Sale %2 off.txt\xBB"); },
+         "Exported as \xABOdd _names_ & _tags_, Sale %2 off.txt\xBB. Put it in \xAB"
+         "Charts\xBB for Embird\xAE 2008/2010."},
+        {"a release note with & and %n", [] { AskQst(0); },
+         "Now 1.14.00, then 1.16.00 as \xABTessoraineFloss-1.16.00-setup.exe\xBB.\n" + std::string(WebAddress) +
+             "\n\nFixes & features: 100% better, see %1 and %4."},
+        {"an imported name", [] { ShwMsg(26, "\xABSilks & Satins\xBB"); }, "Imported \xABSilks & Satins\xBB."},
+        {"a path", [] { ShwMsg(37, "/home/me/R&D/dmc.htm"); }, "Not made: /home/me/R&D/dmc.htm"},
+        {"a text as it stands", [] { ShwMsg(0, "Tom && Jerry & co"); }, "Tom && Jerry & co"},
+    };
+    for (const Case& c : cases) {
+        QString label;
+        OnModal([&](QWidget* w) {
+            label = qobject_cast<QLabel*>(openBox(w)->eLgd.widget())->text();
+            openBox(w)->cBtn(0).SetValue(true);
+        });
+        c.show();
+        EXPECT_EQ(FromQ(label), c.shown) << c.what;
+    }
 }
 
 TEST_F(MessagesTest, SoundsPlayOnlyWhenAllowedAndMuteOnce) {
