@@ -119,7 +119,8 @@ int VbKeyAscii(const QKeyEvent* event) {
     char c = 0;
     if (!UnicodeToCp1252(t.at(0).unicode(), c)) return 0;
     const int a = static_cast<unsigned char>(c);
-    return a >= 32 ? a : 0;
+    // X11 gives the Delete key the character DEL: it is an editing key, like the arrows.
+    return a >= 32 && a != 127 ? a : 0;
 }
 
 void ApplyVbPointer(QWidget* w, int pointer, const QCursor* icon) {
