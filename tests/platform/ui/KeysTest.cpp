@@ -89,3 +89,61 @@ TEST_F(KeysTest, DeleteIsAnEditingKeyAndNeverReachesKeyPressAsACharacter) {
         EXPECT_EQ(down, std::vector<int>{c.code});
     }
 }
+
+namespace {
+
+// Controls made in another order than they stand: the focus must follow the places.
+//   row 1: list (inside a picture), box A, button Top
+//   row 2: check box, box B (a little lower, same row), a hidden box, a disabled button
+//   row 3: button Bottom
+class Scrambled : public Form {
+public:
+    Scrambled() : Form("Scrambled", 7200, 4800) {
+        cBtn.Load(0, Design{.Left = 120, .Top = 3000, .Width = 1200, .Height = 375, .Caption = "Bottom"});
+        cPrv.Load(0, Design{.Left = 120, .Top = 120, .Width = 1500, .Height = 1200});
+        cCol.Load(0, Design{.Left = 60, .Top = 0, .Width = 1400, .Height = 1100}, &cPrv(0));
+        cTxt.Load(1, Design{.Left = 3000, .Top = 1530, .Width = 1500, .Height = 300});
+        cTxt.Load(0, Design{.Left = 1800, .Top = 120, .Width = 1500, .Height = 300});
+        cBtn.Load(1, Design{.Left = 4800, .Top = 105, .Width = 1200, .Height = 375, .Caption = "Top"});
+        cTxt.Load(2, Design{.Left = 5000, .Top = 1500, .Width = 900, .Height = 300}).SetVisible(false);
+        cBtn.Load(2, Design{.Left = 6000, .Top = 1500, .Width = 900, .Height = 300, .Caption = "Off"})
+            .SetEnabled(false);
+        cOpt.Load(0, Design{.Left = 120, .Top = 1500, .Width = 255, .Height = 255});
+    }
+    ControlArray<PictureBox> cPrv{this, "cPrv"};
+    ControlArray<ListBox> cCol{this, "cCol"};
+    ControlArray<CommandButton> cBtn{this, "cBtn"};
+    ControlArray<TextBox> cTxt{this, "cTxt"};
+    ControlArray<CheckBox> cOpt{this, "cOpt"};
+};
+
+} // namespace
+
+TEST_F(KeysTest, TabMovesThroughTheControlsInReadingOrderAndShiftTabBack) {
+    Scrambled f;
+    // The focus a window gives first stays as it was: the first control made that can take it.
+    f.Show();
+    ASSERT_TRUE(WaitUntil([&] { return f.isActiveWindow(); }));
+    EXPECT_EQ(QApplication::focusWidget(), f.cBtn(0).widget());
+
+    QWidget* const reading[] = {f.cCol(0).widget(), f.cTxt(0).widget(), f.cBtn(1).widget(),
+                                f.cOpt(0).widget(), f.cTxt(1).widget(), f.cBtn(0).widget()};
+    const size_t n = std::size(reading);
+    f.cCol(0).SetFocus();
+    for (size_t i = 1; i <= n; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), reading[i % n]) << "Tab " << i;
+    }
+    for (size_t i = 1; i <= n; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), reading[(n - i) % n]) << "Shift+Tab " << i;
+    }
+    // A control moved elsewhere is reached where it stands now.
+    f.cBtn(0).Move(3500, 1515);
+    f.cOpt(0).SetFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.cTxt(1).widget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.cBtn(0).widget());
+    f.Hide();
+}
