@@ -459,6 +459,12 @@ bool Control::keyEvent(QKeyEvent* e) {
         emit KeyDown(code, shift);
         if (code == 0) return true;
     }
+    // Alt and a character is a hot key, which a caption that has it took before the key came here;
+    // without one it does nothing, and is never typed (a drop-down's type-ahead would choose a row).
+    // Ctrl with Alt is AltGr on some keyboards, which types characters.
+    if ((e->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) == Qt::AltModifier && !e->text().isEmpty() &&
+        e->text().at(0).isPrint())
+        return true;
     if (ascii) {
         emit KeyPress(ascii);
         if (ascii == 0) return true;

@@ -147,3 +147,36 @@ TEST_F(KeysTest, TabMovesThroughTheControlsInReadingOrderAndShiftTabBack) {
     EXPECT_EQ(QApplication::focusWidget(), f.cBtn(0).widget());
     f.Hide();
 }
+
+TEST_F(KeysTest, AltAndALetterIsNeverTypedIntoAListOrADropDown) {
+    ComboBox combo(&form, {.Left = 120, .Top = 120, .Width = 2400});
+    ListBox list(&form, {.Left = 120, .Top = 600, .Width = 2400, .Height = 1200});
+    CommandButton options(&form, {.Left = 3000, .Top = 120, .Width = 1200, .Height = 375, .Caption = "&Options"});
+    int optionClicks = 0;
+    QObject::connect(&options, &Control::Click, [&] { ++optionClicks; });
+    for (ListControl* l : {static_cast<ListControl*>(&combo), static_cast<ListControl*>(&list)})
+        for (const char* row : {"Anchor", "Cosmo", "DMC", "Olympus"}) l->AddItem(row);
+    showForm();
+    for (ListControl* l : {static_cast<ListControl*>(&combo), static_cast<ListControl*>(&list)}) {
+        SCOPED_TRACE(l == &combo ? "drop-down" : "list");
+        l->SetListIndex(0);
+        int clicks = 0;
+        const auto counting = QObject::connect(l, &Control::Click, [&] { ++clicks; });
+        l->SetFocus();
+        // No hot key D: nothing happens.
+        QTest::keyClick(l->widget(), Qt::Key_D, Qt::AltModifier);
+        EXPECT_EQ(l->ListIndex(), 0);
+        // The hot key O of the button acts, and the list stays as it was.
+        optionClicks = 0;
+        QTest::keyClick(l->widget(), Qt::Key_O, Qt::AltModifier);
+        EXPECT_TRUE(WaitUntil([&] { return optionClicks == 1; }));
+        EXPECT_EQ(l->ListIndex(), 0);
+        EXPECT_EQ(clicks, 0);
+        // Plain typing keeps its type-ahead.
+        l->SetFocus();
+        QTest::keyClick(l->widget(), Qt::Key_O);
+        EXPECT_EQ(l->ListIndex(), 3);
+        EXPECT_EQ(clicks, 1);
+        QObject::disconnect(counting);
+    }
+}
