@@ -54,7 +54,7 @@ UsrMap::UsrMap() : Form("UsrMap", 9270, 5310) {
     };
     for (const Button& b : {Button{0, 4575, 840, "&Quit", "0002+"}, Button{1, 1050, 840, "&Create", "7203+"},
                             Button{2, 6120, 2355, "&Add", "7206+"}, Button{3, 4680, 3885, "&Remove", "7207+"},
-                            Button{4, 4680, 2355, "&Suggest", "720A+"}})
+                            Button{4, 4680, 2355, "S&uggest", "720A+"}})
         cBtn.Load(
             b.index,
             Design{.Left = b.left, .Top = b.top, .Width = 1200, .Height = 315, .Caption = b.caption, .Tag = b.tag});

@@ -121,7 +121,7 @@ void UsrPal::createControls() {
     };
     for (const ButtonLine& b :
          {ButtonLine{1, "&Append", "7109+"}, ButtonLine{2, "&Insert", "710A+"}, ButtonLine{3, "&Replace", "710B+"},
-          ButtonLine{4, "&Delete", "710C+"}, ButtonLine{5, "&Up", "710D+"}, ButtonLine{6, "&Down", "710E+"}}) {
+          ButtonLine{4, "&Delete", "710C+"}, ButtonLine{5, "&Up", "710D+"}, ButtonLine{6, "Do&wn", "710E+"}}) {
         cBtn.Load(b.index, Design{.Left = 4635 + 756.0f * float(b.index - 1),
                                   .Top = 4815,
                                   .Width = 720,

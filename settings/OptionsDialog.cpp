@@ -75,8 +75,8 @@ void Options::createControls() {
         float left, top, width, height;
         std::string_view caption, tag;
     };
-    for (const ButtonLine& b : {ButtonLine{1, 4605, 4560, 2010, 300, "&Select all", "2010"},
-                                ButtonLine{2, 6705, 4560, 2010, 300, "&Revert selection", "2011"},
+    for (const ButtonLine& b : {ButtonLine{1, 4605, 4560, 2010, 300, "Se&lect all", "2010"},
+                                ButtonLine{2, 6705, 4560, 2010, 300, "Re&vert selection", "2011"},
                                 ButtonLine{0, 3960, 5760, 900, 330, "&Quit", "0002"}})
         cBtn.Load(b.index, Design{.Left = b.left,
                                   .Top = b.top,

@@ -119,7 +119,8 @@ int VbKeyAscii(const QKeyEvent* event) {
     char c = 0;
     if (!UnicodeToCp1252(t.at(0).unicode(), c)) return 0;
     const int a = static_cast<unsigned char>(c);
-    return a >= 32 ? a : 0;
+    // X11 gives the Delete key the character DEL: it is an editing key, like the arrows.
+    return a >= 32 && a != 127 ? a : 0;
 }
 
 void ApplyVbPointer(QWidget* w, int pointer, const QCursor* icon) {
@@ -458,6 +459,12 @@ bool Control::keyEvent(QKeyEvent* e) {
         emit KeyDown(code, shift);
         if (code == 0) return true;
     }
+    // Alt and a character is a hot key, which a caption that has it took before the key came here;
+    // without one it does nothing, and is never typed (a drop-down's type-ahead would choose a row).
+    // Ctrl with Alt is AltGr on some keyboards, which types characters.
+    if ((e->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) == Qt::AltModifier && !e->text().isEmpty() &&
+        e->text().at(0).isPrint())
+        return true;
     if (ascii) {
         emit KeyPress(ascii);
         if (ascii == 0) return true;

@@ -56,7 +56,8 @@ inline constexpr int vbKeyBack = 8, vbKeyTab = 9, vbKeyReturn = 13, vbKeyEscape 
 // The key code of a key event (0 for keys without one) and the shift state of its modifiers.
 int VbKeyCode(const QKeyEvent* event);
 int VbShift(Qt::KeyboardModifiers modifiers);
-// The character code of a key press in cp1252 (13 Enter, 27 Esc, 8 Backspace, 9 Tab), 0 for none.
+// The character code of a key press in cp1252 (13 Enter, 27 Esc, 8 Backspace, 9 Tab), 0 for none:
+// Delete, like the arrows and the other editing keys, is no character.
 int VbKeyAscii(const QKeyEvent* event);
 // A caption as a label shows it: "&&" gives "&", a single "&" (a hot-key mark) is dropped.
 std::string StripHotKeys(std::string_view caption);

@@ -296,6 +296,49 @@ bool Form::previewKey(int& keyCode, int shift, int& keyAscii) {
     return true;
 }
 
+bool Form::focusNextPrevChild(bool next) {
+    // The controls as they stand now, whatever the order they were made in: row by row from the
+    // top, and from the left within a row. A row begins with its topmost control; a control lower
+    // down is in it while its top lies less than half the smaller of the two heights below that
+    // control's top. The control that has the focus keeps its place even while it is being hidden
+    // or disabled, so that the focus moves on from there.
+    struct Stop {
+        QWidget* widget;
+        QRect place;
+        int row = 0;
+    };
+    QWidget* const current = focusWidget();
+    std::vector<Stop> stops;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (w->window() != this) continue;
+        if (w == current || ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isEnabled() &&
+                             w->isVisibleTo(this)))
+            stops.push_back({w, QRect(w->mapTo(this, QPoint(0, 0)), w->size())});
+    }
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const Stop& a, const Stop& b) { return a.place.top() < b.place.top(); });
+    for (size_t i = 1, first = 0, row = 0; i < stops.size(); ++i) {
+        const QRect& lead = stops[first].place;
+        const QRect& here = stops[i].place;
+        if ((here.top() - lead.top()) * 2 >= std::min(lead.height(), here.height())) {
+            first = i;
+            ++row;
+        }
+        stops[i].row = int(row);
+    }
+    std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) {
+        return a.row != b.row ? a.row < b.row : a.place.left() < b.place.left();
+    });
+    const auto n = int(stops.size());
+    if (n == 0) return false;
+    const auto at = std::find_if(stops.begin(), stops.end(), [&](const Stop& s) { return s.widget == current; });
+    const int from = at == stops.end() ? (next ? -1 : n) : int(at - stops.begin());
+    QWidget* const to = stops[size_t((from + (next ? 1 : n - 1)) % n)].widget;
+    if (to == current) return false;
+    to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 void Form::mousePressEvent(QMouseEvent* event) {
     m_pressedInside = event->button() == Qt::LeftButton;
     Form_MouseDown(vbButton(event->button()), VbShift(event->modifiers()), float(event->position().x()) * TwpX,

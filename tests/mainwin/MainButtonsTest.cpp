@@ -3,6 +3,7 @@
 #include "mainwin/Main.h"
 
 #include "editors/UsrPal.h"
+#include "exchange/ImportDirs.h"
 #include "exchange/core/FileNames.h"
 #include "foundation/Cp1252.h"
 
@@ -30,11 +31,17 @@
 #include "tests/UpdateListFile.h"
 #include "tests/mainwin/FixtureFiles.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QKeySequence>
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 using namespace tf;
@@ -799,6 +806,79 @@ TEST_F(MainButtonsTest, ShowMyWebPagesSaysHowToMakeOneBeforeTheSiteExists) {
     EXPECT_TRUE(messages.empty());
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_NE(opened[0].find("WebDB/index.htm"), std::string::npos) << opened[0];
+}
+
+// The hot keys of a window: Alt and the letter marked in the caption of a button or check box, or of
+// a label that leads to a control, for each such control of the window, shown or not (what is
+// hidden now may be shown later).
+std::map<QString, QStringList> HotKeys(QWidget* window) {
+    std::map<QString, QStringList> keys;
+    const auto add = [&](const QString& caption) {
+        if (const QKeySequence key = QKeySequence::mnemonic(caption); !key.isEmpty())
+            keys[key.toString()].push_back(caption);
+    };
+    for (auto* b : window->findChildren<QAbstractButton*>())
+        if (b->window() == window) add(b->text());
+    for (auto* l : window->findChildren<QLabel*>())
+        if (l->window() == window && l->buddy()) add(l->text());
+    return keys;
+}
+
+TEST_F(MainButtonsTest, EveryWindowsHotKeysAreItsOwn) {
+    options([] {
+        optShwHKeys = true;
+        optCPalette = "U00";
+        optCMapping = "U00-ANC";
+    });
+    Main& m = start();
+    ASSERT_EQ("U00-ANC", mapName());
+    ASSERT_FALSE(HotKeys(&m).empty());
+    std::vector<std::string> checked;
+    const auto check = [&](QWidget* window) {
+        auto* form = dynamic_cast<Form*>(window);
+        ASSERT_TRUE(form);
+        checked.push_back(form->Name());
+        for (const auto& [key, captions] : HotKeys(window))
+            EXPECT_EQ(captions.size(), 1) << form->Name() << ": " << key.toStdString() << " for \""
+                                          << captions.join(QStringLiteral("\", \"")).toStdString() << "\"";
+    };
+    check(&m);
+    // Each acts: Alt and the letter of a box's caption ticks or unticks the box (and back).
+    int boxes = 0;
+    for (auto* label : m.findChildren<QLabel*>()) {
+        auto* box = qobject_cast<QCheckBox*>(label->buddy());
+        if (!box || !box->isVisible() || !box->isEnabled()) continue;
+        ++boxes;
+        for (const bool was : {box->isChecked(), !box->isChecked()}) {
+            QTest::keySequence(m.focusWidget() ? m.focusWidget() : &m, QKeySequence::mnemonic(label->text()));
+            EXPECT_TRUE(WaitUntil([&] { return box->isChecked() != was; })) << label->text().toStdString();
+        }
+    }
+    EXPECT_GE(boxes, 5);
+    // Every dialog, opened as the window opens it.
+    const auto open = [&](const std::function<void()>& how) {
+        test::OnModal([&](QWidget* w) {
+            check(w);
+            if (auto* form = dynamic_cast<Form*>(w); form && form->QuitButton())
+                form->QuitButton()->SetValue(true);
+            else
+                w->hide();
+        });
+        how();
+    };
+    for (int b : {1, 2, 3, 4, 6}) open([&] { m.cBtn(b).SetValue(true); });
+    for (int i : {0, 1, 2, 5, 6, 7, 11, 15}) open([&] { item(i); });
+    open([&] { emit m.m_mrx(4).Click(); });
+    open([&] {
+        dir.write("imp/dmc.col", "x");
+        DlgMode = 18;
+        ImpDirs = {dir / "imp"};
+        Dialogs.ImpPal();
+    });
+    open([&] { QTest::keyClick(m.focusWidget() ? m.focusWidget() : &m, Qt::Key_F10, Qt::AltModifier); });
+    EXPECT_EQ(checked, (std::vector<std::string>{"Main", "Options", "Web", "Info", "Maps", "Pals", "UsrPal", "UsrPal",
+                                                 "UsrPal", "UsrMap", "UsrMap", "UsrMap", "UsrStk", "FndRef", "ExpPal",
+                                                 "ImpPal", "TestMenu"}));
 }
 
 } // namespace
