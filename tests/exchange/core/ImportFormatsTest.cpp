@@ -308,6 +308,58 @@ TEST_F(Import, SewWhatProThreadData) {
     EXPECT_EQ(lax.ImportName, "Name");
 }
 
+TEST_F(Import, LineFormatsEndALineAtCrLfAtLfAndAtALoneCr) {
+    const struct {
+        int code;
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<Want> want;
+        std::string importName;
+    } formats[] = {
+        {9,
+         "chart.txt",
+         {"310,Anchor,Black,0,0,0", "321,Anchor,Red,200,0,0", "", "3865,Anchor,White,250,250,250",
+          "150,Anchor,Rose,170,0,80", "B5200,Anchor,Snow,255,255,255"},
+         {{"310", "Black", 0},
+          {"321", "Red", 0x0000C8},
+          {"3865", "White", 0xFAFAFA},
+          {"150", "Rose", 0x5000AA},
+          {"B5200", "Snow", 0xFFFFFF}},
+         "Anchor"},
+        {10,
+         "m.csv",
+         {"Madeira,,,,", "ID,NAME,R,G,B", "1001,Red,255,0,0", "", "1002,Green,0,255,0"},
+         {{"1001", "Red", 0x0000FF}, {"1002", "Green", 0x00FF00}},
+         "Madeira"},
+        {12,
+         "Poly.thr",
+         {"[ThreadItems]", "1001,10,20,30,Dark, red", "", "1002,0,0,0,N/A"},
+         {{"1001", "Dark  red", 0x1E140A}, {"1002", "", 0}},
+         "Poly"},
+        {15,
+         "Madeira.tch",
+         {"  ,header,,,,,", "1800,x,Bright Red,y,200,10,20", "", "1801,x,Navy,y,0,0,128"},
+         {{"1800", "Bright Red", 0x140AC8}, {"1801", "Navy", 0x800000}},
+         "Madeira"},
+    };
+    for (const auto& f : formats) {
+        for (const char* end : {"\r\n", "\n", "\r"}) {
+            std::string bytes;
+            for (const std::string& l : f.lines) bytes += l + end;
+            const std::string what = std::string(f.name) + " ended by " +
+                                     (end[0] == '\n' ? "LF"
+                                      : end[1]       ? "CR LF"
+                                                     : "CR");
+            for (ImpPurpose purpose : {ImpPurpose::Preview, ImpPurpose::Import}) {
+                ImpResult r = read(f.code, f.name, bytes, purpose);
+                EXPECT_TRUE(r.Ok) << what;
+                expectEntries(r, f.want, what);
+                EXPECT_EQ(r.ImportName, f.importName) << what;
+            }
+        }
+    }
+}
+
 TEST_F(Import, TajimaThreadDatabase) {
     std::string file =
         TdbFile("PTT1", "Isacord 40", 2, {{"Isacord", "Black ", "0020", 0, 0, 0}, {"x", "", "17", 1, 2, 3}});
