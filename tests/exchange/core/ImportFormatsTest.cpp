@@ -294,18 +294,28 @@ TEST_F(Import, SewWhatProThreadData) {
     EXPECT_EQ(imp.ImportName, "Madeira Rayon");
     EXPECT_EQ(imp.Entries.size(), 2u);
 
-    // A leading empty line: the preview skips it, the import takes it for the name line.
-    ImpResult late = read(10, "e.csv", "\r\n" + file);
-    EXPECT_TRUE(late.Ok);
-    EXPECT_EQ(late.Entries.size(), 2u);
-    EXPECT_FALSE(read(10, "e.csv", "\r\n" + file, ImpPurpose::Import).Ok);
-    // The preview needs four commas in the name and header lines too; the import only a comma.
-    std::string shortHeader = "Name,\r\nID\r\n1,a,1,2,3\r\n";
-    EXPECT_FALSE(read(10, "s.csv", shortHeader).Ok);
-    ImpResult lax = read(10, "s.csv", shortHeader, ImpPurpose::Import);
-    EXPECT_TRUE(lax.Ok);
-    expectEntries(lax, {{"1", "a", 0x030201}});
-    EXPECT_EQ(lax.ImportName, "Name");
+    // The name and header lines need four commas too.
+    EXPECT_FALSE(read(10, "s.csv", "Name,\r\nID\r\n1,a,1,2,3\r\n").Ok);
+}
+
+TEST_F(Import, SewWhatProImportsWhatItsPreviewShows) {
+    const std::string name = "Madeira Rayon,,,,\r\n", header = "ID,NAME,R,G,B\r\n", red = "1001,Red,255,0,0\r\n",
+                      green = "1002,Green,0,255,0\r\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"an empty line before the name line", "\r\n" + name + header + red + green},
+        {"empty lines before and after the name line", "\r\n\r\n" + name + "\r\n" + header + red + "\r\n" + green},
+    };
+    for (const auto& c : cases) {
+        for (ImpPurpose purpose : {ImpPurpose::Preview, ImpPurpose::Import}) {
+            ImpResult r = read(10, "e.csv", c.bytes, purpose);
+            EXPECT_TRUE(r.Ok) << c.what;
+            expectEntries(r, {{"1001", "Red", 0x0000FF}, {"1002", "Green", 0x00FF00}}, c.what);
+            EXPECT_EQ(r.ImportName, "Madeira Rayon") << c.what;
+        }
+    }
 }
 
 TEST_F(Import, LineFormatsEndALineAtCrLfAtLfAndAtALoneCr) {
