@@ -379,6 +379,17 @@ void rdWings(BinFile& f, const Source& src, ImpResult& r) {
     }
 }
 
+// Texts of other programs become list rows, palette titles and lines of files: each byte below 32
+// becomes a blank, as in the text boxes.
+void blankControls(ImpResult& r) {
+    r.LegendName = CtlToBlanks(r.LegendName);
+    r.ImportName = CtlToBlanks(r.ImportName);
+    for (PalEntry& e : r.Entries) {
+        e.Ref = CtlToBlanks(e.Ref);
+        e.Desc = CtlToBlanks(e.Desc);
+    }
+}
+
 using Reader = void (*)(BinFile&, const Source&, ImpResult&);
 
 struct Program {
@@ -424,6 +435,8 @@ ImpResult RdImpFile(int code, const fs::path& path, ImpPurpose purpose, std::str
     } catch (const std::length_error&) {
         r.Ok = false;
     }
+    // Also the rows of a reading that failed: the preview shows them.
+    blankControls(r);
     return r;
 }
 

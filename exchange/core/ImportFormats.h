@@ -12,6 +12,9 @@
 // Files over ImpMaxFileSize are refused before they are read; running out of memory is a file that
 // cannot be read.
 //
+// Every byte below 32 (TAB, CR, LF and the other control characters) of a reference, a description
+// or a name becomes a blank, as in the text boxes.
+//
 // The text-line formats end a line at CR LF, at LF and at a lone CR.
 //
 // Colours read from these files are always 0x00BBGGRR or -1 (no colour): negative stored colours

@@ -370,6 +370,44 @@ TEST_F(Import, LineFormatsEndALineAtCrLfAtLfAndAtALoneCr) {
     }
 }
 
+TEST_F(Import, ControlCharactersOfEveryFormatBecomeBlanks) {
+    const std::string tdb =
+        TdbFile("PTT1", "Evil\r\nU99,Injected", 2,
+                {{"s", "Desc with\ttab", "TAB\tREF", 1, 2, 3}, {"s", "line1\r\nline2", "7", 0, 0, 0}});
+    const struct {
+        int code;
+        const char* name;
+        std::string bytes;
+        std::vector<Want> want;
+        std::string importName;
+    } cases[] = {
+        {11, "t.tdb", tdb, {{"TAB REF", "Desc with tab", 0x030201}, {"7", "line1  line2", 0}}, "Evil  U99,Injected"},
+        {8,
+         "p.dat",
+         "\"PAINT=Two\r\nLines\"\r\n\r\n\"Light\r\nBlue\",\"A\t12\",10,20,30\r\n",
+         {{"A 12", "Light  Blue", 0x1E140A}},
+         "Two  Lines"},
+        {6, "k.threads", "\"K 1\t2\",\"a\rb\",3\r\n", {{"1 2", "a b", 3}}, "k"},
+        {1,
+         "c.col",
+         ColFile(70000, "KEY", "My\r\nList", {{"31\t0", "Black\x0B\x1FRose", 1, 2, 3}}),
+         {{"31 0", "Black  Rose", 0x030201}},
+         "My  List"},
+        {3, "r.rng", RngFile("Ran\r\nge", 1, {{"310 Dark\tRed", 0, 0, 0}}), {{"310", "Dark Red", 0}}, "Ran  ge"},
+        {9, "e.txt", "3\t1,Pal\x01,De\x1Bsc,1,2,3\r\n", {{"3 1", "De sc", 0x030201}}, "Pal "},
+    };
+    for (const auto& c : cases) {
+        for (ImpPurpose purpose : {ImpPurpose::Preview, ImpPurpose::Import}) {
+            ImpResult r = read(c.code, c.name, c.bytes, purpose);
+            const std::string what = c.name + std::string(purpose == ImpPurpose::Import ? " import" : " preview");
+            EXPECT_TRUE(r.Ok) << what;
+            expectEntries(r, c.want, what);
+            EXPECT_EQ(r.ImportName, c.importName) << what;
+            for (char ch : r.LegendName) EXPECT_GE(static_cast<unsigned char>(ch), 32u) << what << ": " << r.LegendName;
+        }
+    }
+}
+
 TEST_F(Import, TajimaThreadDatabase) {
     std::string file =
         TdbFile("PTT1", "Isacord 40", 2, {{"Isacord", "Black ", "0020", 0, 0, 0}, {"x", "", "17", 1, 2, 3}});
