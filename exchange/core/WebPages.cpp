@@ -175,7 +175,8 @@ std::string HtmlEsc(std::string_view text) {
             out += "&copy;";
             break;
         default:
-            out += c;
+            // A line break or a TAB of a text would cut its cell or its record.
+            out += static_cast<unsigned char>(c) < 32 ? ' ' : c;
         }
     }
     return out;
@@ -276,7 +277,7 @@ std::vector<SiteEntry> ParseContent(std::string_view text) {
 
 std::string ContentText(const std::vector<SiteEntry>& entries) {
     std::string out;
-    for (const SiteEntry& e : titleOrder(entries)) out += e.Code + "," + e.Title + std::string(ChrCrLf);
+    for (const SiteEntry& e : titleOrder(entries)) out += e.Code + "," + CtlToBlanks(e.Title) + std::string(ChrCrLf);
     return out;
 }
 

@@ -26,7 +26,8 @@
 
 namespace tf {
 
-// "&", "<", ">" and '"' as entities, "©" as "&copy;"; every other byte as it stands.
+// "&", "<", ">" and '"' as entities, "©" as "&copy;", every byte below 32 (a line break, a TAB) as
+// a blank; every other byte as it stands.
 std::string HtmlEsc(std::string_view text);
 // A file name for a link or an image: every byte other than letters, digits and "-._~" as %XX.
 std::string UrlName(std::string_view name);
@@ -81,7 +82,8 @@ struct SiteEntry {
 // The lines of _Content.dat: the code before the first comma, the title the rest; lines whose code
 // is not a palette code or repeats an earlier one are passed over.
 std::vector<SiteEntry> ParseContent(std::string_view text);
-// `entries` in title order (upper-cased comparison, equal titles in their order), as the file's text.
+// `entries` in title order (upper-cased comparison, equal titles in their order), as the file's text:
+// one line each, whatever line breaks a title brought in.
 std::string ContentText(const std::vector<SiteEntry>& entries);
 // The site's index page, entries in title order.
 std::string IndexPage(const std::vector<SiteEntry>& entries);

@@ -114,6 +114,26 @@ TEST_F(WebPagesTest, TextsFromFilesShowAsWrittenAndNothingInThemIsExpanded) {
     EXPECT_NE(index.find("<a href=\"./dmc.htm\">" + title + "</a>"), std::string::npos);
 }
 
+TEST_F(WebPagesTest, NoRecordOrCellOfTheSiteHoldsALineBreak) {
+    // Texts as an old palette, stock or site file may hold them, and the same texts with blanks.
+    const auto publish = [&](const std::string& title, const std::string& desc, const std::string& remark,
+                             const std::string& stored) {
+        dir.write("dat/WebDB/_Content.dat", "ANC," + stored + "\r\n");
+        EXPECT_TRUE(writeStock({{"310", {1, 2, 0, remark}}}));
+        PageInput in = input(2);
+        in.Title = title;
+        in.Rows = {{"310\t" + desc, 0x000000}, {"B5200\tSnow", -1}};
+        in.Stock = true;
+        page(in);
+        return std::vector<std::string>{fileText(WebDbDir / "dmc.htm"), fileText(WebDbDir / "index.htm"),
+                                        fileText(WebDbDir / "_Content.dat")};
+    };
+    const std::vector<std::string> evil = publish("Evil\r\nU99,Injected", "line1\r\nline2", "a\nb\x01", "An\rchor");
+    const std::vector<std::string> plain = publish("Evil  U99,Injected", "line1  line2", "a b ", "An chor");
+    EXPECT_EQ(evil, plain);
+    EXPECT_EQ(evil[2], "ANC,An chor\r\nDMC,Evil  U99,Injected\r\n");
+}
+
 TEST_F(WebPagesTest, StockColumnShowsEachRecordOnItsRow) {
     PageInput in = input();
     in.Stock = true;
