@@ -96,12 +96,14 @@ struct HtmlResult {
 };
 
 // Writes the page (and for id 2 the site's table of contents and index, only after the page) into
-// its folder, creating the folder when missing: the thread images first (a failed image gives its
-// row a colour cell), the page, the pictures "background.png" and "logo.png" of WebDir, then the
-// site files; stale thread images of the palette (code + digits + ".bmp") go after the page is
-// written. A _Content.dat that exists but cannot be read, or a code that is not a palette code,
-// writes nothing. A stock file that is missing or refused gives no stock texts. optRealCstr is set to 0.6 while images
-// are rendered and given back exactly, and ThreadBmpOk cleared before and after, on every path.
+// its folder, creating the folder when missing: the thread images first, under pending names (a
+// failed image gives its row a colour cell), the page, the images in their places, the pictures
+// "background.png" and "logo.png" of WebDir, then the site files; stale thread images of the
+// palette (code + digits + ".bmp") go after the page is written. A page that cannot be written
+// leaves none of its images, and those of the page before it as they were. A _Content.dat that
+// exists but cannot be read, or a code that is not a palette code, writes nothing. A stock file
+// that is missing or refused gives no stock texts. optRealCstr is set to 0.6 while images are
+// rendered and given back exactly, and ThreadBmpOk cleared before and after, on every path.
 HtmlResult WritePalPage(const PageInput& in);
 
 } // namespace tf

@@ -242,7 +242,7 @@ TEST_F(WebPagesTest, TheContrastIsGivenBackExactlyAlsoWhenImagesFail) {
 }
 
 TEST_F(WebPagesTest, StaleImagesOfThePaletteGoAndOtherFilesStay) {
-    const char* stale[] = {"dmc1.bmp", "dmc7.bmp", "DMC12.BMP"};
+    const char* stale[] = {"dmc1.bmp", "dmc7.bmp", "DMC12.BMP", "dmc3.bmp.new"};
     const char* kept[] = {"dmcx.bmp", "dmc.bmp", "anc1.bmp", "dmc1.txt", "notes.htm"};
     for (const char* n : stale) dir.write(std::string("tmp/") + n, "old");
     for (const char* n : kept) dir.write(std::string("tmp/") + n, "keep");
@@ -255,6 +255,7 @@ TEST_F(WebPagesTest, StaleImagesOfThePaletteGoAndOtherFilesStay) {
         EXPECT_EQ(fs::exists(TmpDir / "dmc2.bmp"), images);
         EXPECT_FALSE(fs::exists(TmpDir / "dmc7.bmp"));
         EXPECT_FALSE(fs::exists(TmpDir / "DMC12.BMP"));
+        EXPECT_FALSE(fs::exists(TmpDir / "dmc3.bmp.new")) << "left by a page that was never finished";
         for (const char* n : kept) EXPECT_EQ(fileText(TmpDir / n), "keep") << n;
         EXPECT_TRUE(fs::is_directory(TmpDir / "dmc9.bmp"));
     }
@@ -275,7 +276,8 @@ TEST_F(WebPagesTest, ALinkInTheSiteFolderIsReplacedNotFollowed) {
 TEST_F(WebPagesTest, APageThatCannotBeWrittenLeavesTheSiteAsItWas) {
     dir.write("dat/WebDB/_Content.dat", "ANC,Anchor\r\n");
     dir.write("dat/WebDB/index.htm", "old index");
-    dir.write("dat/WebDB/dmc5.bmp", "old image");
+    dir.write("dat/WebDB/dmc1.bmp", "old image 1");
+    dir.write("dat/WebDB/dmc5.bmp", "old image 5");
     // A folder in the page's place cannot be replaced by a file, whoever runs the program.
     fs::create_directories(WebDbDir / "dmc.htm");
     PageInput in = input(2);
@@ -283,9 +285,13 @@ TEST_F(WebPagesTest, APageThatCannotBeWrittenLeavesTheSiteAsItWas) {
     const HtmlResult r = WritePalPage(in);
     EXPECT_FALSE(r.Written);
     EXPECT_EQ(r.Failed, WebDbDir / "dmc.htm");
+    EXPECT_EQ(imageCalls.size(), 2u);
+    // None of the new page's pictures is left, and those of the page before it are as they were.
+    EXPECT_EQ(ListDir(WebDbDir), (std::vector<std::string>{"dmc1.bmp", "dmc5.bmp", "index.htm", "_Content.dat"}));
+    EXPECT_EQ(fileText(WebDbDir / "dmc1.bmp"), "old image 1");
+    EXPECT_EQ(fileText(WebDbDir / "dmc5.bmp"), "old image 5");
     EXPECT_EQ(fileText(WebDbDir / "_Content.dat"), "ANC,Anchor\r\n");
     EXPECT_EQ(fileText(WebDbDir / "index.htm"), "old index");
-    EXPECT_EQ(fileText(WebDbDir / "dmc5.bmp"), "old image");
     EXPECT_EQ(optRealCstr, 0.5f);
 }
 
