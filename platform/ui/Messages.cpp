@@ -151,8 +151,9 @@ std::string MessageText(int kind, std::string_view text) {
     case 27:
         return GetText(0x121B, text.empty() ? std::string_view(QstUpd.Setup) : text);
     case 37:
+    case 42:
         // A path may hold "&": it reaches the box as it stands.
-        return GetText(0x1225, ReplStr("&", "&&", text), {}, {}, {}, true);
+        return GetText(0x1200 + kind, ReplStr("&", "&&", text), {}, {}, {}, true);
     default:
         return GetText(0x1200 + kind, text);
     }
