@@ -1,5 +1,6 @@
 #include "foundation/BinaryIo.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
@@ -129,12 +130,12 @@ bool GetLongLine(BinFile& f, std::string& line) {
     line.clear();
     if (f.eof()) return false;
     const std::string& b = f.bytes();
-    size_t start = f.pos();
-    size_t lf = b.find('\n', start);
-    size_t end = lf == std::string::npos ? b.size() : lf;
+    const size_t start = f.pos();
+    const size_t end = std::min(b.find_first_of("\r\n", start), b.size());
     line.assign(b, start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    f.seek(lf == std::string::npos ? b.size() : lf + 1);
+    size_t next = end;
+    if (next < b.size()) next += b.compare(next, 2, "\r\n") == 0 ? 2 : 1;
+    f.seek(next);
     return true;
 }
 

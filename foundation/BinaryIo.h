@@ -57,8 +57,8 @@ void SkipBinStr(int lenCode, BinFile& f);
 // One line of at most 254 characters ended by CR LF (255 by LF); a longer line yields "" for its
 // first 256 bytes, and a last line without a line feed yields "".
 std::string GetBinLine(BinFile& f);
-// A line of any length, CR LF or LF ended; the last line is read without a line end too. For files
-// of other programs. Returns false at the end of the file.
+// A line of any length, ended by CR LF, by LF or by a lone CR; the last line is read without a line
+// end too. For files of other programs. Returns false at the end of the file.
 bool GetLongLine(BinFile& f, std::string& line);
 
 class BinOut {

@@ -117,6 +117,13 @@ std::string SepToSpace(std::string_view text) {
     return TrimStr(r);
 }
 
+std::string CtlToBlanks(std::string_view text) {
+    std::string r(text);
+    for (char& c : r)
+        if (static_cast<unsigned char>(c) < 32) c = ' ';
+    return r;
+}
+
 std::string SpaceOut(std::string_view text) {
     std::string r;
     for (size_t i = 0; i < text.size(); ++i) {

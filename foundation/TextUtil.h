@@ -41,6 +41,10 @@ std::string PadStr(std::string_view text, int width, int fillCode, bool rightAli
 std::string MkFileName(std::string_view text, int keepLong);
 // Every "," and ";" replaced by a blank, then trimmed.
 std::string SepToSpace(std::string_view text);
+// Every byte below 32 (TAB, CR, LF, NUL and the other control characters) replaced by a blank, as
+// the text boxes do with what is typed or pasted: such a text can neither break a list row at a TAB
+// nor a line of a file.
+std::string CtlToBlanks(std::string_view text);
 // One blank between each two consecutive characters.
 std::string SpaceOut(std::string_view text);
 // 11400 -> "1.14.00": the first digit, the second and third, the last two.

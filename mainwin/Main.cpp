@@ -1,5 +1,6 @@
 #include "mainwin/Main.h"
 
+#include "exchange/core/FileNames.h"
 #include "exchange/core/ReportPage.h"
 #include "foundation/DialogProtocol.h"
 #include "foundation/Folders.h"
@@ -329,7 +330,8 @@ void Main::quitSequence() {
     place.Top = CLng(Top());
     place.Width = CLng(Width());
     place.Height = CLng(Height());
-    WrCfg(place);
+    // The old file stays whole; the user learns that this run's options are lost.
+    if (!WrCfg(place)) ShwMsg(42, PathText(CfgFile));
 
     FadeOutStep(this);
     // The timer continues the fade; without it running the fade would never end, and in any case

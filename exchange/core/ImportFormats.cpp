@@ -280,19 +280,12 @@ void rdEmbird(BinFile& f, const Source&, ImpResult& r) {
     }
 }
 
-void rdSewWhat(BinFile& f, const Source& src, ImpResult& r) {
+// The import reads the file as its preview does: the first non-empty line names the list, the
+// second is the column header.
+void rdSewWhat(BinFile& f, const Source&, ImpResult& r) {
     std::string line;
     std::vector<std::string_view> fields;
     int lineNo = 0;
-    if (src.purpose == ImpPurpose::Import) {
-        // The import takes the name from the file's very first line and ignores the second.
-        if (!GetLongLine(f, line)) throw IoError("no name line");
-        size_t comma = line.find(',');
-        if (comma == std::string::npos) throw IoError("a comma is missing");
-        r.LegendName = r.ImportName = line.substr(0, comma);
-        GetLongLine(f, line);
-        lineNo = 2;
-    }
     while (GetLongLine(f, line)) {
         if (line.empty()) continue;
         splitFields(line, 4, fields);
@@ -386,6 +379,17 @@ void rdWings(BinFile& f, const Source& src, ImpResult& r) {
     }
 }
 
+// Texts of other programs become list rows, palette titles and lines of files: each byte below 32
+// becomes a blank, as in the text boxes.
+void blankControls(ImpResult& r) {
+    r.LegendName = CtlToBlanks(r.LegendName);
+    r.ImportName = CtlToBlanks(r.ImportName);
+    for (PalEntry& e : r.Entries) {
+        e.Ref = CtlToBlanks(e.Ref);
+        e.Desc = CtlToBlanks(e.Desc);
+    }
+}
+
 using Reader = void (*)(BinFile&, const Source&, ImpResult&);
 
 struct Program {
@@ -431,6 +435,8 @@ ImpResult RdImpFile(int code, const fs::path& path, ImpPurpose purpose, std::str
     } catch (const std::length_error&) {
         r.Ok = false;
     }
+    // Also the rows of a reading that failed: the preview shows them.
+    blankControls(r);
     return r;
 }
 

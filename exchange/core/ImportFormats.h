@@ -12,6 +12,11 @@
 // Files over ImpMaxFileSize are refused before they are read; running out of memory is a file that
 // cannot be read.
 //
+// Every byte below 32 (TAB, CR, LF and the other control characters) of a reference, a description
+// or a name becomes a blank, as in the text boxes.
+//
+// The text-line formats end a line at CR LF, at LF and at a lone CR.
+//
 // Colours read from these files are always 0x00BBGGRR or -1 (no colour): negative stored colours
 // become -1, the high byte is dropped and components are held to 0..255, so a foreign colour can
 // never pass for a row code of a list.

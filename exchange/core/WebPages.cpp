@@ -56,6 +56,8 @@ constexpr std::string_view PageFile1 = "TessoraineFloss.htm";
 constexpr std::string_view ContentFile = "_Content.dat";
 constexpr std::string_view IndexFile = "index.htm";
 constexpr std::string_view Pictures[] = {"background.png", "logo.png"};
+// A thread image of the page being made, until the page is written.
+constexpr std::string_view PendingImage = ".new";
 
 std::string quotedLink(std::string_view name) {
     return QuoteStr("./" + UrlName(name), false);
@@ -109,9 +111,11 @@ private:
     float m_contrast;
 };
 
-// A thread image of this palette: the lower-case code, digits and ".bmp" (any case).
+// A thread image of this palette: the lower-case code, digits and ".bmp" (any case), also one left
+// pending by a page that was never finished.
 bool isThreadImage(const std::string& name, std::string_view lowerCode) {
-    const std::string lc = LCase(name);
+    std::string lc = LCase(name);
+    if (lc.ends_with(PendingImage)) lc.resize(lc.size() - PendingImage.size());
     if (lc.size() <= lowerCode.size() + 4 || lc.compare(0, lowerCode.size(), lowerCode) != 0) return false;
     if (lc.compare(lc.size() - 4, 4, ".bmp") != 0) return false;
     return std::all_of(lc.begin() + std::ptrdiff_t(lowerCode.size()), lc.end() - 4,
@@ -175,7 +179,8 @@ std::string HtmlEsc(std::string_view text) {
             out += "&copy;";
             break;
         default:
-            out += c;
+            // A line break or a TAB of a text would cut its cell or its record.
+            out += static_cast<unsigned char>(c) < 32 ? ' ' : c;
         }
     }
     return out;
@@ -276,7 +281,7 @@ std::vector<SiteEntry> ParseContent(std::string_view text) {
 
 std::string ContentText(const std::vector<SiteEntry>& entries) {
     std::string out;
-    for (const SiteEntry& e : titleOrder(entries)) out += e.Code + "," + e.Title + std::string(ChrCrLf);
+    for (const SiteEntry& e : titleOrder(entries)) out += e.Code + "," + CtlToBlanks(e.Title) + std::string(ChrCrLf);
     return out;
 }
 
@@ -333,7 +338,10 @@ HtmlResult WritePalPage(const PageInput& in) {
         const std::optional<StockData> file = ReadStock(GetStkPath(in.Code));
         stock = StockTexts(in.Rows, file ? file->Records : std::vector<StockRecord>());
     }
+    // The thread images are made under pending names and take their places once the page is
+    // written: a page that fails leaves none of them, and the pictures of the page before it stay.
     std::set<std::string> images;
+    const auto pending = [&](const std::string& name) { return dir / (name + std::string(PendingImage)); };
     std::string& body = a[5];
     {
         const ImageOptions imageOptions(in.Images);
@@ -349,7 +357,7 @@ HtmlResult WritePalPage(const PageInput& in) {
                 cell[4] = "?";
             } else {
                 const std::string name = lc + Str(int64_t(i) + 1) + ".bmp";
-                if (in.Images && in.ThreadImage && in.ThreadImage(row.Colour, dir / name)) {
+                if (in.Images && in.ThreadImage && in.ThreadImage(row.Colour, pending(name))) {
                     images.insert(name);
                     cell[4] = "<img src=" + quotedLink(name) + " width=63 height=26/>";
                 } else {
@@ -372,11 +380,17 @@ HtmlResult WritePalPage(const PageInput& in) {
     }
 
     if (!WriteFileAtomic(r.Page, std::string(HtmlDocType()) + FillTpl(PageTpl, a))) {
+        for (const std::string& name : images) fs::remove(pending(name), ec);
         r.Failed = r.Page;
         return r;
     }
     r.Written = true;
-    r.Failed = CopyWebPictures(dir);
+    for (const std::string& name : images) {
+        fs::rename(pending(name), dir / name, ec);
+        if (ec && r.Failed.empty()) r.Failed = dir / name;
+    }
+    const fs::path picture = CopyWebPictures(dir);
+    if (r.Failed.empty()) r.Failed = picture;
     if (in.Id == 2) {
         const fs::path index = WebDbDir / std::string(IndexFile);
         if (!WriteFileAtomic(content, ContentText(site)) && r.Failed.empty()) r.Failed = content;

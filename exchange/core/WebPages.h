@@ -26,7 +26,8 @@
 
 namespace tf {
 
-// "&", "<", ">" and '"' as entities, "©" as "&copy;"; every other byte as it stands.
+// "&", "<", ">" and '"' as entities, "©" as "&copy;", every byte below 32 (a line break, a TAB) as
+// a blank; every other byte as it stands.
 std::string HtmlEsc(std::string_view text);
 // A file name for a link or an image: every byte other than letters, digits and "-._~" as %XX.
 std::string UrlName(std::string_view name);
@@ -81,7 +82,8 @@ struct SiteEntry {
 // The lines of _Content.dat: the code before the first comma, the title the rest; lines whose code
 // is not a palette code or repeats an earlier one are passed over.
 std::vector<SiteEntry> ParseContent(std::string_view text);
-// `entries` in title order (upper-cased comparison, equal titles in their order), as the file's text.
+// `entries` in title order (upper-cased comparison, equal titles in their order), as the file's text:
+// one line each, whatever line breaks a title brought in.
 std::string ContentText(const std::vector<SiteEntry>& entries);
 // The site's index page, entries in title order.
 std::string IndexPage(const std::vector<SiteEntry>& entries);
@@ -94,12 +96,14 @@ struct HtmlResult {
 };
 
 // Writes the page (and for id 2 the site's table of contents and index, only after the page) into
-// its folder, creating the folder when missing: the thread images first (a failed image gives its
-// row a colour cell), the page, the pictures "background.png" and "logo.png" of WebDir, then the
-// site files; stale thread images of the palette (code + digits + ".bmp") go after the page is
-// written. A _Content.dat that exists but cannot be read, or a code that is not a palette code,
-// writes nothing. A stock file that is missing or refused gives no stock texts. optRealCstr is set to 0.6 while images
-// are rendered and given back exactly, and ThreadBmpOk cleared before and after, on every path.
+// its folder, creating the folder when missing: the thread images first, under pending names (a
+// failed image gives its row a colour cell), the page, the images in their places, the pictures
+// "background.png" and "logo.png" of WebDir, then the site files; stale thread images of the
+// palette (code + digits + ".bmp") go after the page is written. A page that cannot be written
+// leaves none of its images, and those of the page before it as they were. A _Content.dat that
+// exists but cannot be read, or a code that is not a palette code, writes nothing. A stock file
+// that is missing or refused gives no stock texts. optRealCstr is set to 0.6 while images are
+// rendered and given back exactly, and ThreadBmpOk cleared before and after, on every path.
 HtmlResult WritePalPage(const PageInput& in);
 
 } // namespace tf

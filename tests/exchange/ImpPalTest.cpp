@@ -214,6 +214,23 @@ TEST_F(ImpPalTest, AFileWithoutEntriesImportsAnEmptyPalette) {
     EXPECT_EQ(DlgResult, -1);
 }
 
+TEST_F(ImpPalTest, ControlCharactersOfAFileReachNeitherThePreviewNorThePalette) {
+    const std::string tdb =
+        TdbFile("PTT1", "Evil\r\nU99,Injected", 2,
+                {{"s", "Desc with\ttab", "TAB\tREF", 1, 2, 3}, {"s", "line1\r\nline2", "7", 0, 0, 0}});
+    auto dlg = open(11, {folder("Pulse/Threads", {{"evil.tdb", tdb}})});
+    EXPECT_EQ(ListRows(dlg->cCol), (std::vector<std::string>{"TAB REF\tDesc with tab", "7\tline1  line2"}));
+    EXPECT_EQ(dlg->eLgd(1).Caption(), GetText(0x7503, "Evil  U99,Injected", "2"));
+    click(dlg->cBtn(1));
+    auto pal = ReadPalette(DatDir / "U00.plx");
+    ASSERT_TRUE(pal);
+    EXPECT_EQ(pal->Title, "@Tajima DG/ML - Evil  U99,Injected");
+    ASSERT_EQ(pal->Entries.size(), 2u);
+    EXPECT_EQ(pal->Entries[0].Ref, "TAB REF");
+    EXPECT_EQ(pal->Entries[0].Desc, "Desc with tab");
+    EXPECT_EQ(pal->Entries[1].Desc, "line1  line2");
+}
+
 TEST_F(ImpPalTest, AListTooLongForAPaletteIsRefusedByItsPreview) {
     std::string many;
     for (int i = 0; i < 32768; ++i) many += chartLine(std::to_string(i), "Big", "d");

@@ -41,6 +41,25 @@ TEST(BinaryIo, LongLinesOfForeignFilesKeepTheirLastLine) {
     EXPECT_FALSE(GetLongLine(f, line));
 }
 
+TEST(BinaryIo, LongLinesEndAtCrLfAtLfAndAtALoneCr) {
+    struct Case {
+        const char* bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a\rb\rc\r", {"a", "b", "c"}},
+        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"a\r\r\nb\n\rc", {"a", "", "b", "", "c"}},
+        {"\r", {""}},
+        {"\n\r\n", {"", ""}},
+    };
+    for (const Case& c : cases) {
+        BinFile f{std::string(c.bytes)};
+        std::vector<std::string> got;
+        for (std::string line; GetLongLine(f, line);) got.push_back(line);
+        EXPECT_EQ(got, c.lines) << c.bytes;
+    }
+}
+
 TEST(BinaryIo, CountedTexts) {
     BinOut out;
     PutBinStr(out, LenStr8, "");

@@ -41,6 +41,7 @@ TEST(TextUtil, FileNamesPaddingAndFormats) {
     EXPECT_EQ(PadStr("abcdef", 3, 32, true), "def");
     EXPECT_EQ(FmtVer(11400), "1.14.00");
     EXPECT_EQ(SepToSpace(" a,b;c "), "a b c");
+    EXPECT_EQ(CtlToBlanks("a\tb\r\nc\0\x1F\x7F\xE9 "s), "a b  c  \x7F\xE9 ");
     EXPECT_EQ(SpaceOut("abc"), "a b c");
     EXPECT_EQ(SpaceOut(""), "");
     EXPECT_EQ(QuoteStr("x", true), "\xABx\xBB");

@@ -186,6 +186,19 @@ TEST_F(MainTest, QuitWritesTheOptionsFileWithTheChoicesMade) {
         EXPECT_NE(cfg.find(line), std::string::npos) << line << " in\n" << cfg;
 }
 
+TEST_F(MainTest, AnOptionsFileThatCannotBeWrittenIsToldAtQuit) {
+    Main& m = start();
+    // A folder in the file's place cannot be replaced by a file, whoever runs the program.
+    fs::create_directories(dat / "TessoraineFloss.cfg");
+    m.cD0Srt.SetListIndex(2);
+    quit();
+    EXPECT_TRUE(Quitting);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], GetText(0x122A, (dat / "TessoraineFloss.cfg").string()));
+    EXPECT_NE(messages[0].find((dat / "TessoraineFloss.cfg").string()), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(dat / "TessoraineFloss.cfg"));
+}
+
 TEST_F(MainTest, PortableModeKeepsTheUsersFilesInTheProgramFolder) {
     dir.write("prg/TessoraineFloss.$$$", "anything");
     palette(prg / "U01.plx", "PLX", "Portable Wools", {{"W1", "Moss", 0x208020}});

@@ -294,18 +294,118 @@ TEST_F(Import, SewWhatProThreadData) {
     EXPECT_EQ(imp.ImportName, "Madeira Rayon");
     EXPECT_EQ(imp.Entries.size(), 2u);
 
-    // A leading empty line: the preview skips it, the import takes it for the name line.
-    ImpResult late = read(10, "e.csv", "\r\n" + file);
-    EXPECT_TRUE(late.Ok);
-    EXPECT_EQ(late.Entries.size(), 2u);
-    EXPECT_FALSE(read(10, "e.csv", "\r\n" + file, ImpPurpose::Import).Ok);
-    // The preview needs four commas in the name and header lines too; the import only a comma.
-    std::string shortHeader = "Name,\r\nID\r\n1,a,1,2,3\r\n";
-    EXPECT_FALSE(read(10, "s.csv", shortHeader).Ok);
-    ImpResult lax = read(10, "s.csv", shortHeader, ImpPurpose::Import);
-    EXPECT_TRUE(lax.Ok);
-    expectEntries(lax, {{"1", "a", 0x030201}});
-    EXPECT_EQ(lax.ImportName, "Name");
+    // The name and header lines need four commas too.
+    EXPECT_FALSE(read(10, "s.csv", "Name,\r\nID\r\n1,a,1,2,3\r\n").Ok);
+}
+
+TEST_F(Import, SewWhatProImportsWhatItsPreviewShows) {
+    const std::string name = "Madeira Rayon,,,,\r\n", header = "ID,NAME,R,G,B\r\n", red = "1001,Red,255,0,0\r\n",
+                      green = "1002,Green,0,255,0\r\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"an empty line before the name line", "\r\n" + name + header + red + green},
+        {"empty lines before and after the name line", "\r\n\r\n" + name + "\r\n" + header + red + "\r\n" + green},
+    };
+    for (const auto& c : cases) {
+        for (ImpPurpose purpose : {ImpPurpose::Preview, ImpPurpose::Import}) {
+            ImpResult r = read(10, "e.csv", c.bytes, purpose);
+            EXPECT_TRUE(r.Ok) << c.what;
+            expectEntries(r, {{"1001", "Red", 0x0000FF}, {"1002", "Green", 0x00FF00}}, c.what);
+            EXPECT_EQ(r.ImportName, "Madeira Rayon") << c.what;
+        }
+    }
+}
+
+TEST_F(Import, LineFormatsEndALineAtCrLfAtLfAndAtALoneCr) {
+    const struct {
+        int code;
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<Want> want;
+        std::string importName;
+    } formats[] = {
+        {9,
+         "chart.txt",
+         {"310,Anchor,Black,0,0,0", "321,Anchor,Red,200,0,0", "", "3865,Anchor,White,250,250,250",
+          "150,Anchor,Rose,170,0,80", "B5200,Anchor,Snow,255,255,255"},
+         {{"310", "Black", 0},
+          {"321", "Red", 0x0000C8},
+          {"3865", "White", 0xFAFAFA},
+          {"150", "Rose", 0x5000AA},
+          {"B5200", "Snow", 0xFFFFFF}},
+         "Anchor"},
+        {10,
+         "m.csv",
+         {"Madeira,,,,", "ID,NAME,R,G,B", "1001,Red,255,0,0", "", "1002,Green,0,255,0"},
+         {{"1001", "Red", 0x0000FF}, {"1002", "Green", 0x00FF00}},
+         "Madeira"},
+        {12,
+         "Poly.thr",
+         {"[ThreadItems]", "1001,10,20,30,Dark, red", "", "1002,0,0,0,N/A"},
+         {{"1001", "Dark  red", 0x1E140A}, {"1002", "", 0}},
+         "Poly"},
+        {15,
+         "Madeira.tch",
+         {"  ,header,,,,,", "1800,x,Bright Red,y,200,10,20", "", "1801,x,Navy,y,0,0,128"},
+         {{"1800", "Bright Red", 0x140AC8}, {"1801", "Navy", 0x800000}},
+         "Madeira"},
+    };
+    for (const auto& f : formats) {
+        for (const char* end : {"\r\n", "\n", "\r"}) {
+            std::string bytes;
+            for (const std::string& l : f.lines) bytes += l + end;
+            const std::string what = std::string(f.name) + " ended by " +
+                                     (end[0] == '\n' ? "LF"
+                                      : end[1]       ? "CR LF"
+                                                     : "CR");
+            for (ImpPurpose purpose : {ImpPurpose::Preview, ImpPurpose::Import}) {
+                ImpResult r = read(f.code, f.name, bytes, purpose);
+                EXPECT_TRUE(r.Ok) << what;
+                expectEntries(r, f.want, what);
+                EXPECT_EQ(r.ImportName, f.importName) << what;
+            }
+        }
+    }
+}
+
+TEST_F(Import, ControlCharactersOfEveryFormatBecomeBlanks) {
+    const std::string tdb =
+        TdbFile("PTT1", "Evil\r\nU99,Injected", 2,
+                {{"s", "Desc with\ttab", "TAB\tREF", 1, 2, 3}, {"s", "line1\r\nline2", "7", 0, 0, 0}});
+    const struct {
+        int code;
+        const char* name;
+        std::string bytes;
+        std::vector<Want> want;
+        std::string importName;
+    } cases[] = {
+        {11, "t.tdb", tdb, {{"TAB REF", "Desc with tab", 0x030201}, {"7", "line1  line2", 0}}, "Evil  U99,Injected"},
+        {8,
+         "p.dat",
+         "\"PAINT=Two\r\nLines\"\r\n\r\n\"Light\r\nBlue\",\"A\t12\",10,20,30\r\n",
+         {{"A 12", "Light  Blue", 0x1E140A}},
+         "Two  Lines"},
+        {6, "k.threads", "\"K 1\t2\",\"a\rb\",3\r\n", {{"1 2", "a b", 3}}, "k"},
+        {1,
+         "c.col",
+         ColFile(70000, "KEY", "My\r\nList", {{"31\t0", "Black\x0B\x1FRose", 1, 2, 3}}),
+         {{"31 0", "Black  Rose", 0x030201}},
+         "My  List"},
+        {3, "r.rng", RngFile("Ran\r\nge", 1, {{"310 Dark\tRed", 0, 0, 0}}), {{"310", "Dark Red", 0}}, "Ran  ge"},
+        {9, "e.txt", "3\t1,Pal\x01,De\x1Bsc,1,2,3\r\n", {{"3 1", "De sc", 0x030201}}, "Pal "},
+    };
+    for (const auto& c : cases) {
+        for (ImpPurpose purpose : {ImpPurpose::Preview, ImpPurpose::Import}) {
+            ImpResult r = read(c.code, c.name, c.bytes, purpose);
+            const std::string what = c.name + std::string(purpose == ImpPurpose::Import ? " import" : " preview");
+            EXPECT_TRUE(r.Ok) << what;
+            expectEntries(r, c.want, what);
+            EXPECT_EQ(r.ImportName, c.importName) << what;
+            for (char ch : r.LegendName) EXPECT_GE(static_cast<unsigned char>(ch), 32u) << what << ": " << r.LegendName;
+        }
+    }
 }
 
 TEST_F(Import, TajimaThreadDatabase) {

@@ -67,6 +67,14 @@ TEST_F(ReportPageTest, ModeTwoContinuesTheSectionOfARepeatedSourceRecord) {
     expectBalanced(page);
 }
 
+TEST_F(ReportPageTest, NoCellOrHeadingHoldsALineBreak) {
+    const std::string evil = ReportPage(
+        logOf({{0, "Evil\r\nU99", "TAB\tREF", "line1\r\nline2", 0}, {1, "An\rchor", "4\n03", "Bl\001ack", 0}}), 1);
+    const std::string plain =
+        ReportPage(logOf({{0, "Evil  U99", "TAB REF", "line1  line2", 0}, {1, "An chor", "4 03", "Bl ack", 0}}), 1);
+    EXPECT_EQ(evil, plain);
+}
+
 TEST_F(ReportPageTest, RowsShowColourReferenceAndDescriptionEscaped) {
     const std::string page = ReportPage(
         logOf({{0, "J&P <coats>", "$1&", "Red ^ \"deep\"", -1}, {1, "A&B \"$5\" ^ \xA9", "1", "x", 0x0080FF}}), 1);

@@ -109,16 +109,17 @@ TEST(RoundTrip, LineBreaksInsideTextsKeepTheRows) {
     rows.AddItem("i\nj\tk\nl", 0x070809);
     rows.AddItem("310\tBlack", 0);
 
-    const std::vector<Want> kept = {{"a\r\nb", "c\r\nd"}, {"e\rf", "g\rh"}, {"i\nj", "k\nl"}, {"310", "Black"}};
+    // The quoted fields of the thread lists carry the line breaks, which the import turns into blanks
+    // as it does for every format.
     const std::vector<Want> blanks = {{"a  b", "c  d"}, {"e f", "g h"}, {"i j", "k l"}, {"310", "Black"}};
     struct LineCase {
         int format, code;
         std::string importName;
         std::vector<Want> want;
     } cases[] = {
-        {4, 6, "Custom", kept},
-        {6, 7, "My__List_of_mine", kept},
-        {7, 13, "My__List_of_mine", kept},
+        {4, 6, "Custom", blanks},
+        {6, 7, "My__List_of_mine", blanks},
+        {7, 13, "My__List_of_mine", blanks},
         {8, 8, "My  List of mine", {{"0", "a  b c  d"}, {"0", "e f g h"}, {"0", "i j k l"}, {"310", "Black"}}},
         {9, 9, "DMC  Cotton of mine", blanks},
         {10, 10, "DMC  Cotton of mine", blanks},

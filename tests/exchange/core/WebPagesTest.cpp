@@ -114,6 +114,26 @@ TEST_F(WebPagesTest, TextsFromFilesShowAsWrittenAndNothingInThemIsExpanded) {
     EXPECT_NE(index.find("<a href=\"./dmc.htm\">" + title + "</a>"), std::string::npos);
 }
 
+TEST_F(WebPagesTest, NoRecordOrCellOfTheSiteHoldsALineBreak) {
+    // Texts as an old palette, stock or site file may hold them, and the same texts with blanks.
+    const auto publish = [&](const std::string& title, const std::string& desc, const std::string& remark,
+                             const std::string& stored) {
+        dir.write("dat/WebDB/_Content.dat", "ANC," + stored + "\r\n");
+        EXPECT_TRUE(writeStock({{"310", {1, 2, 0, remark}}}));
+        PageInput in = input(2);
+        in.Title = title;
+        in.Rows = {{"310\t" + desc, 0x000000}, {"B5200\tSnow", -1}};
+        in.Stock = true;
+        page(in);
+        return std::vector<std::string>{fileText(WebDbDir / "dmc.htm"), fileText(WebDbDir / "index.htm"),
+                                        fileText(WebDbDir / "_Content.dat")};
+    };
+    const std::vector<std::string> evil = publish("Evil\r\nU99,Injected", "line1\r\nline2", "a\nb\x01", "An\rchor");
+    const std::vector<std::string> plain = publish("Evil  U99,Injected", "line1  line2", "a b ", "An chor");
+    EXPECT_EQ(evil, plain);
+    EXPECT_EQ(evil[2], "ANC,An chor\r\nDMC,Evil  U99,Injected\r\n");
+}
+
 TEST_F(WebPagesTest, StockColumnShowsEachRecordOnItsRow) {
     PageInput in = input();
     in.Stock = true;
@@ -222,7 +242,7 @@ TEST_F(WebPagesTest, TheContrastIsGivenBackExactlyAlsoWhenImagesFail) {
 }
 
 TEST_F(WebPagesTest, StaleImagesOfThePaletteGoAndOtherFilesStay) {
-    const char* stale[] = {"dmc1.bmp", "dmc7.bmp", "DMC12.BMP"};
+    const char* stale[] = {"dmc1.bmp", "dmc7.bmp", "DMC12.BMP", "dmc3.bmp.new"};
     const char* kept[] = {"dmcx.bmp", "dmc.bmp", "anc1.bmp", "dmc1.txt", "notes.htm"};
     for (const char* n : stale) dir.write(std::string("tmp/") + n, "old");
     for (const char* n : kept) dir.write(std::string("tmp/") + n, "keep");
@@ -235,6 +255,7 @@ TEST_F(WebPagesTest, StaleImagesOfThePaletteGoAndOtherFilesStay) {
         EXPECT_EQ(fs::exists(TmpDir / "dmc2.bmp"), images);
         EXPECT_FALSE(fs::exists(TmpDir / "dmc7.bmp"));
         EXPECT_FALSE(fs::exists(TmpDir / "DMC12.BMP"));
+        EXPECT_FALSE(fs::exists(TmpDir / "dmc3.bmp.new")) << "left by a page that was never finished";
         for (const char* n : kept) EXPECT_EQ(fileText(TmpDir / n), "keep") << n;
         EXPECT_TRUE(fs::is_directory(TmpDir / "dmc9.bmp"));
     }
@@ -255,7 +276,8 @@ TEST_F(WebPagesTest, ALinkInTheSiteFolderIsReplacedNotFollowed) {
 TEST_F(WebPagesTest, APageThatCannotBeWrittenLeavesTheSiteAsItWas) {
     dir.write("dat/WebDB/_Content.dat", "ANC,Anchor\r\n");
     dir.write("dat/WebDB/index.htm", "old index");
-    dir.write("dat/WebDB/dmc5.bmp", "old image");
+    dir.write("dat/WebDB/dmc1.bmp", "old image 1");
+    dir.write("dat/WebDB/dmc5.bmp", "old image 5");
     // A folder in the page's place cannot be replaced by a file, whoever runs the program.
     fs::create_directories(WebDbDir / "dmc.htm");
     PageInput in = input(2);
@@ -263,9 +285,13 @@ TEST_F(WebPagesTest, APageThatCannotBeWrittenLeavesTheSiteAsItWas) {
     const HtmlResult r = WritePalPage(in);
     EXPECT_FALSE(r.Written);
     EXPECT_EQ(r.Failed, WebDbDir / "dmc.htm");
+    EXPECT_EQ(imageCalls.size(), 2u);
+    // None of the new page's pictures is left, and those of the page before it are as they were.
+    EXPECT_EQ(ListDir(WebDbDir), (std::vector<std::string>{"dmc1.bmp", "dmc5.bmp", "index.htm", "_Content.dat"}));
+    EXPECT_EQ(fileText(WebDbDir / "dmc1.bmp"), "old image 1");
+    EXPECT_EQ(fileText(WebDbDir / "dmc5.bmp"), "old image 5");
     EXPECT_EQ(fileText(WebDbDir / "_Content.dat"), "ANC,Anchor\r\n");
     EXPECT_EQ(fileText(WebDbDir / "index.htm"), "old index");
-    EXPECT_EQ(fileText(WebDbDir / "dmc5.bmp"), "old image");
     EXPECT_EQ(optRealCstr, 0.5f);
 }
 
