@@ -70,6 +70,10 @@ bool sameFolder(const fs::path& a, const fs::path& b) {
     return !a.empty() && a.lexically_normal() == b.lexically_normal();
 }
 
+int16_t userFlag(const std::string& mapPath) {
+    return sameFolder(fs::path(mapPath).parent_path(), DatDir) ? FileInDatDir : 0;
+}
+
 int16_t append(RowList& list, std::vector<FileRec>& arr, int16_t& count, std::string_view text, FileRec rec) {
     arr.resize(size_t(count));
     arr.push_back(std::move(rec));
@@ -188,6 +192,7 @@ void LdMapList(RowList& list, std::vector<FileRec>& arr, int16_t& count, bool fu
             const std::string& title = titleOf(p);
             FileRec rec;
             rec.Name = baseName(p);
+            rec.Flags = userFlag(p);
             append(list, arr, count, fullTitles ? ReplStr(To, t, title) : afterTo(title), std::move(rec));
             continue;
         }
@@ -201,6 +206,8 @@ void LdMapList(RowList& list, std::vector<FileRec>& arr, int16_t& count, bool fu
                                           : afterTo(t2) + " " + GetText(0x1003, afterTo(t1));
             FileRec rec;
             rec.Name = baseName(leg.path) + "\\" + baseName(p2);
+            // A route with a leg of the user's own is no route that comes with the program.
+            rec.Flags = static_cast<int16_t>(userFlag(leg.path) | userFlag(p2));
             append(list, arr, count, text, std::move(rec));
         }
     }

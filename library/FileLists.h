@@ -51,7 +51,8 @@ void LstFiles(RowList& list, const std::filesystem::path& folder, std::string_vi
 // Appends one row per map usable from optCPalette: for each palette of AllPals that may be a target,
 // its direct map, or else one route per middle palette through which both maps exist. Full titles
 // give "source <joining word> target" rows (the map chooser); otherwise the target's name (the
-// "Convert to" box), and the array is restarted (the caller has cleared the list).
+// "Convert to" box), and the array is restarted (the caller has cleared the list). `Flags` holds
+// FileInDatDir for a user map and for a route with a user map as either leg.
 void LdMapList(RowList& list, std::vector<FileRec>& arr, int16_t& count, bool fullTitles);
 
 // "U" and two upper-case hex digits: the first user palette code whose file is not in DatDir; ""
