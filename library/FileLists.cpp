@@ -86,6 +86,10 @@ bool sameFolder(const fs::path& a, const fs::path& b) {
     return !a.empty() && a.lexically_normal() == b.lexically_normal();
 }
 
+int16_t userFlag(const std::string& mapPath) {
+    return sameFolder(fs::path(mapPath).parent_path(), DatDir) ? FileInDatDir : 0;
+}
+
 int16_t append(RowList& list, std::vector<FileRec>& arr, int16_t& count, std::string_view text, FileRec rec) {
     arr.resize(size_t(count));
     arr.push_back(std::move(rec));
@@ -214,6 +218,7 @@ void LdMapList(RowList& list, std::vector<FileRec>& arr, int16_t& count, bool fu
             const TitleParts parts = splitMapTitle(titleOf(p), curTitle);
             FileRec rec;
             rec.Name = baseName(p);
+            rec.Flags = userFlag(p);
             append(list, arr, count, fullTitles ? parts.source + t + parts.target : parts.target, std::move(rec));
             continue;
         }
@@ -227,6 +232,8 @@ void LdMapList(RowList& list, std::vector<FileRec>& arr, int16_t& count, bool fu
                                           : t2.target + " " + GetText(0x1003, t1.target);
             FileRec rec;
             rec.Name = baseName(leg.path) + "\\" + baseName(p2);
+            // A route with a leg of the user's own is no route that comes with the program.
+            rec.Flags = static_cast<int16_t>(userFlag(leg.path) | userFlag(p2));
             append(list, arr, count, text, std::move(rec));
         }
     }

@@ -52,7 +52,8 @@ void LstFiles(RowList& list, const std::filesystem::path& folder, std::string_vi
 // its direct map, or else one route per middle palette through which both maps exist. Full titles
 // give "source <joining word> target" rows (the map chooser); otherwise the target's name (the
 // "Convert to" box), and the array is restarted (the caller has cleared the list). A map title is
-// split after its source palette's title, which may hold " to " itself.
+// split after its source palette's title, which may hold " to " itself. `Flags` holds FileInDatDir
+// for a user map and for a route with a user map as either leg.
 void LdMapList(RowList& list, std::vector<FileRec>& arr, int16_t& count, bool fullTitles);
 
 // "U" and two upper-case hex digits: the first user palette code whose file is not in DatDir; ""

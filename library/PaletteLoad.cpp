@@ -148,10 +148,16 @@ std::optional<StagedPalette> StagePalette(const fs::path& path, bool useDefName)
     st.Order.resize(n);
     std::iota(st.Order.begin(), st.Order.end(), 0u);
     // The sort texts (key, TAB, description), back to back in one buffer: few allocations, and a
-    // sort that reads memory in order.
+    // sort that reads memory in order. Each is compared in two parts, its head first: by name the
+    // head is the key's description part, so that a name comes before its longer forms ("Sierra"
+    // before "Sierra Very Light") whatever the "^" after it would give; otherwise the whole text.
     const bool sorted = optSortRefs != 0;
+    const bool byName = optSortRefs == 2;
+    struct SortText {
+        uint32_t at, head, size;
+    };
     std::string sortBuf;
-    std::vector<std::pair<uint32_t, uint32_t>> sortAt;
+    std::vector<SortText> sortAt;
     if (sorted) sortAt.reserve(n);
     for (PalEntry& e : st.Entries) {
         if (e.Desc.empty() && useDefName) e.Desc = NoNameTxt;
@@ -159,18 +165,25 @@ std::optional<StagedPalette> StagePalette(const fs::path& path, bool useDefName)
         std::string shown = XpdAbbrv(e.Desc);
         if (sorted) {
             size_t at = sortBuf.size();
-            sortBuf.append(MkSortKey(e.Ref, e.Desc, e.Colour)).append(1, ChrTab).append(shown);
-            sortAt.emplace_back(static_cast<uint32_t>(at), static_cast<uint32_t>(sortBuf.size() - at));
+            std::string key = MkSortKey(e.Ref, e.Desc, e.Colour);
+            sortBuf.append(key).append(1, ChrTab).append(shown);
+            const size_t size = sortBuf.size() - at;
+            // A by-name key is the description part, "^" and the reference.
+            const size_t head = byName ? key.size() - 1 - e.Ref.size() : size;
+            sortAt.push_back({static_cast<uint32_t>(at), static_cast<uint32_t>(head), static_cast<uint32_t>(size)});
         }
         e.Desc = std::move(shown);
     }
     if (!sorted) return st;
     for (char& ch : sortBuf) ch = UCaseChr(ch);
     const std::string_view all = sortBuf;
-    auto sortText = [&](uint32_t i) { return all.substr(sortAt[i].first, sortAt[i].second); };
+    auto compare = [&](uint32_t a, uint32_t b) {
+        const SortText &x = sortAt[a], &y = sortAt[b];
+        if (int c = CompareBytes(all.substr(x.at, x.head), all.substr(y.at, y.head))) return c < 0;
+        return CompareBytes(all.substr(x.at + x.head, x.size - x.head), all.substr(y.at + y.head, y.size - y.head)) < 0;
+    };
     // Rows whose sort texts are equal keep their file order.
-    std::stable_sort(st.Order.begin(), st.Order.end(),
-                     [&](uint32_t a, uint32_t b) { return CompareBytes(sortText(a), sortText(b)) < 0; });
+    std::stable_sort(st.Order.begin(), st.Order.end(), compare);
     return st;
 }
 

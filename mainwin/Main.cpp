@@ -257,10 +257,16 @@ void Main::Form_Activate() {
     MvMouseTo(cBtn(0));
 
     if (!Initialised) {
+        // The loads let events run while the window is half filled: until the remembered palette
+        // and map are chosen, the buttons, the items and the keys open nothing and Quit does not
+        // begin.
+        m_starting = true;
+        BusyGuard busy(m_dialogBusy);
         LdPalLists(-1);
         cD0Tim.SetEnabled(true);
         SelMap(0);
         Initialised = true;
+        m_starting = false;
     }
     if (StartSwitch != 0) {
         const int kind = 10 + StartSwitch;
@@ -307,8 +313,9 @@ void Main::Form_KeyDown(int& KeyCode, int Shift) {
 
 void Main::quitSequence() {
     // The sequence lets events run (the fade, the pause): a second Quit or a close request that
-    // arrives meanwhile must not start it again.
-    if (m_quitRuns > 0) return;
+    // arrives meanwhile must not start it again. Nor does one start it while the first activation
+    // fills the window: the options file would keep a half-made choice.
+    if (m_quitRuns > 0 || m_starting) return;
     ++m_quitRuns;
     // From here on the buttons and menus do nothing: what they changed would not reach the options
     // file, which is written below.

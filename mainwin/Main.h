@@ -213,9 +213,11 @@ private:
     // The window's own font at the lists' size: what right-aligned texts and blanks are measured in.
     QFont m_textFont;
     int m_quitRuns = 0;
-    // A dialog or the update sequence is running, or the quit sequence has begun: other buttons and
-    // items do nothing meanwhile.
+    // A dialog or the update sequence is running, the first activation is filling the window, or
+    // the quit sequence has begun: other buttons and items do nothing meanwhile.
     bool m_dialogBusy = false;
+    // The first activation is filling the window.
+    bool m_starting = false;
     bool m_palLoading = false;
     bool m_palReloadAgain = false;
     bool m_reloadKeepsRef = false;

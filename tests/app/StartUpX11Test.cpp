@@ -1,6 +1,7 @@
 // The built program, started again and again on an X display of its own (Xvfb without a window
 // manager, the xcb platform), with a fresh home each time: every start opens a window that answers
-// a click (the "+" menu opens), prints no warning of Qt's about its main thread, and ends at Quit,
+// clicks on "+" from the moment it maps (its menu opens, once the window is filled), prints no
+// warning of Qt's about its main thread, and ends at Quit,
 // with no session bus, with a bus address that names none, and with a running bus. A fault that
 // shows in one start of five is missed by 40 starts about once in ten thousand runs. Skipped where
 // Xvfb is missing; TF_START_PROGRAM names another build of the program to start instead.
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +34,8 @@ namespace {
 constexpr int Starts = 40;
 // Generous, for a build with sanitizers on a busy machine: a start that fails does not answer at all.
 constexpr double MapTimeoutMs = 30000, AnswerTimeoutMs = 20000, QuitTimeoutMs = 20000;
+// A click on "+" that opens no menu within this time is made again.
+constexpr double RetryMs = 1000;
 constexpr uint8_t LeftButton = 1;
 constexpr xcb_keysym_t EscapeSym = 0xff1b;
 
@@ -124,24 +128,39 @@ public:
     }
 
 private:
-    // Clicks "+" and checks that its menu opens, closes the menu with Esc and clicks Quit.
+    // Clicks "+" as soon as the window maps, while the program may still be filling it, and again
+    // each second until its menu opens; closes the menu with Esc and clicks Quit.
     std::optional<std::string> answer(pid_t pid) {
         const xcb_window_t window = m_watch.WaitForMap(pid, MapTimeoutMs);
         if (window == XCB_NONE) return "no window";
-        // Once the window is active the program moves the pointer to the middle of Quit; "+" lies on
-        // the same row, as far from the left edge as Quit (900 twips wide) from the right one.
-        const std::optional<xcb_point_t> quit = pointerIn(window, AnswerTimeoutMs);
-        if (!quit) return "the pointer never went to Quit";
-        const int width = windowWidth(window), margin = width - quit->x - 30;
-        const xcb_point_t plus{int16_t(margin + 12), quit->y};
-        click(window, plus);
-        xcb_window_t menu = XCB_NONE;
-        while ((menu = m_watch.WaitForMap(pid, AnswerTimeoutMs, true)) != XCB_NONE && !isMenu(menu)) {
+        bool menu = false;
+        for (double waited = 0; !menu && waited < AnswerTimeoutMs; waited += RetryMs) {
+            click(window, bottomRow(window, false));
+            menu = waitForMenu(pid, RetryMs) != XCB_NONE;
         }
-        if (menu == XCB_NONE) return "no \"+\" menu at a click";
+        if (!menu) return "no \"+\" menu at a click";
         press(m_escape);
-        click(window, *quit);
+        click(window, bottomRow(window, true));
         return std::nullopt;
+    }
+
+    // The middle of "+" (at the left) or of Quit (at the right) on the window's bottom row: both
+    // 345 twips (23 pixels) high with their tops 465 twips above the bottom, "+" 375 twips wide and
+    // Quit 900, each a margin of a 64th of the window's larger side in from its edge.
+    xcb_point_t bottomRow(xcb_window_t window, bool quit) {
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c(), xcb_get_geometry(c(), window), nullptr);
+        const int width = g ? g->width : 0, height = g ? g->height : 0;
+        std::free(g);
+        const int margin = (std::max(width, height) + 32) / 64;
+        return {int16_t(quit ? width - margin - 30 : margin + 12), int16_t(height - 20)};
+    }
+
+    // The next menu of `pid` to map within `ms`, or XCB_NONE.
+    xcb_window_t waitForMenu(pid_t pid, double ms) {
+        xcb_window_t menu = XCB_NONE;
+        while ((menu = m_watch.WaitForMap(pid, ms, true)) != XCB_NONE && !isMenu(menu)) {
+        }
+        return menu;
     }
 
     bool endsWithin(pid_t pid, double ms) {
@@ -150,29 +169,6 @@ private:
             ::usleep(20000);
         }
         return false;
-    }
-
-    // Where the pointer lies in `window` once it has left the screen's corner, where each start
-    // leaves it, and come to rest.
-    std::optional<xcb_point_t> pointerIn(xcb_window_t window, double ms) {
-        std::optional<xcb_point_t> last;
-        for (double waited = 0; waited < ms; waited += 100) {
-            xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(c(), xcb_query_pointer(c(), window), nullptr);
-            std::optional<xcb_point_t> at;
-            if (r && (r->root_x != 0 || r->root_y != 0)) at = xcb_point_t{r->win_x, r->win_y};
-            std::free(r);
-            if (at && last && at->x == last->x && at->y == last->y) return at;
-            last = at;
-            ::usleep(100000);
-        }
-        return std::nullopt;
-    }
-
-    int windowWidth(xcb_window_t window) {
-        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c(), xcb_get_geometry(c(), window), nullptr);
-        const int width = g ? g->width : 0;
-        std::free(g);
-        return width;
     }
 
     // Tooltips too bypass the window manager; the program's menus say they are normal windows.

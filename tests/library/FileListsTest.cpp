@@ -236,14 +236,32 @@ TEST_F(FileListsTest, LdMapListRoutes) {
          {"@AAA-BBB", "BBB-CCC"},
          true,
          {{"BBB-title", "CCC-title" + via("BBB-title")}, {"@AAA-BBB", "@AAA-BBB\\BBB-CCC"}, {0, 0}}},
+        // A key with "+" in front is the user's map in the data folder; a route with one of them as
+        // either leg is the user's own too.
+        {"the user's maps and routes are flagged as such",
+         {"+AAA-BBB", "BBB-CCC", "AAA-DDD", "+DDD-EEE", "AAA-CCC"},
+         false,
+         {{"BBB-title", "CCC-title", "DDD-title", "EEE-title" + via("DDD-title")},
+          {"AAA-BBB", "AAA-CCC", "AAA-DDD", "AAA-DDD\\DDD-EEE"},
+          {FileInDatDir, 0, 0, FileInDatDir}}},
+        {"a route through a user's first leg",
+         {"+AAA-BBB", "BBB-CCC"},
+         false,
+         {{"BBB-title", "CCC-title" + via("BBB-title")},
+          {"AAA-BBB", "AAA-BBB\\BBB-CCC"},
+          {FileInDatDir, FileInDatDir}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(MapDir);
         fs::create_directory(MapDir);
-        for (const std::string& key : c.maps) {
+        for (const std::string& f : ListDir(DatDir))
+            if (FileNameMatch(f, "*.mpx")) fs::remove(DatDir / f);
+        for (std::string key : c.maps) {
+            const bool own = key[0] == '+';
+            if (own) key.erase(0, 1);
             std::string src = key.substr(key[0] == '@' ? 1 : 0, 3), dst = key.substr(key.size() - 3);
-            map(MapDir, key, src + "-title to " + dst + "-title");
+            map(own ? DatDir : MapDir, key, src + "-title to " + dst + "-title");
         }
         optRevrsMap = c.revrs;
         ResetMapLookup();
@@ -257,6 +275,7 @@ TEST_F(FileListsTest, LdMapListRoutes) {
         Listed got = listed(list, arr, count);
         EXPECT_EQ(c.want.rows, got.rows);
         EXPECT_EQ(c.want.names, got.names);
+        EXPECT_EQ(c.want.flags, got.flags);
     }
 }
 

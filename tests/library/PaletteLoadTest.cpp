@@ -101,6 +101,23 @@ TEST_F(Loading, UnnamedEntriesKeepFileOrderInDescriptionOrder) {
     EXPECT_EQ(MkSortKey("y", "", 0), "_0001^y");
 }
 
+// As in a dictionary: a name comes before its longer forms, whatever its reference; equal names go
+// by reference.
+TEST_F(Loading, ByNameAShortNameComesBeforeItsLongerForms) {
+    optSortRefs = 2;
+    fs::path p = palette("U00", {{"1", "Sierra Very Light", 1},
+                                 {"2", "Slate Blue Light", 2},
+                                 {"3", "Sierra", 3},
+                                 {"4", "slate blue", 4},
+                                 {"0", "Sierra", 5},
+                                 {"5", "Sierra-Dark", 6},
+                                 {"A B", "Red", 7},
+                                 {"A", "Red", 8},
+                                 {"6", "Red^x", 9}});
+    LdPal(list, p, "", "", true, false);
+    EXPECT_EQ(refs(), (std::vector<std::string>{"A", "A B", "6", "0", "3", "1", "5", "4", "2"}));
+}
+
 TEST_F(Loading, ReferenceIndexFindsEveryReferenceAndBothCases) {
     fs::path p = palette("U00", {{"b2", "", 0}, {"B1", "", 0}, {"a3", "", 0}});
     LdPal(list, p, "", "", true, false);

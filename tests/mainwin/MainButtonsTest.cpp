@@ -585,6 +585,69 @@ TEST_F(MainButtonsTest, NothingOpensOnceTheQuitSequenceHasBegun) {
     EXPECT_TRUE(opened.empty());
 }
 
+// A user who clicks as soon as the window shows: the first activation lets events run while it lists
+// the palettes and chooses the remembered ones, and what arrives meanwhile opens nothing on the
+// half-filled window. Once it is done, "+" opens its menu over the whole window.
+TEST_F(MainButtonsTest, NothingOpensUntilTheFirstActivationHasFilledTheWindow) {
+    options([] {
+        optCPalette = "DMC";
+        optCMapping = "DMC-ANC";
+    });
+    int shown = 0;
+    for (auto entry : {&MainDialogs::Options, &MainDialogs::Web, &MainDialogs::Info, &MainDialogs::Maps,
+                       &MainDialogs::Pals, &MainDialogs::UsrPal, &MainDialogs::UsrMap, &MainDialogs::UsrStk,
+                       &MainDialogs::FndRef, &MainDialogs::ImpPal, &MainDialogs::ExpPal})
+        Dialogs.*entry = [&] { ++shown; };
+    // Any menu or window that opens is noted with what the window showed then, and closed.
+    struct Opened {
+        bool menu, palettes, map;
+    };
+    std::vector<Opened> seen;
+    main = std::make_unique<Main>();
+    Main& m = *main;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* menu = QApplication::activePopupWidget();
+        QWidget* window = QApplication::activeModalWidget();
+        if (!menu && (!window || window == &m)) return;
+        seen.push_back({menu != nullptr, m.cD0Frm.widget()->isEnabled() && m.cD0Frm.ListIndex() >= 0,
+                        m.cD0To.ListIndex() >= 0 && m.m_mr(6).Enabled()});
+        (menu ? menu : window)->hide();
+    });
+    closer.start(5);
+    bool during = false;
+    m.Show();
+    // Posted after the activation that Show posts: it runs inside the activation's first wait.
+    QMetaObject::invokeMethod(
+        &m,
+        [&] {
+            during = !Initialised;
+            for (int b : {5, 1, 2, 3, 4, 6, 0}) m.cBtn(b).SetValue(true);
+            for (int i : {0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 15}) item(i);
+            emit m.m_mri(0).Click();
+            emit m.m_mrx(0).Click();
+            emit m.m_mrh(0).Click();
+            QTest::keyClick(&m, Qt::Key_F10, Qt::AltModifier);
+            QTest::keyClick(&m, Qt::Key_Escape);
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(WaitUntil([] { return Initialised; }));
+    QTest::qWait(50);
+    EXPECT_TRUE(during) << "the clicks came after the first activation";
+    EXPECT_EQ(seen.size(), 0u) << (seen.empty() || seen[0].menu ? "a menu" : "a window") << " opened";
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(m.isVisible()) << "Quit began on the half-filled window";
+    EXPECT_EQ(palName(), "DMC Cotton");
+    EXPECT_EQ(mapName(), "DMC-ANC");
+
+    seen.clear();
+    m.cBtn(5).SetValue(true);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].menu);
+    EXPECT_TRUE(seen[0].palettes);
+    EXPECT_TRUE(seen[0].map);
+}
+
 TEST_F(MainButtonsTest, StockEditorSetsTheStockFlag) {
     Main& m = start();
     choosePalette("My Silks");

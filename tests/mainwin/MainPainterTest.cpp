@@ -233,9 +233,20 @@ TEST_F(MainPainter, FlagsTellShippedFromTheUsersOwnAndShowTheStock) {
     EXPECT_EQ(m.cD0Flg(0).ToolTipText(), tip(0x0021));
     EXPECT_FALSE(m.cD0Flg(2).Visible());
     ASSERT_TRUE(m.cD0Flg(1).Visible());
-    const bool userMap = ToMaps.at(size_t(m.cD0To.ItemData(m.cD0To.ListIndex()))).Flags & FileInDatDir;
-    EXPECT_EQ(m.cD0Flg(1).Picture(), strip.copy(userMap ? 10 : 0, 0, 10, 9));
-    EXPECT_EQ(m.cD0Flg(1).ToolTipText(), tip(userMap ? 0x0012 : 0x0022));
+    // The shipped map to Anchor and the user's own map to My Silks, listed as maps of the palette
+    // and as the maps "Deduce" works out.
+    for (int deduce : {0, 1}) {
+        m.cD0Opt(4).SetValue(deduce);
+        for (const auto& [target, user] : {std::pair{"Anchor Cotton", false}, std::pair{"My Silks", true}}) {
+            SCOPED_TRACE(std::string(target) + (deduce ? ", deduced" : ""));
+            const int row = m.cD0To.Find(target);
+            ASSERT_GE(row, 0);
+            m.cD0To.SetListIndex(row);
+            EXPECT_EQ(m.cD0Flg(1).Picture(), strip.copy(user ? 10 : 0, 0, 10, 9));
+            EXPECT_EQ(m.cD0Flg(1).ToolTipText(), tip(user ? 0x0012 : 0x0022));
+        }
+    }
+    m.cD0Opt(4).SetValue(0);
 
     choose("My Silks");
     EXPECT_EQ(m.cD0Flg(0).Picture(), strip.copy(10, 0, 10, 9));

@@ -155,22 +155,27 @@ TEST_F(WebPagesTest, StockColumnShowsEachRecordOnItsRow) {
 }
 
 TEST_F(WebPagesTest, StockTextsNeedAStateAUnitAndAQuantityInRange) {
+    // Plain values in the table and the record made from them: at -O3 GCC takes the clean-up of an
+    // array of records holding strings for a read of uninitialised memory, and warns.
     struct Case {
-        StkRec e;
-        std::string want;
+        uint8_t have;
+        float qty;
+        uint8_t unit;
+        const char *remark, *want;
     };
-    const Case cases[] = {
-        {{1, 3, 0, ""}, "In stock 3"},
-        {{5, 0.25f, 0, "x"}, "Lent 0.25|x"},
-        {{1, 1, 1, ""}, "In stock 1 skein"},
-        {{0, 3, 0, ""}, ""},
-        {{6, 3, 0, ""}, ""},
-        {{1, 3, 9, ""}, ""},
-        {{1, 0, 0, "x"}, ""},
-        {{1, -2, 0, ""}, ""},
+    static constexpr Case cases[] = {
+        {1, 3, 0, "", "In stock 3"},
+        {5, 0.25f, 0, "x", "Lent 0.25|x"},
+        {1, 1, 1, "", "In stock 1 skein"},
+        {0, 3, 0, "", ""},
+        {6, 3, 0, "", ""},
+        {1, 3, 9, "", ""},
+        {1, 0, 0, "x", ""},
+        {1, -2, 0, "", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(StockText(c.e), c.want) << int(c.e.Have) << " " << c.e.Qty << " " << int(c.e.Unit);
+        EXPECT_EQ(StockText(StkRec{c.have, c.qty, c.unit, c.remark}), c.want)
+            << int(c.have) << " " << c.qty << " " << int(c.unit);
 }
 
 TEST_F(WebPagesTest, StockRowsAreFoundInTheListsOwnRows) {
