@@ -401,7 +401,10 @@ TEST_F(MainButtonsTest, UpdateSequence) {
         };
         Dialogs.KeepSetup = [&](const fs::path& setup) {
             keptFiles.push_back(setup);
-            return setup == TmpDir / c.setup && c.md5 == digest ? dir / "Downloads" / c.setup : fs::path();
+            SetupKept kept;
+            kept.Verified = setup == TmpDir / c.setup && c.md5 == digest;
+            if (kept.Verified) kept.Path = dir / "Downloads" / c.setup;
+            return kept;
         };
         if (c.auto_) {
             AutoUpdChk = true;
@@ -434,6 +437,7 @@ TEST_F(MainButtonsTest, TheUpdateCheckSaysWhatItFoundAndKeepsNoRefusedSetup) {
     }
     const std::string setup = "TessoraineFloss-1.15.00-setup.exe";
     const QByteArray setupBytes = "MZ a setup of version 1.15.00";
+    dir.write("setup.bin", setupBytes.toStdString());
     server.answer(setup, {.body = setupBytes});
     const auto list = [&](int32_t version, const std::string& md5) {
         return test::Answer{
@@ -453,7 +457,13 @@ TEST_F(MainButtonsTest, TheUpdateCheckSaysWhatItFoundAndKeepsNoRefusedSetup) {
         {"a list offering nothing newer", false, list(11300, std::string(32, 'A')), false, 28},
         {"a setup whose record gives no digest", false, list(11500, ""), false, 29},
         {"a setup with another digest", false, list(11500, std::string(32, 'A')), false, 29},
+        {"a right setup that the downloads folder cannot take", false, list(11500, GetFileMD5(dir / "setup.bin")),
+         false, 52},
     };
+    // The downloads folder lies below a regular file: no folder can be made there.
+    const fs::path downloads = dir / "blocker/Downloads";
+    dir.write("blocker", "a file");
+    dir.write("cfg/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + downloads.string() + "\"\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetAll();
@@ -470,8 +480,8 @@ TEST_F(MainButtonsTest, TheUpdateCheckSaysWhatItFoundAndKeepsNoRefusedSetup) {
         m.cBtn(3).SetValue(true);
         AutoUpdChk = false;
         const std::string tried = "http://" + UpdSite + "/_updates.dat";
-        EXPECT_EQ(c.message ? std::vector<std::string>{MessageText(c.message, c.message == 39 ? tried : "")}
-                            : std::vector<std::string>{},
+        const std::string named = c.message == 39 ? tried : c.message == 52 ? QuoteStr(PathText(downloads), true) : "";
+        EXPECT_EQ(c.message ? std::vector<std::string>{MessageText(c.message, named)} : std::vector<std::string>{},
                   messages);
         EXPECT_FALSE(fs::exists(TmpDir / setup));
         main.reset();
