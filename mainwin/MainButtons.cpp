@@ -214,7 +214,14 @@ void Main::updateSequence() {
         repaint();
     };
     UpdateFound found;
-    if (!Dialogs.ChkUpdate || !Dialogs.ChkUpdate(found)) {
+    bool offered = false;
+    if (Dialogs.ChkUpdate) {
+        // The check may wait long for its server: the busy pointer shows meanwhile, also over the
+        // controls that have a pointer of their own.
+        const BusyPointer busy;
+        offered = Dialogs.ChkUpdate(found);
+    }
+    if (!offered) {
         // Without a list read there is no news of a version: the check could not be made.
         if (!AutoUpdChk) ShwMsg(found.ListRead ? 28 : 39, found.List);
         return;

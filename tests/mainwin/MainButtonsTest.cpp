@@ -29,6 +29,9 @@
 #include "tests/UpdateListFile.h"
 #include "tests/mainwin/FixtureFiles.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -485,6 +488,49 @@ TEST_F(MainButtonsTest, TheUpdateCheckSaysWhatItFoundAndKeepsNoRefusedSetup) {
                   messages);
         EXPECT_FALSE(fs::exists(TmpDir / setup));
         main.reset();
+    }
+}
+
+TEST_F(MainButtonsTest, TheBusyPointerShowsOverEveryControlFromTheCheckToItsAnswer) {
+    const auto pointer = [] {
+        const QCursor* c = QGuiApplication::overrideCursor();
+        return c ? c->shape() : Qt::BitmapCursor;
+    };
+    struct Case {
+        const char* what;
+        bool automatic, offered;
+    } cases[] = {
+        {"asked for, nothing newer", false, false},
+        {"asked for, an offer", false, true},
+        {"the check at start-up, an offer", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Main& m = start();
+        std::vector<Qt::CursorShape> during, atAnswer;
+        Dialogs.Info = [] { DlgResult = -2; };
+        Dialogs.ChkUpdate = [&](UpdateFound& f) {
+            during.push_back(pointer());
+            f.ListRead = true;
+            return c.offered;
+        };
+        QstPromptHook = [&](const std::string&, bool) {
+            atAnswer.push_back(pointer());
+            return int16_t(0);
+        };
+        if (c.automatic) {
+            AutoUpdChk = true;
+            DlgResult = -2;
+        }
+        m.cBtn(3).SetValue(true);
+        AutoUpdChk = false;
+        EXPECT_EQ(during, std::vector<Qt::CursorShape>{Qt::WaitCursor});
+        // The answer (the offer, or "nothing newer") shows the box's own pointer.
+        EXPECT_EQ(atAnswer, std::vector<Qt::CursorShape>{Qt::BitmapCursor});
+        EXPECT_EQ(pointer(), Qt::BitmapCursor);
+        main.reset();
+        resetAll();
+        StartDirs = {prg, dir / "app", dir / "tmp"};
     }
 }
 
