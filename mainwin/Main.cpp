@@ -346,7 +346,13 @@ void Main::quitSequence() {
     if (cD0Tim.Enabled()) waitUntil([] { return FadeAlpha <= 90; }, 1000);
     cD0Tim.SetEnabled(false);
     SetWindowState(1);
-    if (reportWritten) OpenInBrowser((WebDbDir / "Report.htm").string());
+    const std::string report = (WebDbDir / "Report.htm").string();
+    if (reportWritten && !OpenInBrowser(report, false)) {
+        // The message would stand over a minimised, faded window: the window comes back for it.
+        SetWindowState(0);
+        ClrAlpha(this);
+        ShwNoBrowser(report);
+    }
     WaitSecs(0.2f);
     Quitting = true;
     // Unloaded from the event loop: the sequence may run inside a close request or an Unload,

@@ -215,7 +215,14 @@ void Main::updateSequence() {
         repaint();
     };
     UpdateFound found;
-    if (!Dialogs.ChkUpdate || !Dialogs.ChkUpdate(found)) {
+    bool offered = false;
+    if (Dialogs.ChkUpdate) {
+        // The check may wait long for its server: the busy pointer shows meanwhile, also over the
+        // controls that have a pointer of their own.
+        const BusyPointer busy;
+        offered = Dialogs.ChkUpdate(found);
+    }
+    if (!offered) {
         // Without a list read there is no news of a version: the check could not be made.
         if (!AutoUpdChk) ShwMsg(found.ListRead ? 28 : 39, found.List);
         return;
@@ -253,13 +260,15 @@ void Main::updateSequence() {
     setUpdText(GetText(0x1007, "0"));
     // The setup is never started here: once its digest is checked it is kept in the user's
     // downloads folder, and the message names it.
-    // KeepSetup also deletes a setup it refuses, one whose record gives no digest among them.
-    const fs::path kept = Dialogs.KeepSetup ? Dialogs.KeepSetup(dest) : fs::path();
+    // KeepSetup also refuses a setup whose record gives no digest.
+    const SetupKept kept = Dialogs.KeepSetup ? Dialogs.KeepSetup(dest) : SetupKept();
     hidePanel();
-    if (kept.empty())
+    if (!kept.Verified)
         ShwMsg(29);
+    else if (kept.Path.empty())
+        ShwMsg(52, QuoteStr(PathText(kept.Dir), true));
     else
-        ShwMsg(38, QuoteStr(PathText(kept), true));
+        ShwMsg(38, QuoteStr(PathText(kept.Path), true));
 }
 
 void Main::setUpdText(const std::string& text) {

@@ -25,6 +25,7 @@
 #include "foundation/DialogProtocol.h"
 #include "foundation/RowList.h"
 #include "platform/ui/FormUtil.h"
+#include "settings/core/UpdateList.h"
 
 #include <filesystem>
 #include <functional>
@@ -51,9 +52,9 @@ struct MainDialogs {
     // Downloads `url` to `dest`, with progress in DnlLabel when `showProgress`; lets events run after
     // every read. True when `dest` exists afterwards.
     std::function<bool(const std::string& url, const std::filesystem::path& dest, bool showProgress)> DnlFile;
-    // Keeps a verified setup for the user (it is never opened or run here): the path it was kept
-    // at, "" when it fails its digest or cannot be kept.
-    std::function<std::filesystem::path(const std::filesystem::path& setup)> KeepSetup;
+    // Keeps a verified setup for the user (it is never opened or run here): whether its digest
+    // was right, and the path it was kept at ("" when it was refused or could not be stored).
+    std::function<SetupKept(const std::filesystem::path& setup)> KeepSetup;
     // Writes an HTML page of the current palette: 1 its page, 2 its page in the local site.
     std::function<void(int mode)> MkHtml;
 };

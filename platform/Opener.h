@@ -11,7 +11,13 @@ namespace tf {
 // When set, OpenUrl calls it instead of the desktop; its result is OpenUrl's.
 inline std::function<bool(const QUrl&)> OpenUrlHook;
 
-// True when the desktop accepted the address. Callers decide what may be opened.
+// How long OpenUrl waits for the desktop's opener (xdg-open) to report a failure. An opener that
+// still runs then has started a program that shows the address and is left to run.
+inline int OpenerWaitMs = 2000;
+
+// True when the desktop accepted the address: its opener started and did not end in failure within
+// OpenerWaitMs (the window's events are painted meanwhile; the user's input waits). Without
+// xdg-open, Qt's own search for a browser decides. Callers decide what may be opened.
 bool OpenUrl(const QUrl& url);
 
 } // namespace tf

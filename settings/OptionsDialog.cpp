@@ -492,6 +492,8 @@ void Options::DrwLckLed() {
 
 void Options::repaint() {
     IniForm(*this);
+    // The preview's box keeps the colour it was cleared with: lay the thread on the new one.
+    cPrv.Cls();
     DrwLckLed();
 }
 

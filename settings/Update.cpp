@@ -120,28 +120,28 @@ void DnlAbort() {
     }
 }
 
-fs::path KeepSetup(const fs::path& path) {
+SetupKept KeepSetup(const fs::path& path) {
+    SetupKept result;
     std::error_code ec;
-    if (!IsMD5Text(UpdMD5) || !IsBareName(UpdSetup) || GetFileMD5(path) != UpdMD5) {
-        fs::remove(path, ec);
-        return {};
-    }
-    const fs::path dir = GetSysDir(SysDownloads);
-    fs::create_directories(dir, ec);
-    const fs::path dest = dir / UpdSetup;
-    const fs::path tmp = dir / ("." + UpdSetup + ".part");
-    fs::remove(tmp, ec);
-    bool ok = fs::copy_file(path, tmp, ec) && !ec;
-    if (ok) {
-        fs::permissions(tmp, fs::perms(0644), fs::perm_options::replace, ec);
-        ok = !ec && ::rename(tmp.c_str(), dest.c_str()) == 0;
-    }
-    if (!ok) {
+    result.Verified = IsMD5Text(UpdMD5) && IsBareName(UpdSetup) && GetFileMD5(path) == UpdMD5;
+    if (result.Verified) {
+        result.Dir = GetSysDir(SysDownloads);
+        fs::create_directories(result.Dir, ec);
+        const fs::path dest = result.Dir / UpdSetup;
+        const fs::path tmp = result.Dir / ("." + UpdSetup + ".part");
         fs::remove(tmp, ec);
-        return {};
+        bool ok = fs::copy_file(path, tmp, ec) && !ec;
+        if (ok) {
+            fs::permissions(tmp, fs::perms(0644), fs::perm_options::replace, ec);
+            ok = !ec && ::rename(tmp.c_str(), dest.c_str()) == 0;
+        }
+        if (ok)
+            result.Path = dest;
+        else
+            fs::remove(tmp, ec);
     }
     fs::remove(path, ec);
-    return dest;
+    return result;
 }
 
 void ResetUpdate() {

@@ -40,9 +40,10 @@ bool ChkUpdate();
 void DnlAbort();
 // Keeps the downloaded setup at `path`: only when UpdMD5 is a digest and the file's digest equals
 // it, it is copied into the downloads folder (created when missing) as UpdSetup, replacing an
-// older copy atomically, mode 0644, and `path` is deleted. The new path, or "" (and a file that
-// failed the check deleted). The caller names it with message kind 38.
-std::filesystem::path KeepSetup(const std::filesystem::path& path);
+// older copy atomically, mode 0644. `path` is deleted in every case. A copy that cannot be
+// completed leaves nothing in the downloads folder (an older copy stays as it was). The caller
+// names the copy with message kind 38, a folder that took none with kind 52.
+SetupKept KeepSetup(const std::filesystem::path& path);
 
 // Back to the start-up state (for tests); the offer is ResetUpdateList's.
 void ResetUpdate();

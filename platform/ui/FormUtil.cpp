@@ -83,6 +83,14 @@ void SetHourglass(bool busy) {
     f->update();
 }
 
+BusyPointer::BusyPointer() {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyPointer::~BusyPointer() {
+    QGuiApplication::restoreOverrideCursor();
+}
+
 void WaitMouseUp() {
     if (!buttonsDown()) return;
     InputBlocker blocker;

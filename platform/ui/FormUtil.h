@@ -32,6 +32,17 @@ float GetClientH(const Form& form, bool twips = false);
 void SetHourglass(bool busy);
 inline bool HourglassOn = false;
 
+// The busy pointer over every window and control of the program, whatever pointer a control has of
+// its own, for the life of the guard: for a wait that lets events run and may last, such as the
+// update check. Guards nest.
+class BusyPointer {
+public:
+    BusyPointer();
+    ~BusyPointer();
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
 // True while WaitMouseUp waits; the timers skip their ticks meanwhile.
 inline bool MouseUpPending = false;
 // Returns once neither the left nor the right mouse button is held down. The buttons cannot be

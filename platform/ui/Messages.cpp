@@ -75,21 +75,26 @@ std::string updateNotes() {
     return block;
 }
 
+// True when `file` lies inside the folder `root` (both resolved, links followed).
+bool isInside(const fs::path& file, const fs::path& root) {
+    std::error_code ec;
+    if (root.empty()) return false;
+    const fs::path real = fs::canonical(file, ec);
+    if (ec) return false;
+    const fs::path base = fs::canonical(root, ec);
+    if (ec) return false;
+    auto [b, r] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
+    return b == base.end();
+}
+
 // The program's own folders that may hold pages it wrote (or ships, for the help).
 bool isOwnPage(const fs::path& file) {
     std::error_code ec;
     if (!file.is_absolute() || !fs::is_regular_file(file, ec)) return false;
     const std::string ext = UCase(file.extension().string());
     if (ext != ".HTM" && ext != ".HTML") return false;
-    const fs::path real = fs::canonical(file, ec);
-    if (ec) return false;
-    for (const fs::path& root : {DatDir, TmpDir, WebDbDir, HlpDir}) {
-        if (root.empty()) continue;
-        const fs::path base = fs::canonical(root, ec);
-        if (ec) continue;
-        auto [b, r] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
-        if (b == base.end()) return true;
-    }
+    for (const fs::path& root : {DatDir, TmpDir, WebDbDir, HlpDir})
+        if (isInside(file, root)) return true;
     return false;
 }
 
@@ -237,13 +242,26 @@ bool isWebAddress(std::string_view address) {
     return browserUrl(address).has_value();
 }
 
-bool OpenInBrowser(std::string_view address) {
+bool OpenInBrowser(std::string_view address, bool tell) {
     const std::optional<QUrl> url = browserUrl(address);
     if (!url) return false;
     SetHourglass(true);
     const bool opened = OpenUrl(*url);
     SetHourglass(false);
+    if (!opened && tell) ShwNoBrowser(address);
     return opened;
+}
+
+void ShwNoBrowser(std::string_view address) {
+    const std::optional<QUrl> url = browserUrl(address);
+    if (!url) return;
+    if (!url->isLocalFile()) {
+        ShwMsg(53, QuoteStr(FromQ(url->toString()), true));
+        return;
+    }
+    // A page is named by its file alone: that is what the user opens by hand.
+    const QString file = url->toLocalFile();
+    ShwMsg(isInside(fs::path(file.toStdString()), TmpDir) ? 54 : 53, QuoteStr(FromQ(file), true));
 }
 
 } // namespace tf

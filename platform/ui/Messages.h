@@ -71,8 +71,13 @@ void OpenHelp(int helpId = 0);
 // a scheme is taken as http) and the program's own local pages (.htm or .html files inside its
 // data, temporary, web site or help folders, optionally followed by "#" and a section name) are
 // opened; anything else, such as a file: or javascript: address from a palette file, is refused.
-// True when the desktop took it.
-bool OpenInBrowser(std::string_view address);
+// True when the desktop took it. When the desktop could not open an address it would take, the
+// user is told so (ShwNoBrowser), unless `tell` is false.
+bool OpenInBrowser(std::string_view address, bool tell = true);
+// The message that no web browser could be opened, naming what to open by hand: the file of a
+// page (kind 54 for a page of TmpDir, which is kept only while the program runs; else kind 53) or
+// the web address (kind 53). Nothing for an address OpenInBrowser refuses.
+void ShwNoBrowser(std::string_view address);
 // True for an address OpenInBrowser would open (the same check, without opening it).
 bool isWebAddress(std::string_view address);
 

@@ -12,10 +12,18 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace tf {
+
+// What became of a downloaded setup once its digest was checked (KeepSetup, settings/Update.h).
+struct SetupKept {
+    bool Verified = false;      // its digest was the list's; false: it was refused
+    std::filesystem::path Path; // the copy in the downloads folder; empty when there is none
+    std::filesystem::path Dir;  // the downloads folder it was meant for (set once it is verified)
+};
 
 // The test mode of the debugging dialog: the check looks for the test release. Lasts until the
 // program ends; never stored.

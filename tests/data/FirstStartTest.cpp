@@ -1,5 +1,6 @@
 // The main window's first start (no options file) over the data folder that the build assembled.
 
+#include "foundation/BinaryIo.h"
 #include "foundation/DialogProtocol.h"
 #include "foundation/Folders.h"
 #include "foundation/Options.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 
 using namespace tf;
 using tf::test::ListRefs;
@@ -61,6 +63,45 @@ TEST(FirstStart, ConvertsTheFirstPaletteAnchorToDmcAndDeducesEveryOtherBrandThro
         std::sort(want.begin(), want.end());
         EXPECT_EQ(keys, want);
         EXPECT_GE(m.cD0To.Find("Cosmo Stranded Cotton (via DMC Stranded Cotton)"), 0);
+    }
+    StartDirs = {};
+    PlaySoundHook = nullptr;
+    ResetProgramState();
+}
+
+TEST(FirstStart, TheHelpsFirstStepsCanBeFollowedInTheWindowAsItOpens) {
+    test::TempDir dir;
+    ResetProgramState();
+    StartDirs = {fs::path(TF_DATA_DIR), dir / "app", dir / "tmp"};
+    PlaySoundHook = [](const fs::path&) {};
+    {
+        Main m;
+        m.Show();
+        ASSERT_TRUE(test::WaitUntil([] { return Initialised; }));
+        const auto caption = [](const Label& l) {
+            std::string c = l.Caption();
+            std::erase(c, '&');
+            return c;
+        };
+        const std::string all = caption(m.eD0Opt(0)), to = caption(m.eD0Lgd(1));
+        ASSERT_EQ(all, "Search in all");
+        ASSERT_EQ(to, "Convert to");
+        // What a first start shows: every brand at once, the brand box greyed.
+        EXPECT_EQ(m.cD0Opt(0).Value(), 1);
+        EXPECT_FALSE(m.cD0To.Enabled());
+
+        const std::string page = ReadWholeFile(HlpDir / "TessoraineFloss-en.html").value_or("");
+        static const std::regex steps(R"re(<h3>Converting a thread</h3>\s*<ol>([\s\S]*?)</ol>)re");
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(page, found, steps));
+        std::string text = std::regex_replace(found.str(1), std::regex("<[^>]*>"), "");
+        text = std::regex_replace(text, std::regex("\\s+"), " ");
+        // The box is named only once the steps have said how to make it usable.
+        const size_t untick = text.find("untick " + all);
+        ASSERT_NE(untick, std::string::npos) << text;
+        EXPECT_LT(text.find(all), text.find(to)) << text;
+        EXPECT_LT(untick, text.rfind("in " + to)) << text;
+        EXPECT_NE(text.find(all + " is ticked"), std::string::npos) << text;
     }
     StartDirs = {};
     PlaySoundHook = nullptr;

@@ -33,6 +33,8 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 
@@ -455,7 +457,10 @@ TEST_F(MainButtonsTest, UpdateSequence) {
         };
         Dialogs.KeepSetup = [&](const fs::path& setup) {
             keptFiles.push_back(setup);
-            return setup == TmpDir / c.setup && c.md5 == digest ? dir / "Downloads" / c.setup : fs::path();
+            SetupKept kept;
+            kept.Verified = setup == TmpDir / c.setup && c.md5 == digest;
+            if (kept.Verified) kept.Path = dir / "Downloads" / c.setup;
+            return kept;
         };
         if (c.auto_) {
             AutoUpdChk = true;
@@ -488,6 +493,7 @@ TEST_F(MainButtonsTest, TheUpdateCheckSaysWhatItFoundAndKeepsNoRefusedSetup) {
     }
     const std::string setup = "TessoraineFloss-1.15.00-setup.exe";
     const QByteArray setupBytes = "MZ a setup of version 1.15.00";
+    dir.write("setup.bin", setupBytes.toStdString());
     server.answer(setup, {.body = setupBytes});
     const auto list = [&](int32_t version, const std::string& md5) {
         return test::Answer{
@@ -507,7 +513,13 @@ TEST_F(MainButtonsTest, TheUpdateCheckSaysWhatItFoundAndKeepsNoRefusedSetup) {
         {"a list offering nothing newer", false, list(11300, std::string(32, 'A')), false, 28},
         {"a setup whose record gives no digest", false, list(11500, ""), false, 29},
         {"a setup with another digest", false, list(11500, std::string(32, 'A')), false, 29},
+        {"a right setup that the downloads folder cannot take", false, list(11500, GetFileMD5(dir / "setup.bin")),
+         false, 52},
     };
+    // The downloads folder lies below a regular file: no folder can be made there.
+    const fs::path downloads = dir / "blocker/Downloads";
+    dir.write("blocker", "a file");
+    dir.write("cfg/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + downloads.string() + "\"\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetAll();
@@ -524,11 +536,54 @@ TEST_F(MainButtonsTest, TheUpdateCheckSaysWhatItFoundAndKeepsNoRefusedSetup) {
         m.cBtn(3).SetValue(true);
         AutoUpdChk = false;
         const std::string tried = "http://" + UpdSite + "/_updates.dat";
-        EXPECT_EQ(c.message ? std::vector<std::string>{MessageText(c.message, c.message == 39 ? tried : "")}
-                            : std::vector<std::string>{},
+        const std::string named = c.message == 39 ? tried : c.message == 52 ? QuoteStr(PathText(downloads), true) : "";
+        EXPECT_EQ(c.message ? std::vector<std::string>{MessageText(c.message, named)} : std::vector<std::string>{},
                   messages);
         EXPECT_FALSE(fs::exists(TmpDir / setup));
         main.reset();
+    }
+}
+
+TEST_F(MainButtonsTest, TheBusyPointerShowsOverEveryControlFromTheCheckToItsAnswer) {
+    const auto pointer = [] {
+        const QCursor* c = QGuiApplication::overrideCursor();
+        return c ? c->shape() : Qt::BitmapCursor;
+    };
+    struct Case {
+        const char* what;
+        bool automatic, offered;
+    } cases[] = {
+        {"asked for, nothing newer", false, false},
+        {"asked for, an offer", false, true},
+        {"the check at start-up, an offer", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Main& m = start();
+        std::vector<Qt::CursorShape> during, atAnswer;
+        Dialogs.Info = [] { DlgResult = -2; };
+        Dialogs.ChkUpdate = [&](UpdateFound& f) {
+            during.push_back(pointer());
+            f.ListRead = true;
+            return c.offered;
+        };
+        QstPromptHook = [&](const std::string&, bool) {
+            atAnswer.push_back(pointer());
+            return int16_t(0);
+        };
+        if (c.automatic) {
+            AutoUpdChk = true;
+            DlgResult = -2;
+        }
+        m.cBtn(3).SetValue(true);
+        AutoUpdChk = false;
+        EXPECT_EQ(during, std::vector<Qt::CursorShape>{Qt::WaitCursor});
+        // The answer (the offer, or "nothing newer") shows the box's own pointer.
+        EXPECT_EQ(atAnswer, std::vector<Qt::CursorShape>{Qt::BitmapCursor});
+        EXPECT_EQ(pointer(), Qt::BitmapCursor);
+        main.reset();
+        resetAll();
+        StartDirs = {prg, dir / "app", dir / "tmp"};
     }
 }
 

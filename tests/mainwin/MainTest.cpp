@@ -5,6 +5,7 @@
 #include "foundation/Folders.h"
 #include "foundation/Language.h"
 #include "foundation/Options.h"
+#include "foundation/TextUtil.h"
 #include "foundation/Wait.h"
 #include "library/FileCache.h"
 #include "library/FileFormats.h"
@@ -572,6 +573,25 @@ TEST_F(MainTest, APublishedPageOpensInTheBrowser) {
     EXPECT_FALSE(HourglassOn);
 }
 
+TEST_F(MainTest, APageNoBrowserOpensIsNamedWhereItStays) {
+    OpenUrlHook = [](const QUrl&) { return false; };
+    Main& m = start();
+    choosePalette("DMC Cotton");
+    struct Case {
+        int id;
+        fs::path page;
+        int message;
+    } cases[] = {{1, TmpDir / "TessoraineFloss.htm", 54}, {2, WebDbDir / "dmc.htm", 53}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        messages.clear();
+        m.MkHtml(c.id);
+        EXPECT_EQ(messages, std::vector<std::string>{MessageText(c.message, QuoteStr(c.page.string(), true))});
+        EXPECT_TRUE(fs::is_regular_file(c.page));
+    }
+    OpenUrlHook = nullptr;
+}
+
 TEST_F(MainTest, APageThatCannotBeWrittenIsShownAndNotOpened) {
     int opened = 0;
     OpenUrlHook = [&](const QUrl&) { return ++opened, true; };
@@ -597,19 +617,28 @@ TEST_F(MainTest, QuitOpensAWrittenReportOnceTheWindowIsMinimised) {
         bool logged;
         bool pageBlocked;
         bool opens;
+        bool browser = true;
     };
     const Case cases[] = {
         {"report off", 0, true, false, false},
         {"nothing logged", 1, false, false, false},
         {"a written report", 1, true, false, true},
         {"a report that cannot be written", 2, true, true, false},
+        // The window comes back for the message, which names the page to open by hand.
+        {"no browser", 1, true, false, true, false},
     };
     for (const Case& c : cases) {
-        std::vector<int> statesAtOpen;
+        std::vector<int> statesAtOpen, statesAtMessage;
         OpenUrlHook = [&](const QUrl& url) {
             EXPECT_EQ(url.toLocalFile().toStdString(), (WebDbDir / "Report.htm").string()) << c.what;
             statesAtOpen.push_back(main->WindowState());
-            return true;
+            return c.browser;
+        };
+        messages.clear();
+        QstPromptHook = [&](const std::string& text, bool) {
+            messages.push_back(text);
+            statesAtMessage.push_back(main->WindowState());
+            return int16_t(-1);
         };
         start();
         optWriteLog = int16_t(c.mode);
@@ -625,10 +654,17 @@ TEST_F(MainTest, QuitOpensAWrittenReportOnceTheWindowIsMinimised) {
         OpenUrlHook = nullptr;
         EXPECT_EQ(statesAtOpen, c.opens ? std::vector<int>{1} : std::vector<int>{}) << c.what;
         EXPECT_EQ(fs::is_regular_file(WebDbDir / "Report.htm"), c.opens) << c.what;
+        EXPECT_EQ(messages,
+                  c.browser
+                      ? std::vector<std::string>{}
+                      : std::vector<std::string>{MessageText(53, QuoteStr((WebDbDir / "Report.htm").string(), true))})
+            << c.what;
+        EXPECT_EQ(statesAtMessage, c.browser ? std::vector<int>{} : std::vector<int>{0}) << c.what;
         EXPECT_FALSE(fs::exists(TmpDir / "Report.dat")) << c.what;
         main.reset();
         resetAll();
         StartDirs = {prg, app, dir / "tmp"};
         fs::remove_all(dat / "WebDB");
+        QstPromptHook = nullptr;
     }
 }

@@ -8,6 +8,7 @@
 #include "library/MapFiles.h"
 #include "library/PaletteLoad.h"
 #include "platform/Desktop.h"
+#include "platform/QtConvert.h"
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PainterSlots.h"
@@ -493,6 +494,29 @@ TEST_F(OptionsDialog, ThePreviewStepsThroughTheStylesAndTheContrastBarSetsTheCon
     EXPECT_FALSE(dlg->cCon.Enabled());
     quit();
     EXPECT_TRUE(PalReload);
+}
+
+TEST_F(OptionsDialog, ThePreviewBesideTheThreadTakesTheColourOfANewTexture) {
+    start([] {
+        optRealView = true;
+        optInColour = false;
+    });
+    open();
+    // The thread image is narrower than the box: the box's own colour shows at its right end.
+    const auto besideThread = [&] {
+        const QImage shown = dlg->cPrv.widget()->grab().toImage();
+        EXPECT_LT(dlg->cPrv.Picture().width(), shown.width() - 2);
+        return FromQColor(shown.pixelColor(shown.width() - 2, shown.height() / 2));
+    };
+    const int32_t before = besideThread();
+    EXPECT_EQ(before, GetBackClr());
+    dlg->cFil.SetListIndex(fileRow("Aida.jpg"));
+    ASSERT_EQ(GetBackClr(), 0xE8F0F0);
+    EXPECT_EQ(besideThread(), 0xE8F0F0);
+    dlg->cOpt(3).SetValue(1);
+    ASSERT_NE(GetBackClr(), 0xE8F0F0);
+    EXPECT_EQ(besideThread(), GetBackClr());
+    quit();
 }
 
 TEST_F(OptionsDialog, ChoosingAnotherLanguageRecaptionsTheForm) {

@@ -215,7 +215,7 @@ TEST_F(UpdateTest, TheCheckReadsTheListAndTheSetupIsKept) {
     ASSERT_TRUE(DnlFile(UpdBase + UpdSetup, tmp, true));
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     dir.write("config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + (dir / "dl").string() + "\"\n");
-    const fs::path kept = KeepSetup(tmp);
+    const fs::path kept = KeepSetup(tmp).Path;
     unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(kept, dir / "dl" / UpdSetup);
     EXPECT_EQ(QByteArray::fromStdString(ReadAll(kept)), setup);
@@ -290,13 +290,16 @@ TEST_F(UpdateTest, KeepSetupTakesOnlyAVerifiedFileIntoTheDownloadsFolder) {
         dir.write("tmp/" + UpdSetup, bytes);
         if (c.kept && fs::exists(downloads)) dir.write("home/Downloads/" + UpdSetup, "old copy");
         UpdMD5 = c.md5;
-        const fs::path kept = KeepSetup(tmp);
+        const SetupKept result = KeepSetup(tmp);
+        const fs::path kept = result.Path;
         EXPECT_FALSE(fs::exists(tmp));
+        EXPECT_EQ(result.Verified, c.kept);
         if (!c.kept) {
             EXPECT_EQ(kept, fs::path());
             EXPECT_FALSE(fs::exists(downloads / UpdSetup));
             continue;
         }
+        EXPECT_EQ(result.Dir, downloads);
         ASSERT_EQ(kept, downloads / UpdSetup);
         EXPECT_EQ(ReadAll(kept), bytes);
         struct stat st {};
@@ -305,6 +308,45 @@ TEST_F(UpdateTest, KeepSetupTakesOnlyAVerifiedFileIntoTheDownloadsFolder) {
         for (const auto& e : fs::directory_iterator(downloads)) EXPECT_EQ(e.path().filename(), UpdSetup);
     }
     // A file that is gone cannot be kept.
-    EXPECT_EQ(KeepSetup(tmp), fs::path());
+    EXPECT_FALSE(KeepSetup(tmp).Verified);
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(UpdateTest, AVerifiedSetupTheDownloadsFolderCannotTakeLeavesNothingThere) {
+    const std::string bytes = "MZ pretend setup";
+    UpdSetup = "TessoraineFloss-1.15.00-setup.exe";
+    const fs::path tmp = TmpDir / UpdSetup;
+    UpdMD5 = [&] {
+        dir.write("probe", bytes);
+        return GetFileMD5(dir / "probe");
+    }();
+    dir.write("blocker", "a file");
+    struct Case {
+        const char* what;
+        fs::path downloads;
+        std::vector<std::string> left; // what the downloads folder holds afterwards
+    };
+    const std::vector<Case> cases = {
+        {"the folder lies below a regular file", dir / "blocker/Downloads", {}},
+        // The copy is made, but cannot take the setup's name: it goes again.
+        {"the setup's name is taken by a folder", dir / "dl", {UpdSetup}},
+    };
+    fs::create_directories(dir / "dl" / UpdSetup / "inside");
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + c.downloads.string() + "\"\n");
+        dir.write("tmp/" + UpdSetup, bytes);
+        const SetupKept result = KeepSetup(tmp);
+        EXPECT_TRUE(result.Verified);
+        EXPECT_EQ(result.Path, fs::path());
+        EXPECT_EQ(result.Dir, c.downloads);
+        std::vector<std::string> left;
+        std::error_code ec;
+        for (fs::directory_iterator it(c.downloads, ec), end; !ec && it != end; it.increment(ec))
+            left.push_back(it->path().filename().string());
+        EXPECT_EQ(left, c.left);
+        EXPECT_FALSE(fs::exists(tmp));
+    }
     unsetenv("XDG_CONFIG_HOME");
 }

@@ -257,3 +257,46 @@ TEST_F(MessagesTest, HelpFileOfTheLanguageElseEnglish) {
     OpenHelp();
     EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(de.string()))});
 }
+
+TEST_F(MessagesTest, WhenNoBrowserOpensAMessageNamesWhatToOpenByHand) {
+    language({"0FFF", "en", "1235", "No browser for %1.", "1236", "No browser for %1, kept while open."});
+    const fs::path temporary = dir.write("tmp/TessoraineFloss.htm", "<html></html>");
+    const fs::path site = dir.write("dat/WebDB/index.htm", "<html></html>");
+    const fs::path help = dir.write("prg/Help/TessoraineFloss-en.html", "<html></html>");
+    std::vector<std::string> messages;
+    QstPromptHook = [&](const std::string& text, bool msg) {
+        if (msg) messages.push_back(text);
+        return int16_t(-1);
+    };
+    struct Case {
+        const char* what;
+        std::string address;
+        bool accepted; // what the opener answers
+        bool tell;
+        std::string message; // "" none
+    } cases[] = {
+        {"a web address", "www.example.org/threads", false, true,
+         "No browser for \xABhttp://www.example.org/threads\xBB."},
+        {"a page of the site", site.string(), false, true, "No browser for \xAB" + site.string() + "\xBB."},
+        {"the help at a section: its file", help.string() + "#export", false, true,
+         "No browser for \xAB" + help.string() + "\xBB."},
+        {"a page of the temporary folder", temporary.string(), false, true,
+         "No browser for \xAB" + temporary.string() + "\xBB, kept while open."},
+        {"not told", site.string(), false, false, ""},
+        {"an address that is refused", "javascript:alert(1)", false, true, ""},
+        {"a browser took it", site.string(), true, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        OpenUrlHook = [&](const QUrl&) { return c.accepted; };
+        EXPECT_EQ(OpenInBrowser(c.address, c.tell), c.accepted);
+        EXPECT_EQ(messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    }
+    // F1 tells it the same way.
+    messages.clear();
+    OpenUrlHook = [](const QUrl&) { return false; };
+    AppHelpFile = help;
+    OpenHelp(10);
+    EXPECT_EQ(messages, std::vector<std::string>{"No browser for \xAB" + help.string() + "\xBB."});
+}
