@@ -29,6 +29,7 @@ Pals::Pals() : Form("Pals", OuterWidth(4080), OuterHeight(6720)) {
         cFmt(i).SetMousePointer(vbPointingHand);
     }
     cPals.SetSorted(true);
+    cPals.SetCutLongRows(true);
     cPrv.FillStyle = 0;
     eLgd.SetAutoSize(true);
     SetQuitButton(&cBtn);

@@ -18,6 +18,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numeric>
 
@@ -153,8 +154,8 @@ std::vector<RowPiece> RowDelegate::layoutRow(const QFontMetrics& fm, const QStri
         x = at + w;
     }
     // From the last field back, each field ends before the next one begins (the row's end for the
-    // last).
-    int limit = right;
+    // last, when cut there).
+    int limit = cutAtEnd ? right : INT_MAX;
     for (size_t i = pieces.size(); i-- > 0;) {
         RowPiece& p = pieces[i];
         const int room = limit - p.x;
@@ -426,6 +427,11 @@ std::vector<RowPiece> ListBox::shownRow(int index) const {
     const QRect row = m_view->visualRect(m_model->index(index));
     const int left = m_style == 1 ? m_delegate->checkRect(row).right() + 4 : row.left() + 2;
     return m_delegate->layoutRow(QFontMetrics(m_view->font()), ToQ(List(index)), left, rowRight(row));
+}
+
+void ListBox::SetCutLongRows(bool on) {
+    m_delegate->cutAtEnd = on;
+    m_view->viewport()->update();
 }
 
 void ListBox::userToggled(int row) {

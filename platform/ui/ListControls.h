@@ -74,11 +74,13 @@ public:
     int rowPx = 13;             // row height in pixels
     double dialogUnitPx = 1.25; // pixels per horizontal dialog unit
     bool checkBoxes = false;    // a check box at the left of every row
+    bool cutAtEnd = false;      // a row too long for the list ends in an ellipsis (else it is clipped)
     // The check box of a row drawn in `row` (pixels of the view).
     QRect checkRect(const QRect& row) const;
     // The fields of a row's text (split at its TABs) placed from `left` by the tab stops, within
     // `right`: a right-aligned field never ends past `right`, and a field that would reach into the
-    // field after it, or past `right`, is cut with an ellipsis, so that the last field stays whole.
+    // field after it is cut with an ellipsis, so that the last field stays whole; the last field
+    // reaches past `right` unless cutAtEnd.
     std::vector<RowPiece> layoutRow(const QFontMetrics& fm, const QString& text, int left, int right) const;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -159,6 +161,8 @@ public:
     QRect checkBoxRect(int index) const;
     // The fields of a row as the list draws them, in pixels of its viewport (none for no such row).
     std::vector<RowPiece> shownRow(int index) const;
+    // Rows too long for the list end in an ellipsis, rather than being clipped at its edge.
+    void SetCutLongRows(bool on);
     // The row shown at the top.
     int TopIndex() const;
     void SetTopIndex(int index);

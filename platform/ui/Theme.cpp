@@ -204,10 +204,10 @@ int32_t GetForeClr() {
 
 int32_t GetGreyClr() {
     const int32_t grey = ThemeGrey != -1 ? ThemeGrey : GetSysColor(COLOR_GRAYTEXT);
-    // Greyed captions lie on the window's own background: the texture, else the plain face. A
-    // texture is lighter and darker here and there than its average: it is given a margin.
-    if (!optBckImage.empty() && g_textureMean >= 0) return ReadableOn(grey, g_textureMean, 3.5);
-    return ReadableOn(grey, GetSysColor(COLOR_BTNFACE));
+    // Greyed captions lie on the window's own background: the texture (by its average, though it
+    // is lighter and darker here and there), else the plain face.
+    const bool textured = !optBckImage.empty() && g_textureMean >= 0;
+    return ReadableOn(grey, textured ? g_textureMean : GetSysColor(COLOR_BTNFACE));
 }
 
 int32_t GetBckAvgClr() {

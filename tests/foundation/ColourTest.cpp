@@ -81,7 +81,7 @@ TEST_F(Colour, ReadableOnKeepsAReadableColourAndMovesAFaintOneJustFarEnough) {
         {"a colour's high byte is dropped", int32_t(0x7F646464), ClrWhite, true},
     };
     for (const Case& c : cases) {
-        const int32_t shown = ReadableOn(c.colour, c.back);
+        const int32_t shown = ReadableOn(c.colour, c.back, 3);
         EXPECT_GE(ContrastRatio(shown, c.back), 3) << c.what;
         if (c.kept) {
             EXPECT_EQ(shown, c.colour & ClrWhite) << c.what;

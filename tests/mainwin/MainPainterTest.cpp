@@ -258,6 +258,14 @@ TEST_F(MainPainter, AMarkStaysWholeBeforeTheListsEdgeAndALongDescriptionGivesWay
         }
         EXPECT_TRUE(QString("Mahogany ultra very light with a long name").startsWith(desc.chopped(1)));
     }
+    // A row longer than the list, such as the separator between two maps' equivalents of 321, is
+    // clipped at the list's edge, not cut.
+    m.cD0Col(0).SetListIndex(1);
+    const ListBox& equivalents = m.cD0Col(1);
+    int separator = 0;
+    while (separator < equivalents.ListCount() && equivalents.ItemData(separator) != RowSeparator) ++separator;
+    ASSERT_LT(separator, equivalents.ListCount());
+    EXPECT_EQ(equivalents.shownRow(separator)[0].text, ToQ(equivalents.List(separator)));
 }
 
 TEST_F(MainPainter, FlagsTellShippedFromTheUsersOwnAndShowTheStock) {

@@ -135,7 +135,7 @@ TEST_F(ThemeTest, IniFormSetsCaptionsColoursAndTheHoverList) {
     Label windowless(&form, {.Left = 0, .Top = 1200, .Tag = "+0013"});
     ListBox list(&form, {.Left = 2000, .Top = 0, .Width = 1200, .Height = 1200, .Tag = "+"});
     FileListBox files(&form, {.Left = 3400, .Top = 0, .Width = 1200, .Height = 1200});
-    ThemeGrey = 0x808080;
+    ThemeGrey = 0x606060;
     ThemeFore = 0x102030;
     optBckImage = "";
     CurForm = &form;
@@ -146,7 +146,7 @@ TEST_F(ThemeTest, IniFormSetsCaptionsColoursAndTheHoverList) {
     EXPECT_EQ(caption.Caption(), GetText(0x0013));
     EXPECT_EQ(caption.ForeColor(), 0x102030);
     EXPECT_EQ(greyed.Caption(), GetText(0x1101));
-    EXPECT_EQ(greyed.ForeColor(), 0x808080);
+    EXPECT_EQ(greyed.ForeColor(), 0x606060);
     EXPECT_EQ(windowless.Tag(), "0013");
     ASSERT_EQ(HoverHwnds.size(), 2u) << "the text box and the list; a label has no window";
     EXPECT_EQ(HoverHwnds[0], box.hWnd());
@@ -169,11 +169,11 @@ TEST_F(ThemeTest, SetCtlEnabGreysWithoutDisabling) {
     Host form;
     Label l(&form, {.Tag = "0013"});
     ThemeFore = 0x112233;
-    ThemeGrey = 0x707070;
+    ThemeGrey = 0x606060;
     SetCtlEnab(l, false);
     EXPECT_EQ(l.Tag(), "0013*");
     EXPECT_TRUE(IsGreyTag(l));
-    EXPECT_EQ(l.ForeColor(), 0x707070);
+    EXPECT_EQ(l.ForeColor(), 0x606060);
     EXPECT_TRUE(l.Enabled());
     SetCtlEnab(l, false);
     EXPECT_EQ(l.Tag(), "0013*");
