@@ -30,6 +30,7 @@ Pals::Pals() : Form("Pals", OuterWidth(4080), OuterHeight(6720)) {
         cFmt(i).SetMousePointer(vbPointingHand);
     }
     cPals.SetSorted(true);
+    cPals.SetCutLongRows(true);
     cPrv.FillStyle = 0;
     eLgd.SetAutoSize(true);
     SetQuitButton(&cBtn);
@@ -122,15 +123,22 @@ void Pals::LdPalBrowse() {
         EvtBusy = false;
     }
 
-    const float w = std::max(std::ceil(widest), 2700.0f);
+    // The sizes of the layout are the client area's; the frame comes on top. The chooser stays
+    // within the work area: a title too long for the list is cut there.
+    const RECT work = GetWorkArea();
+    const float widestFitting = float(work.Right - work.Left) - OuterWidth(1380);
+    const float w = std::max(std::min(std::ceil(widest), widestFitting), 2700.0f);
     cPrv.SetWidth(w + 900);
     cPals.SetWidth(w + 420);
     const Form* owner = ActiveForm();
-    // The sizes of the layout are the client area's; the frame comes on top.
     const float outerW = OuterWidth(w + 1380);
     SetWidth(outerW);
-    if (owner && owner != this)
-        Move(owner->Left() + (owner->Width() - outerW) / 2, owner->Top() + (owner->Height() - Height()) / 2);
+    if (owner && owner != this) {
+        const float left = owner->Left() + (owner->Width() - outerW) / 2;
+        const float top = owner->Top() + (owner->Height() - Height()) / 2;
+        Move(Clamp<float>(left, float(work.Left), float(work.Right) - outerW),
+             Clamp<float>(top, float(work.Top), float(work.Bottom) - Height()));
+    }
     IniForm(*this);
     const float W = GetClientW(*this, true);
     const float left = (W - w - 900) / 2;

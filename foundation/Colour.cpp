@@ -58,6 +58,47 @@ int32_t GetContrastClr(int32_t colour) {
     return GetClrComp(4, ClrR, ClrG, ClrB) * 65793;
 }
 
+namespace {
+
+double relativeLuminance(int32_t colour) {
+    const auto c = static_cast<uint32_t>(colour);
+    const auto linear = [](uint32_t part) {
+        const double v = part / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c & 0xFF) + 0.7152 * linear((c >> 8) & 0xFF) + 0.0722 * linear((c >> 16) & 0xFF);
+}
+
+int32_t mixClr(int32_t a, int32_t b, double k) {
+    const auto ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+    int32_t out = 0;
+    for (int shift : {0, 8, 16}) {
+        const double pa = (ua >> shift) & 0xFF, pb = (ub >> shift) & 0xFF;
+        out |= static_cast<int32_t>(std::lround(pa + (pb - pa) * k)) << shift;
+    }
+    return out;
+}
+
+} // namespace
+
+double ContrastRatio(int32_t a, int32_t b) {
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+int32_t ReadableOn(int32_t colour, int32_t back, double ratio) {
+    colour &= ClrWhite;
+    if (ContrastRatio(colour, back) >= ratio) return colour;
+    const int32_t target = ContrastRatio(ClrBlack, back) >= ContrastRatio(ClrWhite, back) ? ClrBlack : ClrWhite;
+    // The least mix that reaches the ratio (the target itself when even that falls short).
+    double lo = 0, hi = 1;
+    for (int i = 0; i < 20; ++i) {
+        const double mid = (lo + hi) / 2;
+        (ContrastRatio(mixClr(colour, target, mid), back) >= ratio ? hi : lo) = mid;
+    }
+    return mixClr(colour, target, hi);
+}
+
 int32_t DarkenClr(int32_t colour) {
     SplitRgb(colour);
     int y = GetClrComp(0, ClrR, ClrG, ClrB);

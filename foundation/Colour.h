@@ -30,6 +30,15 @@ int16_t GetClrComp(int mode, int r, int g, int b);
 int32_t YccToRgb(int y, int cb, int cr, bool store);
 // White when the colour's luminance is below 128, else black: the text colour to write on it.
 int32_t GetContrastClr(int32_t colour);
+// The contrast ratio of two colours, 1 (equal luminance) to 21 (black on white), from their
+// relative luminance in sRGB.
+double ContrastRatio(int32_t a, int32_t b);
+// The contrast ratio a greyed text is given on its background. Greyed text must read at 3:1; the
+// smoothed strokes of a small font come out fainter than its colour, hence the higher aim.
+inline constexpr double GreyContrast = 4.5;
+// The colour when its contrast ratio on `back` is at least `ratio`; else the colour mixed toward
+// black or white, whichever stands out more on `back`, just far enough to reach it.
+int32_t ReadableOn(int32_t colour, int32_t back, double ratio = GreyContrast);
 // The colour with its Y lowered by 16 at the same Cb and Cr. Leaves ClrR..ClrB as SplitRgb did.
 int32_t DarkenClr(int32_t colour);
 int32_t InvertClr(int32_t colour);

@@ -1,5 +1,6 @@
 #include "platform/ui/Control.h"
 
+#include "foundation/Colour.h"
 #include "foundation/Cp1252.h"
 #include "platform/Desktop.h"
 #include "platform/QtConvert.h"
@@ -16,6 +17,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <utility>
 
 namespace tf {
 
@@ -297,6 +299,14 @@ void Control::applyColours() {
         const QColor c = ToQColor(m_fore);
         for (auto group : {QPalette::Active, QPalette::Inactive})
             for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) p.setColor(group, role, c);
+    }
+    // The style's greyed text is too faint on most backgrounds: it stays readable on the control's.
+    const QPalette style = QApplication::palette(m_widget);
+    for (auto [text, back] :
+         {std::pair{QPalette::WindowText, QPalette::Window}, std::pair{QPalette::Text, QPalette::Base},
+          std::pair{QPalette::ButtonText, QPalette::Button}}) {
+        const int32_t grey = FromQColor(style.color(QPalette::Disabled, text));
+        p.setColor(QPalette::Disabled, text, ToQColor(ReadableOn(grey, FromQColor(p.color(QPalette::Disabled, back)))));
     }
     m_widget->setPalette(p);
 }

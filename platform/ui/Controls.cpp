@@ -311,8 +311,11 @@ void Label::fit() {
         r = fm.boundingRect(QRect(0, 0, m_label->width(), 100000), Qt::TextWordWrap | mnemonic, text);
     else
         r = fm.boundingRect(QRect(0, 0, 100000, 100000), mnemonic, text);
+    // Empty lines, at the end too, take their room; lines follow each other at the font's line
+    // spacing, as they are drawn.
     const int lines = int(text.count(QLatin1Char('\n'))) + 1;
-    m_label->resize(m_label->wordWrap() ? m_label->width() : r.width(), std::max(r.height(), lines * fm.height()));
+    const int height = (lines - 1) * fm.lineSpacing() + fm.height();
+    m_label->resize(m_label->wordWrap() ? m_label->width() : r.width(), std::max(r.height(), height));
 }
 
 // ---------------------------------------------------------------------------------------------

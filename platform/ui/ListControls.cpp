@@ -18,6 +18,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numeric>
 
@@ -113,9 +114,58 @@ void RowModel::sortRows(std::vector<int>& order) {
 }
 
 // ---------------------------------------------------------------------------------------------
+namespace {
+
+// Where the fields of a row drawn in `row` must end: two pixels in from its right edge, as the text
+// begins two pixels in from its left.
+int rowRight(const QRect& row) {
+    return row.left() + row.width() - 2;
+}
+
+} // namespace
+
 QRect RowDelegate::checkRect(const QRect& row) const {
     const int side = std::clamp(row.height() - 2, 9, 13);
     return QRect(row.left() + 2, row.top() + (row.height() - side) / 2, side, side);
+}
+
+std::vector<RowPiece> RowDelegate::layoutRow(const QFontMetrics& fm, const QString& text, int left, int right) const {
+    const QStringList fields = text.split(QLatin1Char('\t'));
+    const int gap = fm.horizontalAdvance(QLatin1Char(' '));
+    std::vector<RowPiece> pieces;
+    pieces.reserve(size_t(fields.size()));
+    int x = left; // the end of the text before the field
+    for (int i = 0; i < fields.size(); ++i) {
+        const QString& f = fields[i];
+        const int w = fm.horizontalAdvance(f);
+        int at = x;
+        if (i > 0) {
+            if (size_t(i - 1) < tabStops.size()) {
+                const int stop = tabStops[size_t(i - 1)];
+                const int stopPx = int(std::lround(std::abs(stop) * dialogUnitPx));
+                // A right-aligned field keeps its place, within the row; a field that reaches past
+                // its stop is put right after the text before it.
+                at = stop < 0 ? std::max(left, std::min(left + stopPx, right) - w) : std::max(left + stopPx, x + gap);
+            } else {
+                at = x + gap;
+            }
+        }
+        pieces.push_back({f, at});
+        x = at + w;
+    }
+    // From the last field back, each field ends before the next one begins (the row's end for the
+    // last, when cut there).
+    int limit = cutAtEnd ? right : INT_MAX;
+    for (size_t i = pieces.size(); i-- > 0;) {
+        RowPiece& p = pieces[i];
+        const int room = limit - p.x;
+        if (room <= 0)
+            p.text.clear();
+        else if (fm.horizontalAdvance(p.text) > room)
+            p.text = fm.elidedText(p.text, Qt::ElideRight, room);
+        limit = std::min(limit, p.x - gap);
+    }
+    return pieces;
 }
 
 void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -148,25 +198,8 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
         painter->setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
     }
     const int baseline = option.rect.top() + (option.rect.height() - fm.height()) / 2 + fm.ascent();
-    const QStringList fields = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\t'));
-    int x = x0;
-    for (int i = 0; i < fields.size(); ++i) {
-        const QString& f = fields[i];
-        const int w = fm.horizontalAdvance(f);
-        if (i > 0) {
-            const int gap = fm.horizontalAdvance(QLatin1Char(' '));
-            if (size_t(i - 1) < tabStops.size()) {
-                const int stop = tabStops[size_t(i - 1)];
-                const int stopPx = int(std::lround(std::abs(stop) * dialogUnitPx));
-                // A field that reaches past its stop is put right after the text before it.
-                x = stop < 0 ? std::max(x0 + stopPx - w, x + gap) : std::max(x0 + stopPx, x + gap);
-            } else {
-                x += gap;
-            }
-        }
-        painter->drawText(x, baseline, f);
-        x += w;
-    }
+    for (const RowPiece& piece : layoutRow(fm, index.data(Qt::DisplayRole).toString(), x0, rowRight(option.rect)))
+        painter->drawText(piece.x, baseline, piece.text);
     if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Selected)) {
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(option);
@@ -386,6 +419,19 @@ QRect ListBox::checkBoxRect(int index) const {
     m_view->layoutNow();
     const QRect row = m_view->visualRect(m_model->index(index));
     return row.isValid() ? m_delegate->checkRect(row) : QRect();
+}
+
+std::vector<RowPiece> ListBox::shownRow(int index) const {
+    if (index < 0 || index >= ListCount()) return {};
+    m_view->layoutNow();
+    const QRect row = m_view->visualRect(m_model->index(index));
+    const int left = m_style == 1 ? m_delegate->checkRect(row).right() + 4 : row.left() + 2;
+    return m_delegate->layoutRow(QFontMetrics(m_view->font()), ToQ(List(index)), left, rowRight(row));
+}
+
+void ListBox::SetCutLongRows(bool on) {
+    m_delegate->cutAtEnd = on;
+    m_view->viewport()->update();
 }
 
 void ListBox::userToggled(int row) {

@@ -59,6 +59,12 @@ private:
     std::vector<Row> m_rows;
 };
 
+// One field of a row as it is drawn: its text and its left edge in pixels of the view.
+struct RowPiece {
+    QString text;
+    int x = 0;
+};
+
 // Draws the rows with the list's tab stops at its fixed row height.
 class RowDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -68,8 +74,14 @@ public:
     int rowPx = 13;             // row height in pixels
     double dialogUnitPx = 1.25; // pixels per horizontal dialog unit
     bool checkBoxes = false;    // a check box at the left of every row
+    bool cutAtEnd = false;      // a row too long for the list ends in an ellipsis (else it is clipped)
     // The check box of a row drawn in `row` (pixels of the view).
     QRect checkRect(const QRect& row) const;
+    // The fields of a row's text (split at its TABs) placed from `left` by the tab stops, within
+    // `right`: a right-aligned field never ends past `right`, and a field that would reach into the
+    // field after it is cut with an ellipsis, so that the last field stays whole; the last field
+    // reaches past `right` unless cutAtEnd.
+    std::vector<RowPiece> layoutRow(const QFontMetrics& fm, const QString& text, int left, int right) const;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
@@ -147,6 +159,10 @@ public:
     void SetSelected(int index, bool checked);
     // The check box of a row in pixels of the list's viewport (empty for style 0 or no such row).
     QRect checkBoxRect(int index) const;
+    // The fields of a row as the list draws them, in pixels of its viewport (none for no such row).
+    std::vector<RowPiece> shownRow(int index) const;
+    // Rows too long for the list end in an ellipsis, rather than being clipped at its edge.
+    void SetCutLongRows(bool on);
     // The row shown at the top.
     int TopIndex() const;
     void SetTopIndex(int index);

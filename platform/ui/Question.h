@@ -3,10 +3,16 @@
 // question or one centred button for a message, and leaves DlgResult (-1 for Yes or the single
 // button, 0 for No) and DlgClosed. It never takes over the drawing context, so a question shown
 // over a dialog draws on that dialog.
+//
+// The box fits the work area: its text is wrapped to keep it within about two thirds of the work
+// area's width (a word too long for a line breaks anywhere), and a text too tall for the work area
+// scrolls in a view of its own, so that the buttons stay on the screen.
 
 #include "platform/ui/ControlArray.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
+
+class QScrollArea;
 
 namespace tf {
 
@@ -25,6 +31,10 @@ protected:
 private:
     void connectEvents();
     void cBtn_Click(int Index);
+    // Shows the text in eLgd, wrapped when it is wider than `maxWidth` (twips).
+    void showText(const std::string& text, float maxWidth);
+
+    QScrollArea* m_view; // holds eLgd and scrolls it when the text is too tall
 };
 
 } // namespace tf

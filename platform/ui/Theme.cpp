@@ -45,6 +45,22 @@ struct PreparedTexture {
 };
 PreparedTexture g_prepared;
 
+// The average colour of the whole texture: what greyed captions lie on, wherever they stand.
+int32_t g_textureMean = -1;
+
+int32_t meanColour(const QImage& img) {
+    if (img.isNull()) return -1;
+    const QImage small = img.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    double r = 0, g = 0, b = 0;
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x) {
+            const QRgb c = small.pixel(x, y);
+            r += qRed(c), g += qGreen(c), b += qBlue(c);
+        }
+    const double n = double(small.width()) * small.height();
+    return FromQColor(QColor(int(std::lround(r / n)), int(std::lround(g / n)), int(std::lround(b / n))));
+}
+
 QImage readTexture(const fs::path& file) {
     // The extension's reader first, which loads one image plugin rather than every one; the reader
     // still recognises by its content a picture whose extension names another format.
@@ -117,6 +133,7 @@ void LdBckImage() {
         BckImage =
             g_prepared.image.valid() && LastFile == g_prepared.file ? g_prepared.image.get() : readTexture(LastFile);
     if (BckImage.isNull()) optBckImage.clear();
+    g_textureMean = meanColour(BckImage);
 
     ThemeBack = ThemeFore = ThemeGrey = -1;
     ThemeMethod = 0;
@@ -186,7 +203,11 @@ int32_t GetForeClr() {
 }
 
 int32_t GetGreyClr() {
-    return ThemeGrey != -1 ? ThemeGrey : GetSysColor(COLOR_GRAYTEXT);
+    const int32_t grey = ThemeGrey != -1 ? ThemeGrey : GetSysColor(COLOR_GRAYTEXT);
+    // Greyed captions lie on the window's own background: the texture (by its average, though it
+    // is lighter and darker here and there), else the plain face.
+    const bool textured = !optBckImage.empty() && g_textureMean >= 0;
+    return ReadableOn(grey, textured ? g_textureMean : GetSysColor(COLOR_BTNFACE));
 }
 
 int32_t GetBckAvgClr() {
@@ -234,6 +255,7 @@ void ResetTheme() {
     ThemeMethod = 0;
     ThemeBase = 0;
     BckImage = QImage();
+    g_textureMean = -1;
     CurForm = nullptr;
     FocusPic = nullptr;
     FocusCtl = nullptr;

@@ -1,11 +1,13 @@
 #include "choosers/Pals.h"
 
 #include "choosers/FriendlyNames.h"
+#include "platform/Desktop.h"
 #include "platform/ui/FormUtil.h"
 #include "platform/QtConvert.h"
 #include "tests/choosers/ChoosersFixture.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
@@ -158,6 +160,39 @@ TEST_F(PalsTest, KeysMoveTheSelectionEnterAndClicksChoose) {
     QTest::mouseClick(qview->viewport(), Qt::LeftButton, {}, qview->visualRect(qview->model()->index(0, 0)).center());
     EXPECT_FALSE(q.isVisible());
     EXPECT_EQ("ANC", optCPalette);
+}
+
+// However long a title, the chooser stays within the work area with its buttons, and a title too
+// long for the list is cut with an ellipsis.
+TEST_F(PalsTest, ALongTitleKeepsTheChooserWithinTheWorkArea) {
+    const std::string wide(250, 'W');
+    palette(DatDir, "U02", wide);
+    optCPalette = "U02";
+    // The window it opens over stands at the work area's left edge.
+    const QRect area = WorkAreaPx();
+    Form owner("Owner", float(area.width() / 2) * TwpX, float(area.height() / 2) * TwpY);
+    owner.move(area.topLeft());
+    owner.Show();
+    Pals p;
+    p.Load();
+    p.show();
+    const QRect box = p.frameGeometry();
+    EXPECT_TRUE(area.contains(box)) << box.x() << " " << box.width();
+    for (const Control* c : std::initializer_list<const Control*>{&p.cPrv, &p.cFlt, &p.cBtn}) {
+        const QRect r(c->widget()->mapToGlobal(QPoint(0, 0)), c->widget()->size());
+        EXPECT_TRUE(area.contains(r)) << c->Name();
+    }
+    const int row = p.cPals.Find(wide);
+    ASSERT_GE(row, 0);
+    const std::vector<RowPiece> shown = p.cPals.shownRow(row);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.endsWith(QChar(0x2026)));
+    const auto* view = qobject_cast<const QAbstractScrollArea*>(p.cPals.widget());
+    EXPECT_LE(shown[0].x + QFontMetrics(view->viewport()->font()).horizontalAdvance(shown[0].text),
+              view->viewport()->width());
+    // A short title is shown whole.
+    EXPECT_EQ(p.cPals.shownRow(p.cPals.Find("DMC Cotton"))[0].text, QString("DMC Cotton"));
+    p.cBtn.SetValue(true);
 }
 
 } // namespace

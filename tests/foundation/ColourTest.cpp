@@ -65,6 +65,36 @@ TEST_F(Colour, ContrastDarkenAndInvert) {
     EXPECT_EQ(InvertClr(ClrBlack), ClrWhite);
 }
 
+TEST_F(Colour, ReadableOnKeepsAReadableColourAndMovesAFaintOneJustFarEnough) {
+    EXPECT_NEAR(ContrastRatio(ClrBlack, ClrWhite), 21, 1e-9);
+    EXPECT_NEAR(ContrastRatio(rgb(10, 20, 30), rgb(10, 20, 30)), 1, 1e-9);
+    EXPECT_NEAR(ContrastRatio(rgb(190, 190, 190), rgb(208, 199, 185)), 1.1, 0.05);
+    struct Case {
+        const char* what;
+        int32_t colour, back;
+        bool kept;
+    } cases[] = {
+        {"grey on linen, too faint: darker", rgb(190, 190, 190), rgb(208, 199, 185), false},
+        {"grey on white, too faint: darker", rgb(190, 190, 190), ClrWhite, false},
+        {"grey on a dark cloth: lighter", rgb(90, 90, 90), rgb(40, 50, 60), false},
+        {"readable already: kept", rgb(100, 100, 100), ClrWhite, true},
+        {"a colour's high byte is dropped", int32_t(0x7F646464), ClrWhite, true},
+    };
+    for (const Case& c : cases) {
+        const int32_t shown = ReadableOn(c.colour, c.back, 3);
+        EXPECT_GE(ContrastRatio(shown, c.back), 3) << c.what;
+        if (c.kept) {
+            EXPECT_EQ(shown, c.colour & ClrWhite) << c.what;
+        } else {
+            // Just far enough: one step back toward the colour would fall short.
+            EXPECT_LT(ContrastRatio(shown, c.back), 3.1) << c.what;
+            EXPECT_LT(ContrastRatio(c.colour, c.back), 3) << c.what;
+        }
+    }
+    EXPECT_EQ(ReadableOn(rgb(190, 190, 190), ClrWhite) & 0xFF, (ReadableOn(rgb(190, 190, 190), ClrWhite) >> 8) & 0xFF)
+        << "a grey stays grey";
+}
+
 TEST_F(Colour, HslSextantsAndGreys) {
     struct Case {
         int32_t colour;

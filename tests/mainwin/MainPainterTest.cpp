@@ -33,6 +33,7 @@
 #include "tests/mainwin/FixtureFiles.h"
 #include "tests/TempDir.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -224,6 +225,47 @@ TEST_F(MainPainter, MarksAndTheLocateBoxUseThePaletteListAfterAnEditorLoadedAnot
     emit m.cD0Loc.KeyPress(key);
     EXPECT_EQ(selectedRef(m.cD0Col(0)), "321");
     EXPECT_EQ(key, 0);
+}
+
+// At every font size, on the window of its design size, a mark stays whole within the list and a
+// long description gives way to it, cut with an ellipsis.
+TEST_F(MainPainter, AMarkStaysWholeBeforeTheListsEdgeAndALongDescriptionGivesWay) {
+    palette(dir / "prg/Palettes/DMC.plx", "P13", "DMC Cotton",
+            {{"310", "Black", 0x000000},
+             {"321", "Mahogany ultra very light with a long name", 0x2020C0},
+             {"3865", "Winter White", 0xF0F8F8}});
+    Main& m = start();
+    const ListBox& list = m.cD0Col(0);
+    const auto* view = qobject_cast<const QAbstractScrollArea*>(list.widget());
+    ASSERT_NE(view, nullptr);
+    for (int size : {1, 2, 3}) {
+        optFontSize = int16_t(size);
+        m.IniDialog();
+        ASSERT_EQ(FontState, size);
+        const QFontMetrics fm(view->viewport()->font());
+        const int right = view->viewport()->width();
+        for (int row : {0, 1}) {
+            const std::vector<RowPiece> shown = list.shownRow(row);
+            ASSERT_EQ(shown.size(), 3u) << size << " " << row;
+            const RowPiece &desc = shown[1], &mark = shown[2];
+            EXPECT_EQ(mark.text, ToQ(row == 0 ? "\xBB 1" : "\xBB 3")) << size << " " << row;
+            EXPECT_LE(mark.x + fm.horizontalAdvance(mark.text), right) << size << " " << row;
+            EXPECT_LT(desc.x + fm.horizontalAdvance(desc.text), mark.x) << size << " " << row;
+        }
+        const QString desc = list.shownRow(1)[1].text;
+        if (size == 3) {
+            EXPECT_TRUE(desc.endsWith(QChar(0x2026))) << desc.toStdString();
+        }
+        EXPECT_TRUE(QString("Mahogany ultra very light with a long name").startsWith(desc.chopped(1)));
+    }
+    // A row longer than the list, such as the separator between two maps' equivalents of 321, is
+    // clipped at the list's edge, not cut.
+    m.cD0Col(0).SetListIndex(1);
+    const ListBox& equivalents = m.cD0Col(1);
+    int separator = 0;
+    while (separator < equivalents.ListCount() && equivalents.ItemData(separator) != RowSeparator) ++separator;
+    ASSERT_LT(separator, equivalents.ListCount());
+    EXPECT_EQ(equivalents.shownRow(separator)[0].text, ToQ(equivalents.List(separator)));
 }
 
 TEST_F(MainPainter, FlagsTellShippedFromTheUsersOwnAndShowTheStock) {

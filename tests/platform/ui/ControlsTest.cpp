@@ -378,6 +378,26 @@ TEST_F(ControlsTest, LabelsShowPlainTextWithoutHotKeyMarks) {
     EXPECT_TRUE(l.hWnd().isNull()) << "labels have no window of their own";
 }
 
+// A label sized to a text of many lines is as tall as the lines are drawn, empty lines included.
+TEST_F(ControlsTest, AnAutoSizedLabelIsAsTallAsItsLines) {
+    Label l(&form, {.Left = 0, .Top = 0});
+    l.SetAutoSize(true);
+    auto* q = static_cast<QLabel*>(l.widget());
+    const QFontMetrics fm(q->font());
+    struct Case {
+        const char* what;
+        std::string text;
+        int lines;
+    } cases[] = {{"one line", "Thread", 1},
+                 {"forty lines", std::string(39, '\n') + "end", 40},
+                 {"an empty line at the end", "Thread\n", 2}};
+    for (const Case& c : cases) {
+        l.SetCaption(c.text);
+        EXPECT_EQ(q->height(), (c.lines - 1) * fm.lineSpacing() + fm.height()) << c.what;
+        EXPECT_GE(q->height(), fm.boundingRect(QRect(0, 0, 100000, 100000), 0, q->text()).height()) << c.what;
+    }
+}
+
 TEST_F(ControlsTest, ControlArraysPassTheIndexAlsoToMembersLoadedLater) {
     ControlArray<CommandButton> cBtn(&form, "cBtn");
     cBtn.Load(0);

@@ -7,6 +7,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 
 using namespace tf;
@@ -88,6 +90,75 @@ TEST_F(MessagesTest, AQuestionShowsYesAndNoAndAMessageOneCentredButton) {
     EXPECT_NEAR(yes.center().x(), centre, 1.5);
     EXPECT_EQ(title, "Information");
     EXPECT_EQ(DlgResult, -1);
+}
+
+// However long or tall its text, a box stays within the work area and no wider than about two
+// thirds of it, its text wrapped to the box (long words too) and scrolling when too tall, its
+// buttons on the screen. A short text keeps the box as it always was.
+TEST_F(MessagesTest, ABoxFitsTheWorkAreaWhateverItsText) {
+    language({"0002", "&Quit", "1100", "Question", "1101", "&Yes", "1102", "&No", "1109", "%1", "1200", "Information"});
+    std::string words;
+    while (words.size() < 20000) words += "Fixes and new colours ";
+    std::string lines;
+    for (int i = 1; i <= 80; ++i) lines += "Line " + std::to_string(i) + "\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool wraps, scrolls;
+    } cases[] = {
+        {"a short text", "Delete this palette and the maps made for it?", false, false},
+        {"273 characters", words.substr(0, 273), true, false},
+        {"2000 characters", words.substr(0, 2000), true, false},
+        {"2000 characters without a blank", std::string(2000, 'W'), true, false},
+        {"20000 characters", words, true, true},
+        {"80 short lines", lines, false, true},
+    };
+    const QRect area = WorkAreaPx();
+    for (const Case& c : cases)
+        for (bool msg : {true, false}) {
+            const std::string what = std::string(c.what) + (msg ? ", message" : ", question");
+            QRect box;
+            std::vector<QRect> buttons;
+            QSize label, viewport;
+            int textW = 0, scroll = 0, clientW = 0;
+            bool wrapped = false;
+            OnModal([&](QWidget* w) {
+                Question* q = openBox(w);
+                ASSERT_NE(q, nullptr);
+                box = q->frameGeometry();
+                clientW = q->width();
+                for (int i : {0, 1})
+                    if (q->cBtn(i).Visible())
+                        buttons.emplace_back(q->cBtn(i).widget()->mapToGlobal(QPoint(0, 0)),
+                                             q->cBtn(i).widget()->size());
+                const auto* l = static_cast<QLabel*>(q->eLgd.widget());
+                label = l->size();
+                wrapped = l->wordWrap();
+                viewport = l->parentWidget()->size();
+                textW = QFontMetrics(l->font())
+                            .boundingRect(QRect(0, 0, l->width(), 1 << 20), Qt::TextWordWrap, l->text())
+                            .width();
+                if (auto* view = q->findChild<QScrollArea*>()) scroll = view->verticalScrollBar()->maximum();
+                q->cBtn(0).SetValue(true);
+            });
+            if (msg)
+                ShwMsg(0, c.text);
+            else
+                AskQst(7, c.text);
+            EXPECT_TRUE(area.contains(box)) << what;
+            EXPECT_LE(box.width(), area.width() * 2 / 3) << what;
+            EXPECT_EQ(buttons.size(), msg ? 1u : 2u) << what;
+            for (const QRect& b : buttons) EXPECT_TRUE(box.contains(b)) << what;
+            EXPECT_EQ(wrapped, c.wraps) << what;
+            EXPECT_LE(textW, label.width()) << what;
+            EXPECT_LE(label.width(), viewport.width()) << what;
+            EXPECT_EQ(scroll > 0, c.scrolls) << what;
+            // Every line can be scrolled into view.
+            EXPECT_GE(viewport.height() + scroll, label.height()) << what;
+            if (!c.wraps && !c.scrolls) {
+                EXPECT_EQ(clientW, label.width() + int(std::lround(900 / TwpX)) - FrameExtraW) << what;
+            }
+        }
 }
 
 TEST_F(MessagesTest, PromptHookStandsInForTheBox) {

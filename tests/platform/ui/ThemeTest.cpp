@@ -1,3 +1,4 @@
+#include "foundation/Colour.h"
 #include "foundation/Numbers.h"
 #include "platform/Desktop.h"
 #include "platform/QtConvert.h"
@@ -134,7 +135,7 @@ TEST_F(ThemeTest, IniFormSetsCaptionsColoursAndTheHoverList) {
     Label windowless(&form, {.Left = 0, .Top = 1200, .Tag = "+0013"});
     ListBox list(&form, {.Left = 2000, .Top = 0, .Width = 1200, .Height = 1200, .Tag = "+"});
     FileListBox files(&form, {.Left = 3400, .Top = 0, .Width = 1200, .Height = 1200});
-    ThemeGrey = 0x808080;
+    ThemeGrey = 0x606060;
     ThemeFore = 0x102030;
     optBckImage = "";
     CurForm = &form;
@@ -145,7 +146,7 @@ TEST_F(ThemeTest, IniFormSetsCaptionsColoursAndTheHoverList) {
     EXPECT_EQ(caption.Caption(), GetText(0x0013));
     EXPECT_EQ(caption.ForeColor(), 0x102030);
     EXPECT_EQ(greyed.Caption(), GetText(0x1101));
-    EXPECT_EQ(greyed.ForeColor(), 0x808080);
+    EXPECT_EQ(greyed.ForeColor(), 0x606060);
     EXPECT_EQ(windowless.Tag(), "0013");
     ASSERT_EQ(HoverHwnds.size(), 2u) << "the text box and the list; a label has no window";
     EXPECT_EQ(HoverHwnds[0], box.hWnd());
@@ -168,17 +169,71 @@ TEST_F(ThemeTest, SetCtlEnabGreysWithoutDisabling) {
     Host form;
     Label l(&form, {.Tag = "0013"});
     ThemeFore = 0x112233;
-    ThemeGrey = 0x999999;
+    ThemeGrey = 0x606060;
     SetCtlEnab(l, false);
     EXPECT_EQ(l.Tag(), "0013*");
     EXPECT_TRUE(IsGreyTag(l));
-    EXPECT_EQ(l.ForeColor(), 0x999999);
+    EXPECT_EQ(l.ForeColor(), 0x606060);
     EXPECT_TRUE(l.Enabled());
     SetCtlEnab(l, false);
     EXPECT_EQ(l.Tag(), "0013*");
     SetCtlEnab(l, true);
     EXPECT_EQ(l.Tag(), "0013");
     EXPECT_EQ(l.ForeColor(), 0x112233);
+}
+
+// On every shipped texture and on none, with and without colours, greyed texts keep a contrast of
+// at least 3:1: a greyed caption on the texture under it, a disabled drop-down, button and text box
+// on their own background.
+TEST_F(ThemeTest, GreyedTextsStayReadableOnEveryTexture) {
+    std::vector<std::string> textures{""};
+    for (const auto& e : fs::directory_iterator(fs::path(TF_DATA_DIR) / "Textures"))
+        if (e.path().extension() != ".txt") {
+            textures.push_back(e.path().filename().string());
+            for (const fs::path& f : {e.path(), fs::path(e.path().string() + ".txt")})
+                if (fs::exists(f)) fs::copy_file(f, TexDir / f.filename(), fs::copy_options::overwrite_existing);
+        }
+    ASSERT_GE(textures.size(), 4u);
+    const auto average = [](const QImage& img, const QRect& r) {
+        double sum[3] = {};
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                sum[0] += c.red(), sum[1] += c.green(), sum[2] += c.blue();
+            }
+        const double n = double(r.width()) * r.height();
+        return FromQColor(QColor(int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)));
+    };
+    for (const std::string& name : textures)
+        for (bool colours : {false, true}) {
+            const std::string what = (name.empty() ? "no texture" : name) + (colours ? ", colourized" : "");
+            optBckImage = name;
+            LdBckImage();
+            optInColour = colours;
+            Host form(9480, 6690);
+            Label greyed(&form, {.Left = 600, .Top = 600, .Tag = "1100*"});
+            ComboBox box(&form, {.Left = 600, .Top = 1200, .Width = 3000, .Height = 315});
+            CommandButton button(&form, {.Left = 600, .Top = 1800, .Width = 1200, .Height = 330, .Tag = "1101"});
+            TextBox text(&form, {.Left = 600, .Top = 2400, .Width = 3000, .Height = 300});
+            box.AddItem("DMC Cotton to Anchor Cotton");
+            box.SetListIndex(0);
+            for (Control* c : std::initializer_list<Control*>{&box, &button, &text}) c->SetEnabled(false);
+            CurForm = &form;
+            IniForm(form);
+            const QColor caption = greyed.widget()->palette().color(QPalette::WindowText);
+            const int32_t under = average(form.Picture().isNull() ? form.Image() : form.Picture(), greyed.pixelRect());
+            EXPECT_GE(ContrastRatio(FromQColor(caption), under), 3) << what;
+            for (Control* c : std::initializer_list<Control*>{&box, &button, &text}) {
+                const QPalette p = c->widget()->palette();
+                for (auto [fore, back] :
+                     {std::pair{QPalette::ButtonText, QPalette::Button}, std::pair{QPalette::Text, QPalette::Base}})
+                    EXPECT_GE(ContrastRatio(FromQColor(p.color(QPalette::Disabled, fore)),
+                                            FromQColor(p.color(QPalette::Disabled, back))),
+                              3)
+                        << what << " " << c->metaObject()->className();
+            }
+            CurForm = nullptr;
+        }
 }
 
 TEST_F(ThemeTest, SetCurFormKeepsOneSavedLevel) {
