@@ -161,6 +161,7 @@ std::string MessageText(int kind, std::string_view text) {
 int16_t AskQst(int kind, std::string_view text) {
     QstText = QuestionText(kind, text);
     QstMsgMode = false;
+    QstEscYes = kind == 8;
     return showBox();
 }
 

@@ -19,6 +19,9 @@ namespace tf {
 // The text the box shows (every "&" as it stands) and whether it is a one-button message.
 inline std::string QstText;
 inline bool QstMsgMode = false;
+// Whether closing the question without a button answers Yes: only where Yes is the answer that
+// loses nothing (kind 8, going back to changes that could not be saved).
+inline bool QstEscYes = false;
 
 // The update on offer, filled by the update check before question kind 0 (the offer) and message
 // kind 27 (the download failed).
@@ -35,7 +38,7 @@ inline UpdateOffer QstUpd;
 inline std::function<int16_t(const std::string& text, bool msgMode)> QstPromptHook;
 
 // Shows the yes/no question of that kind; true (-1) for Yes. Closing the box without a button
-// (Esc, the window's close button) answers No.
+// (Esc, the window's close button) answers No, but for kind 8, where it answers Yes.
 int16_t AskQst(int kind, std::string_view text = {});
 // Shows the one-button message of that kind; kind 0 shows the text as it stands.
 void ShwMsg(int kind, std::string_view text = {});

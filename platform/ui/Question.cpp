@@ -98,8 +98,8 @@ void Question::Form_Load() {
     } else {
         cBtn(1).Move(c - 1350, t);
         cBtn(0).Move(c + 150, t);
-        // Closing the question without a button must never count as Yes.
-        SetQuitButton(&cBtn(1));
+        // Closing the question without a button never counts as the answer that loses something.
+        SetQuitButton(&cBtn(QstEscYes ? 0 : 1));
     }
     AppHelpFile.clear();
 }

@@ -35,26 +35,33 @@ Question* openBox(QWidget* w) {
 
 } // namespace
 
+// Closing a question without a button answers No; going back to changes that could not be saved is
+// the one question where that answer is Yes, so that Esc never throws the user's work away.
 TEST_F(MessagesTest, AQuestionClosedWithoutAButtonAnswersNo) {
     struct Case {
         const char* what;
+        int kind;
         std::function<void(QWidget*)> act;
         int16_t expected;
     } cases[] = {
-        {"Esc", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, 0},
-        {"close button", [](QWidget* w) { w->close(); }, 0},
-        {"Yes", [](QWidget* w) { openBox(w)->cBtn(0).SetValue(true); }, -1},
-        {"Enter on Yes, which has the focus", [](QWidget* w) { QTest::keyClick(w->focusWidget(), Qt::Key_Return); },
+        {"Esc", 1, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, 0},
+        {"close button", 1, [](QWidget* w) { w->close(); }, 0},
+        {"Yes", 1, [](QWidget* w) { openBox(w)->cBtn(0).SetValue(true); }, -1},
+        {"Enter on Yes, which has the focus", 1, [](QWidget* w) { QTest::keyClick(w->focusWidget(), Qt::Key_Return); },
          -1},
+        {"Esc on unsaved changes", 8, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, -1},
+        {"close button on unsaved changes", 8, [](QWidget* w) { w->close(); }, -1},
+        {"No on unsaved changes", 8, [](QWidget* w) { openBox(w)->cBtn(1).SetValue(true); }, 0},
+        {"Esc after it", 1, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, 0},
     };
     for (const Case& c : cases) {
-        DlgResult = -1;
+        DlgResult = c.expected ? 0 : -1;
         DlgClosed = false;
         OnModal(c.act);
-        EXPECT_EQ(AskQst(1), c.expected) << c.what;
+        EXPECT_EQ(AskQst(c.kind), c.expected) << c.what;
         EXPECT_EQ(DlgResult, c.expected) << c.what;
         EXPECT_TRUE(DlgClosed) << c.what;
-        EXPECT_EQ(QstText, "Delete this palette?");
+        if (c.kind == 1) EXPECT_EQ(QstText, "Delete this palette?");
     }
 }
 
