@@ -61,7 +61,9 @@ TEST_F(MessagesTest, AQuestionClosedWithoutAButtonAnswersNo) {
         EXPECT_EQ(AskQst(c.kind), c.expected) << c.what;
         EXPECT_EQ(DlgResult, c.expected) << c.what;
         EXPECT_TRUE(DlgClosed) << c.what;
-        if (c.kind == 1) EXPECT_EQ(QstText, "Delete this palette?");
+        if (c.kind == 1) {
+            EXPECT_EQ(QstText, "Delete this palette?");
+        }
     }
 }
 
