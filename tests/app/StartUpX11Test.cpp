@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -137,6 +138,8 @@ private:
         for (double waited = 0; !menu && waited < AnswerTimeoutMs; waited += RetryMs) {
             click(window, bottomRow(window, false));
             menu = waitForMenu(pid, RetryMs) != XCB_NONE;
+            // Once the wait has reaped it, the program is no longer its child to wait for.
+            if (!menu && ::kill(pid, 0) != 0) return "it ended before its \"+\" menu opened";
         }
         if (!menu) return "no \"+\" menu at a click";
         press(m_escape);
@@ -189,11 +192,16 @@ private:
         xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
             c(), xcb_translate_coordinates(c(), window, m_watch.root, at.x, at.y), nullptr);
         if (!t) return;
-        moveTo(t->dst_x, t->dst_y);
-        std::free(t);
+        // The program moves the pointer to Quit when its window activates: the move and the click go
+        // in one grab of the server, so that the program's move cannot come between them and turn a
+        // click on "+" into one on Quit.
+        xcb_grab_server(c());
+        xcb_test_fake_input(c(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_watch.root, t->dst_x, t->dst_y, 0);
         xcb_test_fake_input(c(), XCB_BUTTON_PRESS, LeftButton, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_test_fake_input(c(), XCB_BUTTON_RELEASE, LeftButton, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_ungrab_server(c());
         xcb_flush(c());
+        std::free(t);
         ::usleep(50000);
     }
 
