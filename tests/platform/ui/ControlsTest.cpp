@@ -27,14 +27,10 @@
 #include <memory>
 
 using namespace tf;
+using tf::test::Host;
 using tf::test::WaitUntil;
 
 namespace {
-
-class Host : public Form {
-public:
-    Host() : Form("Host", 7200, 6000) {}
-};
 
 class ControlsTest : public test::UiFixture {
 protected:

@@ -16,14 +16,10 @@
 #include <vector>
 
 using namespace tf;
+using tf::test::Host;
 using tf::test::WaitUntil;
 
 namespace {
-
-class Host : public Form {
-public:
-    Host() : Form("Host", 7200, 6000) {}
-};
 
 class KeysTest : public test::UiFixture {
 protected:

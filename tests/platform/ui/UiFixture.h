@@ -9,6 +9,7 @@
 #include "platform/Opener.h"
 #include "platform/SoundPlayer.h"
 #include "platform/WindowHook.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Theme.h"
@@ -22,6 +23,12 @@
 #include <string_view>
 
 namespace tf::test {
+
+// A plain window to hold the controls under test.
+class Host : public Form {
+public:
+    Host() : Form("Host", 7200, 6000) {}
+};
 
 class UiFixture : public ::testing::Test {
 protected:
