@@ -36,14 +36,11 @@ QString breakable(const QString& text, const QFontMetrics& fm, int width) {
     return out;
 }
 
-int px(float twips, float perPx) {
-    return int(std::lround(twips / perPx));
-}
-
 } // namespace
 
 Question::Question() : Form("Question", 4680, 3090) {
-    // No control box: the box is answered by its buttons (Esc and closing count as No).
+    // No control box: the box is answered by its buttons (Esc and closing give the answer that loses
+    // nothing, No but for QstEscYes).
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     SetCaption("*");
     cBtn.Load(0, Design{.Left = 2415, .Top = 2595, .Width = 1200, .Height = 330, .Caption = "&Yes", .Tag = "1101"});
@@ -85,7 +82,7 @@ void Question::Form_Load() {
     SetWidth(std::max(viewW + 900, buttonsW));
     const float c = GetClientW(*this, true) / 2;
     eLgd.Move(0, 0);
-    m_view->setGeometry(px(c - viewW / 2, TwpX), px(150, TwpY), px(viewW, TwpX), px(viewH, TwpY));
+    m_view->setGeometry(pxX(c - viewW / 2), pxY(150), pxX(viewW), pxY(viewH));
     m_view->setFocusPolicy(scrolls ? Qt::StrongFocus : Qt::NoFocus);
     const float t = viewH + 450;
     SetHeight(t + 1050);
@@ -109,7 +106,7 @@ void Question::showText(const std::string& text, float maxWidth) {
     eLgd.SetCaption(text);
     if (eLgd.Width() <= maxWidth) return;
     auto* label = static_cast<QLabel*>(eLgd.widget());
-    label->setText(breakable(label->text(), QFontMetrics(label->font()), px(maxWidth, TwpX)));
+    label->setText(breakable(label->text(), QFontMetrics(label->font()), pxX(maxWidth)));
     eLgd.SetWidth(maxWidth);
     eLgd.SetWordWrap(true);
 }

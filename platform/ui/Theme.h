@@ -67,8 +67,9 @@ void IniForm(Form& form);
 int32_t GetBackClr();
 // ThemeFore; else the contrast colour of ThemeBase when optInColour; else the system text colour.
 int32_t GetForeClr();
-// ThemeGrey, else the system grey text colour; darkened or lightened as far as needed to keep a
-// contrast of 3:1 on the window's background (the texture's average colour, else the button face).
+// ThemeGrey, else the system grey text colour; darkened or lightened as far as needed to keep the
+// contrast GreyContrast (foundation/Colour.h) on the window's background (the texture's average
+// colour, else the button face).
 int32_t GetGreyClr();
 // The average of the top-left 8 x 8 pixels of CurForm's drawing, each pixel halving the weight of
 // those before it; 0 when there is no CurForm.
