@@ -22,6 +22,10 @@ inline bool QstMsgMode = false;
 // Whether closing the question without a button answers Yes: only where Yes is the answer that
 // loses nothing (kind 8, going back to changes that could not be saved).
 inline bool QstEscYes = false;
+// Whether No is the default answer (the button that has the focus and the pointer, and the answer
+// of Esc and the close button): for the questions whose Yes replaces or deletes what the user made
+// (kinds 14 to 17).
+inline bool QstDefNo = false;
 
 // The update on offer, filled by the update check before question kind 0 (the offer) and message
 // kind 27 (the download failed).
@@ -38,7 +42,8 @@ inline UpdateOffer QstUpd;
 inline std::function<int16_t(const std::string& text, bool msgMode)> QstPromptHook;
 
 // Shows the yes/no question of that kind; true (-1) for Yes. Closing the box without a button
-// (Esc, the window's close button) answers No, but for kind 8, where it answers Yes.
+// (Esc, the window's close button) answers No, but for kind 8, where it answers Yes. Enter answers
+// Yes, but for the kinds of QstDefNo.
 int16_t AskQst(int kind, std::string_view text = {});
 // Shows the one-button message of that kind; kind 0 shows the text as it stands.
 void ShwMsg(int kind, std::string_view text = {});

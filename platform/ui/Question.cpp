@@ -113,7 +113,7 @@ void Question::showText(const std::string& text, float maxWidth) {
 
 void Question::Form_Activate() {
     PlaySnd(2, true);
-    MvMouseTo(cBtn(0));
+    MvMouseTo(cBtn(!QstMsgMode && QstDefNo ? 1 : 0));
 }
 
 void Question::cBtn_Click(int Index) {

@@ -53,6 +53,10 @@ TEST_F(MessagesTest, AQuestionClosedWithoutAButtonAnswersNo) {
         {"close button on unsaved changes", 8, [](QWidget* w) { w->close(); }, -1},
         {"No on unsaved changes", 8, [](QWidget* w) { openBox(w)->cBtn(1).SetValue(true); }, 0},
         {"Esc after it", 1, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, 0},
+        {"Enter on a replacing question, whose No has the focus", 14,
+         [](QWidget* w) { QTest::keyClick(w->focusWidget(), Qt::Key_Return); }, 0},
+        {"Esc on a replacing question", 15, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, 0},
+        {"Yes on a replacing question", 14, [](QWidget* w) { openBox(w)->cBtn(0).SetValue(true); }, -1},
     };
     for (const Case& c : cases) {
         DlgResult = c.expected ? 0 : -1;
