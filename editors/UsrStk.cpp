@@ -13,13 +13,10 @@
 #include "library/MapFiles.h"
 #include "library/PaletteLoad.h"
 #include "library/RefIndex.h"
-#include "platform/Opener.h"
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PainterSlots.h"
 #include "platform/ui/Theme.h"
-
-#include <QUrl>
 
 #include <cmath>
 
@@ -304,8 +301,13 @@ void UsrStk::cBtn_Click(int Index) {
 
 void UsrStk::exportCsv() {
     PlaySnd(1, false);
-    SetHourglass(true);
     const std::filesystem::path path = StkCsvPath(CurPalName.empty() ? m_palTitle : CurPalName, optCPalette);
+    // Another list of the same file name, or the user's own file: kept unless he answers Yes.
+    if (!path.empty() && !mayReplace(path)) {
+        MvMouseTo(cBtn(1));
+        return;
+    }
+    SetHourglass(true);
     const bool ok = !path.empty() && WriteFileAtomic(path, StkCsvText(cCol, StkRecs, optCsvComma ? ',' : ';'));
     SetHourglass(false);
     if (!ok) {
@@ -313,10 +315,7 @@ void UsrStk::exportCsv() {
         MvMouseTo(cBtn(1));
         return;
     }
-    if (AskQst(7, pathText(path)))
-        OpenUrl(QUrl::fromLocalFile(QString::fromStdU16String(path.u16string())));
-    else
-        MvMouseTo(cBtn(1));
+    if (!AskQst(7, pathText(path)) || !openFile(path)) MvMouseTo(cBtn(1));
 }
 
 } // namespace tf

@@ -209,7 +209,7 @@ ExpWrite ExpPal::exportFile() {
     f.CurPalName = CurPalName;
     f.NoNameTxt = NoNameTxt;
     static const MemRowList noRows;
-    return WrExpFile(DlgMode, f, ExpRows ? *ExpRows : noRows, Folder);
+    return WrExpFile(DlgMode, f, ExpRows ? *ExpRows : noRows, Folder, mayReplace);
 }
 
 void ExpPal::cBtn_Click(int Index) {
@@ -224,7 +224,8 @@ void ExpPal::cBtn_Click(int Index) {
         if (result == ExpWrite::NoFileName) ShwMsg(49, QuoteStr(TrimStr(cTxt(0).Text()), true));
         if (result == ExpWrite::NameTooLong) ShwMsg(48, QuoteStr(PathText(ExpFile.filename()), true));
         if (result == ExpWrite::Failed) ShwMsg(36, QuoteStr(PathText(ExpFile), true));
-        // The message box leaves its button's answer there.
+        // The message box leaves its button's answer there. A file the user kept needs no message:
+        // the question said that nothing is written.
         if (result != ExpWrite::Written) DlgResult = 0;
     }
     SetCurForm(this, false);

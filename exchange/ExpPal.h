@@ -3,10 +3,11 @@
 // current palette, and the export of the palette list into the Documents folder.
 //
 // Inputs: DlgMode (the format 1..13), ExpRows (the palette list, exchange/core/ExportFormats.h),
-// CurPalName, optCPalette. Results: DlgResult (-1 exported, 0 quit or failed), ExpFile, and
-// DlgClosed on closing. A failed export shows why and leaves DlgResult 0: message kind 49 with the
-// list name when it makes no file name, 48 with the file name when that is too long, else 36 with
-// the path.
+// CurPalName, optCPalette. Results: DlgResult (-1 exported, 0 quit, kept or failed), ExpFile, and
+// DlgClosed on closing. A file of the same name is replaced only when the user answers Yes to the
+// question that names it; else nothing is written. A failed export shows why and leaves DlgResult
+// 0: message kind 49 with the list name when it makes no file name, 48 with the file name when that
+// is too long, else 36 with the path.
 
 #include "exchange/core/ExportFormats.h"
 #include "platform/ui/ControlArray.h"

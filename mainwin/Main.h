@@ -145,7 +145,8 @@ private:
     // Items 0 to 3 (the palette editor and deleting the palette), 5 to 8 (the map's).
     void afterPalItem(int Index);
     void afterMapItem(int Index);
-    // Item 10; false when the user said No.
+    // Item 10; true when the text editor was opened, or the list could not be made (the pointer then
+    // stays where it is).
     bool editExceptions();
 
     // MainExchange.cpp

@@ -19,14 +19,12 @@
 #include "mainwin/HelpCopy.h"
 #include "mainwin/MainDialogs.h"
 #include "platform/Desktop.h"
-#include "platform/Opener.h"
 #include "platform/QtConvert.h"
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/Messages.h"
 #include "settings/core/UpdateList.h"
 
 #include <QCursor>
-#include <QUrl>
 
 #include <system_error>
 
@@ -429,8 +427,8 @@ bool Main::editExceptions() {
             return true;
         }
     }
-    OpenUrl(QUrl::fromLocalFile(ToQ(user.string())));
-    return true;
+    // The pointer is left to the text editor; after the message it goes back to "+".
+    return openFile(user);
 }
 
 void Main::m_mrh_Click(int Index) {
@@ -442,12 +440,16 @@ void Main::m_mrh_Click(int Index) {
         const fs::path src = pal ? DatDir / (optCPalette + ".plx") : DatDir / (optCMapping + ".mpx");
         const std::string name =
             pal ? "_PAL_" + MkFileName(CurPalName, -1) : "_MAP_" + MkFileName(CurPalName + "_TO_" + CurMapName, -1);
-        std::string shown;
         IsFile(src); // the file in whatever case it was written
-        if (MkHelpCopy(LastFile, GetSysDir(SysDocuments), name, shown))
-            ShwMsg(pal ? 8 : 9, QuoteStr(shown, true));
-        else
-            ShwMsg(30);
+        const fs::path from = LastFile, docs = GetSysDir(SysDocuments);
+        std::string shown;
+        // An earlier copy, or the user's own file of that name, is kept unless he answers Yes.
+        if (mayReplace(docs / HelpCopyName(name, shown))) {
+            if (MkHelpCopy(from, docs, name, shown))
+                ShwMsg(pal ? 8 : 9, QuoteStr(shown, true));
+            else
+                ShwMsg(30);
+        }
     }
     MvMouseTo(cBtn(5));
 }

@@ -373,7 +373,8 @@ std::optional<std::string> ExpBytes(int number, const ExpFields& fields, const R
     }
 }
 
-ExpWrite WrExpFile(int number, const ExpFields& fields, const RowList& rows, const fs::path& folder) {
+ExpWrite WrExpFile(int number, const ExpFields& fields, const RowList& rows, const fs::path& folder,
+                   const std::function<bool(const fs::path&)>& mayWrite) {
     fs::path dir = folder.empty() ? GetSysDir(SysDocuments) : folder;
     auto name = ExpFileName(number, fields);
     ExpFile = name ? dir / NameToPath(*name) : fs::path();
@@ -383,6 +384,7 @@ ExpWrite WrExpFile(int number, const ExpFields& fields, const RowList& rows, con
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ExpFile.filename().native().size() > AtomicNameMax(dir)) return ExpWrite::NameTooLong;
+    if (mayWrite && !mayWrite(ExpFile)) return ExpWrite::Kept;
     return WriteFileAtomic(ExpFile, *bytes) ? ExpWrite::Written : ExpWrite::Failed;
 }
 

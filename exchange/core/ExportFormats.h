@@ -8,13 +8,15 @@
 // counts as empty (format 12 writes "N/A" for it). In the text formats whose fields are not
 // quoted, a comma, CR or LF inside a text becomes a blank, so that every row stays one line.
 //
-// The file goes to the Documents folder and replaces an older one atomically: a failed write
-// leaves no partial file and keeps the old one. Names typed by the user never leave that folder.
+// The file goes to the Documents folder and replaces an older one, when the caller lets it,
+// atomically: a failed write leaves no partial file and keeps the old one. Names typed by the user
+// never leave that folder.
 
 #include "foundation/RowList.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -53,9 +55,12 @@ enum class ExpWrite {
     NoFileName,  // the list name makes no file name (ExpFile is empty)
     NameTooLong, // the file name is longer than the folder's file system allows (ExpFile names it)
     Failed,      // the rows do not fit the format, or the file could not be written
+    Kept,        // `mayWrite` kept what stands at ExpFile: nothing was written
 };
 // Writes the file of `format` into `folder` (the Documents folder when empty, created when
-// missing) and sets ExpFile.
-ExpWrite WrExpFile(int format, const ExpFields& fields, const RowList& rows, const std::filesystem::path& folder = {});
+// missing) and sets ExpFile. `mayWrite`, when given, is asked with ExpFile once the file is ready
+// to be written, right before the write.
+ExpWrite WrExpFile(int format, const ExpFields& fields, const RowList& rows, const std::filesystem::path& folder = {},
+                   const std::function<bool(const std::filesystem::path&)>& mayWrite = {});
 
 } // namespace tf

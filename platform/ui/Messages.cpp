@@ -2,6 +2,7 @@
 
 #include "foundation/Cp1252.h"
 #include "foundation/DialogProtocol.h"
+#include "foundation/FileStamp.h"
 #include "foundation/Folders.h"
 #include "foundation/Language.h"
 #include "foundation/Options.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/Question.h"
 
+#include <QFile>
 #include <QUrl>
 
 #include <array>
@@ -264,6 +266,30 @@ void ShwNoBrowser(std::string_view address) {
     // A page is named by its file alone: that is what the user opens by hand.
     const QString file = url->toLocalFile();
     ShwMsg(isInside(fs::path(file.toStdString()), TmpDir) ? 54 : 53, QuoteStr(FromQ(file), true));
+}
+
+namespace {
+
+// The path as the desktop takes it, and as the user reads it.
+QString localName(const fs::path& file) {
+    return QFile::decodeName(QByteArray::fromStdString(file.native()));
+}
+std::string shownName(const fs::path& file) {
+    return QuoteStr(FromQ(localName(file)), true);
+}
+
+} // namespace
+
+bool mayReplace(const fs::path& file) {
+    return !StampOf(file).Exists || AskQst(14, shownName(file));
+}
+
+bool openFile(const fs::path& file) {
+    SetHourglass(true);
+    const bool opened = OpenUrl(QUrl::fromLocalFile(localName(file)));
+    SetHourglass(false);
+    if (!opened) ShwMsg(68, shownName(file));
+    return opened;
 }
 
 } // namespace tf

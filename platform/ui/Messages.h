@@ -89,4 +89,13 @@ void ShwNoBrowser(std::string_view address);
 // True for an address OpenInBrowser would open (the same check, without opening it).
 bool isWebAddress(std::string_view address);
 
+// Whether a write may go to `file`: true when nothing stands there; else question kind 14 names the
+// file, and its default answer, No, means that nothing is to be written (the question says so).
+// Every write that replaces a file the user did not choose (an export, a copy) asks here first.
+bool mayReplace(const std::filesystem::path& file);
+// Opens one of the user's files (the name exceptions, an exported stock list) with the program the
+// desktop opens its kind with. True when the desktop took it; else message kind 68 names the file,
+// for the user to open it by hand.
+bool openFile(const std::filesystem::path& file);
+
 } // namespace tf

@@ -160,11 +160,12 @@ TEST_F(UsrStkForm, ExportWritesTheCsvAndOffersToOpenIt) {
     EXPECT_EQ(opened, (std::vector<std::string>{csv.string()}));
     ASSERT_EQ(messages.size(), 1u);
 
-    // A failed write asks nothing.
+    // Yes to replacing the first list, then a failed write: nothing more is asked.
     std::filesystem::create_directory(csv.string() + ".tmp~");
     f.cBtn(1).SetValue(true);
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1], GetText(0x120A, QuoteStr(csv.string(), true)));
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[1], QuestionText(14, QuoteStr(csv.string(), true)));
+    EXPECT_EQ(messages[2], GetText(0x120A, QuoteStr(csv.string(), true)));
     EXPECT_EQ(opened.size(), 1u);
     f.cBtn(0).SetValue(true);
 }

@@ -3,6 +3,8 @@
 #include "mainwin/Main.h"
 
 #include "editors/UsrPal.h"
+#include "editors/UsrStk.h"
+#include "exchange/ExpPal.h"
 #include "exchange/ImportDirs.h"
 #include "exchange/core/FileNames.h"
 #include "foundation/Cp1252.h"
@@ -868,6 +870,86 @@ TEST_F(MainButtonsTest, HelpUsCopiesTheUsersFileIntoDocuments) {
     dir.write("docs", "a file where the folder should be");
     emit main->m_mrh(0).Click();
     EXPECT_EQ(std::vector<std::string>{MessageText(30)}, messages);
+}
+
+// The export and stock dialogs as the user drives them: Export clicked, then the dialog closed.
+void DriveExportAndStockDialogs() {
+    Dialogs.ExpPal = [] {
+        ExpPal d;
+        d.Load();
+        emit d.cBtn(1).Click();
+        d.Unload();
+    };
+    Dialogs.UsrStk = [] {
+        UsrStk d;
+        d.Load();
+        emit d.cBtn(1).Click();
+        emit d.cBtn(0).Click();
+        d.Unload();
+    };
+}
+
+TEST_F(MainButtonsTest, AFileAlreadyThereIsReplacedOnlyAfterYes) {
+    start();
+    choosePalette("My Silks");
+    DriveExportAndStockDialogs();
+    // Every other question is answered Yes.
+    std::string asked;
+    int16_t replace = 0;
+    QstPromptHook = [&](const std::string& text, bool msg) {
+        (msg ? messages : questions).push_back(text);
+        return text == asked ? replace : int16_t(-1);
+    };
+    struct Case {
+        const char* what;
+        std::string name;
+        std::function<void()> write;
+    } cases[] = {
+        {"Embird export", "My Silks.txt", [this] { emit main->m_mrx(8).Click(); }},
+        {"stock list", "My_Silks.csv", [this] { item(11); }},
+        {"Help us copy", "_PAL_My_Silks", [this] { emit main->m_mrh(0).Click(); }},
+    };
+    for (const Case& c : cases) {
+        for (int16_t yes : {0, -1}) {
+            SCOPED_TRACE(std::string(c.what) + (yes ? ", Yes" : ", No"));
+            dir.write("docs/" + c.name, "the user's own file");
+            questions.clear();
+            messages.clear();
+            replace = yes;
+            asked = QuestionText(14, QuoteStr((docs / c.name).string(), true));
+            c.write();
+            if (!yes) {
+                // The question's own words say that nothing is written: nothing follows it.
+                EXPECT_EQ(questions.empty() ? "" : questions.back(), asked);
+                EXPECT_EQ(messages, std::vector<std::string>{});
+                EXPECT_EQ(*ReadWholeFile(docs / c.name), "the user's own file");
+            } else {
+                EXPECT_NE(std::find(questions.begin(), questions.end(), asked), questions.end());
+                EXPECT_NE(*ReadWholeFile(docs / c.name), "the user's own file");
+            }
+        }
+    }
+}
+
+TEST_F(MainButtonsTest, AFileTheDesktopCannotOpenIsNamedForTheUserToOpen) {
+    start();
+    choosePalette("My Silks");
+    DriveExportAndStockDialogs();
+    OpenUrlHook = [](const QUrl&) { return false; };
+    struct Case {
+        const char* what;
+        fs::path file;
+        std::function<void()> open;
+    } cases[] = {
+        {"name exceptions", dat / "_NmExUsr.txt", [this] { item(10); }},
+        {"stock list", docs / "My_Silks.csv", [this] { item(11); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        c.open();
+        EXPECT_EQ(messages, std::vector<std::string>{MessageText(68, QuoteStr(c.file.string(), true))});
+    }
 }
 
 TEST_F(MainButtonsTest, HelpCopyNamesStayShortAndPlain) {
