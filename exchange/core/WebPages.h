@@ -112,7 +112,7 @@ HtmlResult WritePalPage(const PageInput& in);
 // that could not be read, written or removed; empty when the site no longer holds the palette,
 // also when there is no site or the palette was never on it.
 std::filesystem::path RmSitePal(std::string_view code);
-// After the palette `code` got the title `title`: its line of _Content.dat takes that title and the
+// After the palette `code` got the title `title`: its line of _Content.dat takes that title, and
 // index.htm and the table are written again; its page keeps the title it was made with until it is
 // made again. The first file that could not be read or written; empty when done or nothing to do.
 std::filesystem::path RnSitePal(std::string_view code, std::string_view title);
