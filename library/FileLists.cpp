@@ -159,6 +159,8 @@ void LstFiles(RowList& list, const fs::path& folder, std::string_view pattern, s
         }
         if (title.empty()) continue;
         if ((flags & LstByType) && PalType != group) continue;
+        // A map to a palette whose threads cannot be read could hold no equivalent.
+        if ((flags & LstMapTargets) && !ReadPalette(folder / file)) continue;
         FileRec rec;
         rec.Name = n;
         rec.Web1 = WebAddr1;
@@ -256,12 +258,12 @@ void LdTbx(RowList& list, const fs::path& path) {
     DoEvents();
 }
 
-int RnPalInMaps(std::string_view oldTitle) {
+std::vector<std::string> RnPalInMaps(std::string_view oldTitle) {
     const std::string cur = optCPalette;
     const std::string newTitle = RdHdr(DatDir / (cur + ".plx"), false, false, false);
+    std::vector<std::string> failed;
     // Without a readable title there is nothing sound to write into the maps.
-    if (cur.empty() || newTitle.empty()) return 0;
-    int failed = 0;
+    if (cur.empty() || newTitle.empty()) return failed;
     auto rewrite = [&](std::string_view pattern, bool fromPalette) {
         std::vector<std::string> names;
         for (const std::string& file : ListDir(DatDir))
@@ -270,12 +272,12 @@ int RnPalInMaps(std::string_view oldTitle) {
             fs::path path = DatDir / file;
             std::string old = RdHdr(path, false, false, false);
             if (old.find(To) == std::string::npos) {
-                ++failed;
+                failed.push_back(file);
                 continue;
             }
             std::string title = fromPalette ? newTitle + std::string(To) + splitMapTitle(old, oldTitle).target
                                             : splitMapTitle(old, {}, oldTitle).source + std::string(To) + newTitle;
-            if (title != old && !rewriteMapTitle(path, title)) ++failed;
+            if (title != old && !rewriteMapTitle(path, title)) failed.push_back(file);
         }
     };
     rewrite(cur + "-*.mpx", true);

@@ -28,7 +28,8 @@ inline constexpr int16_t FileInDatDir = 1; // the file lies in DatDir (made by t
 inline constexpr int16_t FileHasStock = 2; // the palette has a stock file in DatDir
 
 // Flags of LstFiles; several may be combined.
-inline constexpr int LstMapTargets = 1;  // leave out optCPalette and targets the user already maps to
+// Leave out optCPalette, targets the user already maps to, and palettes that cannot be read whole.
+inline constexpr int LstMapTargets = 1;
 inline constexpr int LstSkipListed = 2;  // leave out a name ("@" ignored) already in the array
 inline constexpr int LstAfterTo = 4;     // show a map title's target (after its source's title, " to ")
 inline constexpr int LstClear = 8;       // clear the list and the array first
@@ -44,7 +45,8 @@ inline int16_t AllPalCount = 0, FrmPalCount = 0, ToMapCount = 0, AvlMapCount = 0
 // Appends one row (the file's title) and one array entry per file of `folder` whose name matches
 // `pattern` ("*" any run, "?" one character, without regard to case), in the order of ListDir,
 // filtered and decorated by `flags`. Files whose title cannot be read (missing, wrong signature,
-// damaged) are left out.
+// damaged) are left out; a palette whose title reads but whose threads do not is listed but for
+// LstMapTargets.
 void LstFiles(RowList& list, const std::filesystem::path& folder, std::string_view pattern, std::vector<FileRec>& arr,
               int16_t& count, int flags, int16_t group = 0);
 
@@ -69,8 +71,9 @@ void LdTbx(RowList& list, const std::filesystem::path& path);
 // of the maps from it, at the end of the maps to it; a map title that does not hold it there is
 // split at its first " to "). Each map is replaced atomically; a map that is not a user map ("MPX"),
 // cannot be read, or whose new title would exceed 255 bytes keeps its file as it was. Returns the
-// number of maps left unchanged because of such a failure.
-int RnPalInMaps(std::string_view oldTitle);
+// file names (as in DatDir) of the maps left unchanged because of such a failure, in the order
+// they were tried.
+std::vector<std::string> RnPalInMaps(std::string_view oldTitle);
 
 // Matches a file name against a pattern of "*" and "?" without regard to case.
 bool FileNameMatch(std::string_view name, std::string_view pattern);

@@ -222,6 +222,9 @@ private:
     bool m_palLoading = false;
     bool m_palReloadAgain = false;
     bool m_reloadKeepsRef = false;
+    // The chosen palette whose file was told to be unreadable: loading it again (another sort
+    // order, an option box, the return from a dialog) tells nothing more until another is chosen.
+    std::string m_toldUnreadable;
 };
 
 } // namespace tf

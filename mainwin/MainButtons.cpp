@@ -5,6 +5,7 @@
 #include "mainwin/Main.h"
 
 #include "exchange/core/FileNames.h"
+#include "exchange/core/WebPages.h"
 #include "foundation/DialogProtocol.h"
 #include "foundation/BinaryIo.h"
 #include "foundation/Folders.h"
@@ -331,7 +332,11 @@ void Main::afterPalItem(int Index) {
     // The result is taken before any message: a message box leaves its own DlgResult.
     int16_t result = 0;
     bool deleted = false;
-    std::string left; // what a deletion could not remove, named once the window shows what went
+    const std::string code = optCPalette;
+    // Named once the window shows what went: what a deletion could not remove, the maps a rename
+    // could not retitle, the site file that could not be brought up to date.
+    std::string left, maps;
+    fs::path site;
     if (Index == 3) {
         if (AskQst(1)) {
             const PalDeletion done = DelUsrPal(optCPalette);
@@ -353,11 +358,21 @@ void Main::afterPalItem(int Index) {
         const std::string oldTitle = Index == 2 ? RdHdr(GetPalPath(optCPalette), false, false, false) : "";
         run(Dialogs.UsrPal);
         result = DlgResult;
-        if (PalRenamed) RnPalInMaps(oldTitle);
+        if (PalRenamed) {
+            for (const std::string& name : RnPalInMaps(oldTitle)) {
+                // A map is known by its title; one whose title cannot be read, by its file.
+                const std::string title = RdHdr(DatDir / name, false, false, false);
+                maps += (maps.empty() ? "" : ", ") + QuoteStr(CtlToBlanks(title.empty() ? name : title), true);
+            }
+            if (const std::string title = RdHdr(GetPalPath(code), false, false, false); !title.empty())
+                site = RnSitePal(code, title);
+        }
         // The editor deletes a palette it emptied: optCPalette is then "". A deletion that had to
         // leave the palette may still have removed its maps.
         deleted = result != 0 && (optCPalette.empty() || PalDeleted);
     }
+    // Both ways of deleting a palette end here, the "+" menu's and the editor's of an emptied one.
+    if (!code.empty() && optCPalette.empty()) site = RmSitePal(code);
     if (result == 0) return;
     if (PalRenamed || deleted) {
         RmMapsDat(false);
@@ -367,6 +382,8 @@ void Main::afterPalItem(int Index) {
     SelMap(3);
     SndMute = false;
     if (!left.empty()) ShwMsg(41, left);
+    if (!maps.empty()) ShwMsg(80, maps);
+    if (!site.empty()) ShwMsg(81, PathText(site));
 }
 
 void Main::afterMapItem(int Index) {

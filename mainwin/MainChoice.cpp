@@ -9,6 +9,7 @@
 #include "foundation/Language.h"
 #include "foundation/Options.h"
 #include "foundation/TextUtil.h"
+#include "library/FileFormats.h"
 #include "library/FileLists.h"
 #include "library/MapFiles.h"
 #include "library/PaletteLoad.h"
@@ -129,6 +130,10 @@ void Main::loadPalette() {
 
     if (pal) LdPal(cD0Col(0), GetPalPath(optCPalette), "", "", true, false);
     const int rows = cD0Col(0).ListCount();
+    // An empty list is either an empty palette or a file that cannot be read: only the file tells.
+    const bool unreadable = pal && rows == 0 && !ReadPalette(GetPalPath(optCPalette));
+    const bool tell = unreadable && m_toldUnreadable != optCPalette;
+    m_toldUnreadable = unreadable ? optCPalette : std::string();
 
     // The first paint of the list happens at the timer's next tick. An empty list is never
     // painted, and without the timer nobody would paint it: no wait then, and never a long one.
@@ -197,6 +202,8 @@ void Main::loadPalette() {
     SetHourglass(false);
     cD0Frm.SetEnabled(true);
     cD0Frm.SetFocus();
+    // Once the window shows the palette as it could be loaded.
+    if (tell) ShwMsg(82, QuoteStr(CtlToBlanks(CurPalName), true));
 }
 
 void Main::listMaps() {

@@ -14,8 +14,8 @@
 #include "library/RefIndex.h"
 
 #include <algorithm>
-#include <optional>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -122,7 +122,8 @@ bool isThreadImage(const std::string& name, std::string_view lowerCode) {
                        [](char c) { return c >= '0' && c <= '9'; });
 }
 
-void removeStaleImages(const fs::path& dir, std::string_view lowerCode, const std::set<std::string>& keep) {
+// The first image that could not be removed; empty when all went.
+fs::path removeStaleImages(const fs::path& dir, std::string_view lowerCode, const std::set<std::string>& keep) {
     std::error_code ec;
     std::vector<fs::path> stale;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -131,7 +132,10 @@ void removeStaleImages(const fs::path& dir, std::string_view lowerCode, const st
         std::error_code sc;
         if (it->symlink_status(sc).type() == fs::file_type::regular) stale.push_back(it->path());
     }
-    for (const fs::path& p : stale) fs::remove(p, ec);
+    fs::path failed;
+    for (const fs::path& p : stale)
+        if (!fs::remove(p, ec) && ec && failed.empty()) failed = p;
+    return failed;
 }
 
 } // namespace
@@ -154,6 +158,33 @@ std::vector<SiteEntry> titleOrder(std::vector<SiteEntry> entries) {
     std::stable_sort(entries.begin(), entries.end(),
                      [](const SiteEntry& a, const SiteEntry& b) { return UpperLess(a.Title, b.Title); });
     return entries;
+}
+
+fs::path contentPath() {
+    return WebDbDir / std::string(ContentFile);
+}
+
+// The lines of _Content.dat: none while there is no such file, nothing when it cannot be read.
+std::optional<std::vector<SiteEntry>> readSite() {
+    std::error_code ec;
+    if (fs::symlink_status(contentPath(), ec).type() == fs::file_type::not_found) return std::vector<SiteEntry>();
+    const auto text = ReadWholeFile(contentPath());
+    if (!text) return std::nullopt;
+    return ParseContent(*text);
+}
+
+// Writes the index, then _Content.dat, from the same entries; the first file that could not be
+// written, empty when both were. While the table still holds what the index no longer shows, the
+// next change of the site writes both again.
+fs::path writeSite(const std::vector<SiteEntry>& site) {
+    const fs::path index = WebDbDir / std::string(IndexFile);
+    if (!WriteFileAtomic(index, IndexPage(site))) return index;
+    if (!WriteFileAtomic(contentPath(), ContentText(site))) return contentPath();
+    return {};
+}
+
+bool sameCode(const SiteEntry& e, std::string_view code) {
+    return CompareUpper(e.Code, code) == 0;
 }
 
 } // namespace
@@ -310,16 +341,13 @@ HtmlResult WritePalPage(const PageInput& in) {
     fs::create_directories(dir, ec);
 
     std::vector<SiteEntry> site;
-    const fs::path content = WebDbDir / std::string(ContentFile);
     if (in.Id == 2) {
-        if (fs::symlink_status(content, ec).type() != fs::file_type::not_found) {
-            const auto text = ReadWholeFile(content);
-            if (!text) {
-                r.Failed = content;
-                return r;
-            }
-            site = ParseContent(*text);
+        std::optional<std::vector<SiteEntry>> read = readSite();
+        if (!read) {
+            r.Failed = contentPath();
+            return r;
         }
+        site = std::move(*read);
         if (std::none_of(site.begin(), site.end(), [&](const SiteEntry& e) { return e.Code == in.Code; }))
             site.push_back({in.Code, in.Title});
     }
@@ -392,12 +420,41 @@ HtmlResult WritePalPage(const PageInput& in) {
     const fs::path picture = CopyWebPictures(dir);
     if (r.Failed.empty()) r.Failed = picture;
     if (in.Id == 2) {
-        const fs::path index = WebDbDir / std::string(IndexFile);
-        if (!WriteFileAtomic(content, ContentText(site)) && r.Failed.empty()) r.Failed = content;
-        if (!WriteFileAtomic(index, IndexPage(site)) && r.Failed.empty()) r.Failed = index;
+        const fs::path failed = writeSite(site);
+        if (r.Failed.empty()) r.Failed = failed;
     }
     removeStaleImages(dir, lc, images);
     return r;
+}
+
+fs::path RmSitePal(std::string_view code) {
+    if (WebDbDir.empty() || !IsPalCode(code)) return {};
+    std::optional<std::vector<SiteEntry>> site = readSite();
+    if (!site) return contentPath();
+    const auto gone = std::remove_if(site->begin(), site->end(), [&](const SiteEntry& e) { return sameCode(e, code); });
+    if (gone != site->end()) {
+        site->erase(gone, site->end());
+        // While the index may still link to the page, the page stays.
+        if (fs::path failed = writeSite(*site); !failed.empty()) return failed;
+    }
+    const std::string lc = LCase(code);
+    const fs::path page = WebDbDir / (lc + ".htm");
+    std::error_code ec;
+    if (fs::remove(page, ec); ec) return page;
+    return removeStaleImages(WebDbDir, lc, {});
+}
+
+fs::path RnSitePal(std::string_view code, std::string_view title) {
+    if (WebDbDir.empty()) return {};
+    std::optional<std::vector<SiteEntry>> site = readSite();
+    if (!site) return contentPath();
+    bool changed = false;
+    for (SiteEntry& e : *site) {
+        if (!sameCode(e, code) || e.Title == title) continue;
+        e.Title = title;
+        changed = true;
+    }
+    return changed ? writeSite(*site) : fs::path();
 }
 
 } // namespace tf

@@ -106,4 +106,15 @@ struct HtmlResult {
 // rendered and given back exactly, and ThreadBmpOk cleared before and after, on every path.
 HtmlResult WritePalPage(const PageInput& in);
 
+// After the user palette `code` was deleted: its line leaves _Content.dat (codes compared without
+// regard to case), index.htm and the table are written again, then its page and thread images are
+// removed; the page stays while the table or the index could not be written. Returns the first file
+// that could not be read, written or removed; empty when the site no longer holds the palette,
+// also when there is no site or the palette was never on it.
+std::filesystem::path RmSitePal(std::string_view code);
+// After the palette `code` got the title `title`: its line of _Content.dat takes that title, and
+// index.htm and the table are written again; its page keeps the title it was made with until it is
+// made again. The first file that could not be read or written; empty when done or nothing to do.
+std::filesystem::path RnSitePal(std::string_view code, std::string_view title);
+
 } // namespace tf

@@ -172,6 +172,30 @@ TEST_F(FileListsTest, LstFilesFlags) {
     }
 }
 
+// A user palette cut short keeps its title (it is still offered to choose from, which tells that it
+// cannot be read) but is no target for a new map.
+TEST_F(FileListsTest, APaletteCutShortIsNoMapTarget) {
+    palette(DatDir, "U00", "Whole");
+    std::vector<PalEntry> threads;
+    for (int i = 0; i < 20; ++i) threads.push_back({std::to_string(i), "Thread", i});
+    palette(DatDir, "U01", "Cut short", 0, true, threads);
+    const std::string bytes = test::ReadAll(DatDir / "U01.plx");
+    dir.write("dat/U01.plx", bytes.substr(0, bytes.size() / 2));
+    optCPalette = "DMC";
+    struct Case {
+        int flags;
+        Names rows;
+    } cases[] = {{LstClear | LstStockFlag, {"Whole", "Cut short"}},
+                 {LstClear | LstMapTargets | LstNotIgnored, {"Whole"}}};
+    for (const Case& c : cases) {
+        MemRowList list;
+        std::vector<FileRec> arr;
+        int16_t count = 0;
+        LstFiles(list, DatDir, "U??.plx", arr, count, c.flags);
+        EXPECT_EQ(c.rows, listed(list, arr, count).rows) << "flags " << c.flags;
+    }
+}
+
 TEST_F(FileListsTest, LstFilesKeepsLinksAndAppends) {
     palette(PalDir, "ANC", "Anchor");
     palette(PalDir, "DMC", "DMC");
@@ -340,7 +364,7 @@ TEST_F(FileListsTest, RnPalInMapsBothDirections) {
     std::string unrelated = test::ReadAll(DatDir / "U02-DMC.mpx");
     optCPalette = "U05";
 
-    EXPECT_EQ(1, RnPalInMaps("Old"));
+    EXPECT_EQ(Names{"U03-U05.mpx"}, RnPalInMaps("Old"));
 
     auto from = ReadMap(DatDir / "U05-DMC.mpx");
     auto to = ReadMap(DatDir / "U02-U05.mpx");
@@ -367,7 +391,7 @@ TEST_F(FileListsTest, RnPalInMapsKeepsMapsItCannotRewrite) {
     std::string longBytes = test::ReadAll(DatDir / "U05-DMC.mpx");
     std::string madBytes = test::ReadAll(DatDir / "U05-MAD.mpx");
     optCPalette = "U05";
-    EXPECT_EQ(2, RnPalInMaps("Old"));
+    EXPECT_EQ((Names{"U05-DMC.mpx", "U05-MAD.mpx"}), RnPalInMaps("Old"));
     EXPECT_EQ(longBytes, test::ReadAll(DatDir / "U05-DMC.mpx"));
     EXPECT_EQ(madBytes, test::ReadAll(DatDir / "U05-MAD.mpx"));
     EXPECT_EQ(std::string(200, 'N') + " to Anchor", ReadMap(DatDir / "U05-ANC.mpx")->Title);
@@ -376,7 +400,7 @@ TEST_F(FileListsTest, RnPalInMapsKeepsMapsItCannotRewrite) {
     // A palette whose title cannot be read leaves every map alone.
     dir.write("dat/U05.plx", "PLX");
     std::string anc = test::ReadAll(DatDir / "U05-ANC.mpx");
-    EXPECT_EQ(0, RnPalInMaps("Old"));
+    EXPECT_TRUE(RnPalInMaps("Old").empty());
     EXPECT_EQ(anc, test::ReadAll(DatDir / "U05-ANC.mpx"));
 }
 
@@ -429,7 +453,7 @@ TEST_F(FileListsTest, APaletteTitleHoldingToNamesItsTargets) {
     palette(DatDir, "U00", "Basic Set");
     map(DatDir, "U00-ANC", "Old to Anchor");
     optCPalette = "U00";
-    EXPECT_EQ(0, RnPalInMaps(back));
+    EXPECT_TRUE(RnPalInMaps(back).empty());
     EXPECT_EQ("Basic Set to DMC Stranded Cotton", RdHdr(DatDir / "U00-DMC.mpx", false, false, false));
     EXPECT_EQ("Anchor to Basic Set", RdHdr(DatDir / "ANC-U00.mpx", false, false, false));
     EXPECT_EQ("Basic Set to Anchor", RdHdr(DatDir / "U00-ANC.mpx", false, false, false));

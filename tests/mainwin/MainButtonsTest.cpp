@@ -51,6 +51,7 @@
 using namespace tf;
 using tf::test::map;
 using tf::test::palette;
+using tf::test::ReadAll;
 using tf::test::WaitUntil;
 
 namespace {
@@ -292,6 +293,119 @@ TEST_F(MainButtonsTest, APaletteTitleHoldingToKeepsItsMapTitlesWhole) {
     EXPECT_EQ("Anchor Cotton to Basic Set", RdHdr(dat / "ANC-U01.mpx", false, false, false));
     EXPECT_EQ("Basic Set", palName());
     EXPECT_EQ("DMC Cotton", m.cD0To.List(0));
+}
+
+// A map whose title cannot be rewritten keeps its old one, and the user is told which.
+TEST_F(MainButtonsTest, ARenameNamesTheMapsWhoseTitlesCouldNotBeChanged) {
+    start();
+    choosePalette("My Silks");
+    fs::create_directory(dat / "U00-ANC.mpx.tmp~"); // the map cannot be written again
+    Dialogs.UsrPal = [this] {
+        palette(dat / "U00.plx", "PLX", "Small Box", {{"1", "Onyx", 0x080808}});
+        DlgResult = -1;
+        PalRenamed = true;
+    };
+    item(2);
+    EXPECT_EQ("DMC Cotton to Small Box", RdHdr(dat / "DMC-U00.mpx", false, false, false));
+    EXPECT_EQ("My Silks to Anchor Cotton", RdHdr(dat / "U00-ANC.mpx", false, false, false));
+    EXPECT_EQ(std::vector<std::string>{MessageText(80, "\xABMy Silks to Anchor Cotton\xBB")}, messages);
+}
+
+// Every way a palette goes or gets a new title brings the local site up to date: a code given again
+// never shows the page or title of the palette that had it before.
+TEST_F(MainButtonsTest, TheSiteFollowsEveryDeletionAndRename) {
+    Main& m = start();
+    const auto emptyInEditor = [](QWidget* w) {
+        auto* editor = dynamic_cast<UsrPal*>(w);
+        ASSERT_TRUE(editor);
+        editor->cBtn(4).SetValue(true); // delete the last row
+        editor->cBtn(0).SetValue(true); // quit
+    };
+    const std::function<void()> editor = Dialogs.UsrPal;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string content, index; // "" for the palette's page gone from the site
+        std::vector<std::string> told;
+    } cases[] = {
+        {"deleted with the menu", [this] { item(3); }, "DMC,DMC Cotton\r\n", "", {}},
+        {"emptied in the editor",
+         [&] {
+             test::OnModal(emptyInEditor);
+             item(2);
+         },
+         "DMC,DMC Cotton\r\n",
+         "",
+         {MessageText(3)}},
+        {"deleted, and a new palette under its code published",
+         [&] {
+             item(3);
+             Dialogs.UsrPal = [this] {
+                 palette(dat / "U00.plx", "PLX", "Big Box", {{"7", "Jade", 0x208020}});
+                 optCPalette = "U00";
+                 DlgResult = -1;
+             };
+             item(0);
+             m.MkHtml(2);
+         },
+         "U00,Big Box\r\nDMC,DMC Cotton\r\n",
+         "<a href=\"./u00.htm\">Big Box</a>",
+         {}},
+        {"renamed, then published",
+         [&] {
+             Dialogs.UsrPal = [this] {
+                 palette(dat / "U00.plx", "PLX", "Big Box", {{"1", "Onyx", 0x080808}});
+                 DlgResult = -1;
+                 PalRenamed = true;
+             };
+             item(2);
+             EXPECT_EQ(ReadAll(WebDbDir / "_Content.dat"), "U00,Big Box\r\nDMC,DMC Cotton\r\n");
+             m.MkHtml(2);
+         },
+         "U00,Big Box\r\nDMC,DMC Cotton\r\n",
+         "<a href=\"./u00.htm\">Big Box</a>",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(WebDbDir);
+        palette(dat / "U00.plx", "PLX", "My Silks", {{"1", "Onyx", 0x080808}});
+        m.SelMap(3);
+        choosePalette("DMC Cotton");
+        m.MkHtml(2);
+        choosePalette("My Silks");
+        m.MkHtml(2);
+        ASSERT_EQ(ReadAll(WebDbDir / "_Content.dat"), "DMC,DMC Cotton\r\nU00,My Silks\r\n");
+        Dialogs.UsrPal = editor;
+        messages.clear();
+        c.change();
+        EXPECT_EQ(ReadAll(WebDbDir / "_Content.dat"), c.content);
+        const std::string index = ReadAll(WebDbDir / "index.htm");
+        EXPECT_EQ(index.find("My Silks"), std::string::npos);
+        EXPECT_NE(index.find("<a href=\"./dmc.htm\">DMC Cotton</a>"), std::string::npos);
+        if (c.index.empty()) {
+            EXPECT_EQ(index.find("u00.htm"), std::string::npos);
+            EXPECT_FALSE(fs::exists(WebDbDir / "u00.htm"));
+        } else {
+            EXPECT_NE(index.find(c.index), std::string::npos);
+            EXPECT_NE(ReadAll(WebDbDir / "u00.htm").find("<h1>Big Box</h1>"), std::string::npos);
+        }
+        EXPECT_TRUE(fs::exists(WebDbDir / "dmc.htm"));
+        EXPECT_EQ(c.told, messages);
+    }
+
+    // A site that cannot be written is told; the palette is gone all the same.
+    fs::remove_all(WebDbDir);
+    palette(dat / "U00.plx", "PLX", "My Silks", {{"1", "Onyx", 0x080808}});
+    m.SelMap(3);
+    choosePalette("My Silks");
+    m.MkHtml(2);
+    fs::create_directories(WebDbDir / "_Content.dat.tmp~");
+    messages.clear();
+    item(3);
+    EXPECT_FALSE(fs::exists(dat / "U00.plx"));
+    EXPECT_EQ(std::vector<std::string>{MessageText(81, PathText(WebDbDir / "_Content.dat"))}, messages);
+    EXPECT_TRUE(fs::exists(WebDbDir / "u00.htm"));
 }
 
 // A new title is checked against every palette, also while "Convert from" lists only a range.

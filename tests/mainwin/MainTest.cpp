@@ -245,6 +245,33 @@ TEST_F(MainTest, ChoosingAPaletteListsItsMapsAndAnEntryItsEquivalents) {
     EXPECT_TRUE(m.cD0To.Enabled());
 }
 
+// A palette file cut short is told when it is chosen, once: loading it again by code (another sort
+// order, an option box, a relisting) says nothing more, choosing it anew after another does.
+TEST_F(MainTest, APaletteThatCannotBeReadIsToldOncePerChoice) {
+    palette(dat / "U01.plx", "PLX", "Small Box",
+            {{"1", "Onyx", 0x080808}, {"2", "Ruby", 0x2010C0}, {"3", "Jade", 0x208020}, {"4", "Pearl", 0xF0F0F0}});
+    const std::string bytes = ReadAll(dat / "U01.plx");
+    dir.write("app/TessoraineFloss/U01.plx", bytes.substr(0, bytes.size() / 2));
+    palette(dat / "U02.plx", "PLX", "Empty Box", {});
+    Main& m = start();
+    const std::vector<std::string> told{MessageText(82, "\xABSmall Box\xBB")};
+    messages.clear();
+    choosePalette("Small Box");
+    EXPECT_EQ(messages, told);
+    EXPECT_EQ(rowsAtMessage, 0);
+    EXPECT_EQ(m.eD0Lgd(5).Caption(), " (0)");
+    m.cD0Srt.SetListIndex(1);
+    m.cD0Opt(2).SetValue(1 - m.cD0Opt(2).Value());
+    m.SelMap(3);
+    EXPECT_EQ(messages, told);
+
+    // A palette without threads is no damaged file.
+    choosePalette("Empty Box");
+    EXPECT_EQ(messages, told);
+    choosePalette("Small Box");
+    EXPECT_EQ(messages, std::vector<std::string>(2, told[0]));
+}
+
 TEST_F(MainTest, AUserMapHidesTheShippedMapOfTheSameName) {
     map(dat / "DMC-ANC.mpx", "MPX", "DMC Cotton to Anchor (mine)", {{"310", {"2"}}});
     Main& m = start();

@@ -214,6 +214,102 @@ TEST_F(WebPagesTest, TheSiteListsPagesByTitleAndKeepsTheFirstTitleOfAPalette) {
     EXPECT_NE(dmc.find("<h1>Renamed</h1>"), std::string::npos) << "the page itself shows the current title";
 }
 
+// The site follows the user's palettes: a deleted one leaves no line, link, page or picture behind,
+// a code given again shows only the palette that has it now, and a rename shows the new title.
+TEST_F(WebPagesTest, TheSiteForgetsDeletedPalettesAndFollowsRenamedOnes) {
+    struct Step {
+        char what; // 'p' publish with thread images, 'd' delete, 'r' rename
+        const char* title = "";
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::string content;
+        std::vector<std::string> pages; // the files of U00 in the site
+    } cases[] = {
+        {"a published palette deleted", {{'p', "Small Box"}, {'d'}}, "ANC,Anchor\r\n", {}},
+        {"a new palette under the freed code published",
+         {{'p', "Small Box"}, {'d'}, {'p', "Big Box"}},
+         "ANC,Anchor\r\nU00,Big Box\r\n",
+         {"u00.htm", "u001.bmp", "u002.bmp"}},
+        {"a palette renamed",
+         {{'p', "Small Box"}, {'r', "Big Box"}},
+         "ANC,Anchor\r\nU00,Big Box\r\n",
+         {"u00.htm", "u001.bmp", "u002.bmp"}},
+        {"a palette renamed, then published",
+         {{'p', "Small Box"}, {'r', "Big Box"}, {'p', "Big Box"}},
+         "ANC,Anchor\r\nU00,Big Box\r\n",
+         {"u00.htm", "u001.bmp", "u002.bmp"}},
+        {"a palette that was never published deleted", {{'d'}}, "ANC,Anchor\r\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(WebDbDir);
+        PageInput anc = input(2);
+        anc.Code = "ANC";
+        anc.Title = "Anchor";
+        page(anc);
+        const std::string ancPage = fileText(WebDbDir / "anc.htm");
+        for (const Step& step : c.steps) {
+            if (step.what == 'p') {
+                PageInput in = input(2);
+                in.Code = "U00";
+                in.Title = step.title;
+                in.Images = true;
+                page(in);
+            } else {
+                EXPECT_EQ(step.what == 'd' ? RmSitePal("U00") : RnSitePal("U00", step.title), fs::path());
+            }
+        }
+        EXPECT_EQ(fileText(WebDbDir / "_Content.dat"), c.content);
+        const std::string index = fileText(WebDbDir / "index.htm");
+        EXPECT_NE(index.find("<a href=\"./anc.htm\">Anchor</a>"), std::string::npos);
+        EXPECT_EQ(index.find("Small Box"), std::string::npos);
+        EXPECT_EQ(index.find("u00.htm") != std::string::npos, !c.pages.empty());
+        if (!c.pages.empty()) {
+            EXPECT_NE(index.find("<a href=\"./u00.htm\">Big Box</a>"), std::string::npos);
+        }
+        std::vector<std::string> pages;
+        for (const std::string& f : ListDir(WebDbDir))
+            if (f.starts_with("u00")) pages.push_back(f);
+        EXPECT_EQ(pages, c.pages);
+        EXPECT_EQ(fileText(WebDbDir / "anc.htm"), ancPage);
+    }
+}
+
+// A site that cannot be brought up to date says which file stopped it, and keeps a page that its
+// index may still link to.
+TEST_F(WebPagesTest, ASiteThatCannotBeRewrittenNamesTheFile) {
+    const fs::path content = WebDbDir / "_Content.dat", index = WebDbDir / "index.htm";
+    struct Case {
+        const char* what;
+        fs::path blocked; // a folder in the place of this file, or beside it
+        bool rename;
+        fs::path failed;
+    } cases[] = {
+        {"a table that cannot be read", content, false, content},
+        {"a table that cannot be written", WebDbDir / "_Content.dat.tmp~", false, content},
+        {"an index that cannot be written", WebDbDir / "index.htm.tmp~", false, index},
+        {"a page that cannot be removed", WebDbDir / "u00.htm/x", false, WebDbDir / "u00.htm"},
+        {"a rename into a table that cannot be written", WebDbDir / "_Content.dat.tmp~", true, content},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(WebDbDir);
+        PageInput in = input(2);
+        in.Code = "U00";
+        in.Title = "Small Box";
+        const std::string before = page(in);
+        if (c.blocked.filename() == "x") fs::remove(WebDbDir / "u00.htm");
+        if (c.blocked == content) fs::remove(content);
+        fs::create_directories(c.blocked);
+        EXPECT_EQ(c.rename ? RnSitePal("U00", "Big Box") : RmSitePal("U00"), c.failed);
+        if (c.blocked.filename() != "x") {
+            EXPECT_EQ(fileText(WebDbDir / "u00.htm"), before) << "the page stays while the index may link to it";
+        }
+    }
+}
+
 TEST_F(WebPagesTest, TheTableOfContentsSkipsBadAndRepeatedCodes) {
     const std::string content = "DMC,One, two\r\n"
                                 "DMC,Again\r\n"
