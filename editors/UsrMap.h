@@ -64,6 +64,8 @@ private:
     void abandon(int textId, const std::filesystem::path& path);
     void leave();
 
+    // The map file as stage two found it, and what was read from it.
+    MapOrigin m_origin;
     QPointer<Form> m_owner;
     bool m_building = false;
 };
