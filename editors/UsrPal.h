@@ -4,9 +4,10 @@
 // the two web addresses, the type and usage, and the ordered list of threads (reference,
 // description, colour), whose colours are typed, set with the sliders, or picked from a picture
 // (the picker's handlers are in PickPic.cpp). At Quit the palette is written, or deleted when the
-// user emptied it; when it cannot be written the dialog stays open as it was, unless the user
-// answers that he lets his changes go. A palette whose file cannot be read is not edited: the
-// dialog closes from its Load after telling the user.
+// user emptied it and agrees; a modified palette left as loaded is not written, and its file, when
+// changed outside since the load, is replaced only when the user says so. When it cannot be
+// written the dialog stays open as it was, unless the user answers that he lets his changes go. A palette whose file
+// cannot be read is not edited: the dialog closes from its Load after telling the user.
 //
 // Results, read by the caller right after Unload: DlgResult (-1 written or deleted, also when a
 // deletion removed some of the palette's files but had to leave the palette; else 0), PalRenamed
