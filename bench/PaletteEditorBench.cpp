@@ -57,6 +57,7 @@ void BM_SvUsrPal5000(benchmark::State& state) {
     in.Code = "U00";
     in.PalPath = DatDir / "U00.plx";
     in.HadRows = true;
+    in.WriteOver = true; // each round replaces the file the round before wrote
     for (auto _ : state) {
         PalSaveResult r = SvUsrPal(in);
         if (r.What != PalSaved::Written) state.SkipWithError("not written");

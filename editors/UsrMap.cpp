@@ -2,6 +2,7 @@
 
 #include "exchange/core/FileNames.h"
 #include "foundation/DialogProtocol.h"
+#include "foundation/FileStamp.h"
 #include "foundation/Folders.h"
 #include "foundation/Language.h"
 #include "foundation/Options.h"
@@ -65,7 +66,9 @@ UsrMap::UsrMap() : Form("UsrMap", 9270, 5310) {
     eOpt.Load(1, Design{.Left = 6390, .Top = 3945, .Width = 2600, .Height = 195, .Tag = "7209"});
     cOpt(1).SetVisible(false);
     eOpt(1).SetVisible(false);
-    for (int i : {0, 1, 2}) eLgd(i).SetAutoSize(true);
+    // The captions of the two lists name their palettes: a long title is cut rather than run on.
+    for (int i : {0, 1}) eLgd(i).SetCutAtEnd(true);
+    eLgd(2).SetAutoSize(true);
     eOpt(1).SetAutoSize(true);
     connectEvents();
 }
@@ -166,15 +169,23 @@ bool UsrMap::stageTwo() {
         }
         targetCode = mPalTitles[size_t(item)].Name;
         mMapPath = UsrMapPath(optCPalette + "-" + targetCode);
+        m_origin.Stamp = StampOf(mMapPath);
     } else {
         targetCode = GetMapTo(optCMapping);
         const std::filesystem::path from = EditMapSource(DlgMode, optCMapping);
+        // Noted before the read: a change made while it reads counts as made outside.
+        mMapPath = UsrMapPath(optCMapping);
+        m_origin.Stamp = StampOf(mMapPath);
+        std::error_code ec;
+        m_origin.FromPath = !from.empty() && std::filesystem::equivalent(from, mMapPath, ec);
         std::optional<MapData> map = from.empty() ? std::nullopt : ReadMap(from);
         if (!map) {
             abandon(0x720B, from.empty() ? NameToPath(optCMapping + ".mpx") : from);
             return false;
         }
-        LdUsrMap1(*map, cCol(0), mEqRecs);
+        // Entries of a palette's references the palette no longer lists stay in the file they came
+        // from; a copy of another file leaves them behind.
+        LdUsrMap1(*map, cCol(0), mEqRecs, m_origin.FromPath ? &m_origin.Unlisted : nullptr);
     }
 
     const std::filesystem::path dstPath = GetPalPath(targetCode);
@@ -185,7 +196,7 @@ bool UsrMap::stageTwo() {
     }
     if (DlgMode != 0) {
         LdUsrMap2(cCol(1), mEqRecs, GetText(TxtMissingRef));
-        mMapPath = UsrMapPath(optCMapping);
+        if (m_origin.FromPath) m_origin.Recs = mEqRecs;
         DlgMode = -1;
     }
 
@@ -227,10 +238,17 @@ void UsrMap::cBtn_Click(int Index) {
     const int s = cCol(0).ListIndex();
     switch (Index) {
     case 0: {
-        const MapSave saved = SvUsrMap(mMapPath, cCol(0), mEqRecs, mMapTitle);
+        MapSave saved = SvUsrMap(mMapPath, cCol(0), mEqRecs, mMapTitle, m_origin);
+        if (saved == MapSave::ChangedOutside) {
+            // Another copy of the program may have made its own map under this name: No goes back.
+            if (!AskQst(15, pathText(mMapPath))) return;
+            saved = SvUsrMap(mMapPath, cCol(0), mEqRecs, mMapTitle, m_origin, true);
+        }
         // The user's work is only in this window: it stays open unless he lets his changes go (the
-        // answer No leaves DlgResult 0).
-        if (saved == MapSave::WriteFailed && AskQst(8, GetText(0x720D, pathText(mMapPath)))) return;
+        // answer No leaves DlgResult 0). The file there before, if any, is what is kept.
+        if (saved == MapSave::WriteFailed &&
+            AskQst(8, GetText(StampOf(mMapPath).Exists ? 0x720D : 0x720F, pathText(mMapPath))))
+            return;
         if (saved == MapSave::Deleted) ShwMsg(4);
         if (saved == MapSave::DeleteFailed) ShwMsg(0, GetText(0x720E, pathText(mMapPath)));
         leave();

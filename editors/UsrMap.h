@@ -2,8 +2,10 @@
 // Form UsrMap: the map editor. DlgMode 0 creates a map from the current palette (stage one chooses
 // the target palette), 1 duplicates the current map into a user map, 2 modifies the current user
 // map. The user pairs each source entry with up to four target entries; Quit writes the map, or
-// deletes it when it lost every equivalence; a map that cannot be written keeps the dialog open,
-// unless the user answers that he lets his changes go. Results: DlgResult (-1 written or deleted,
+// deletes it when it lost every equivalence; a map read and left as it was is not written, and
+// entries of references the palette no longer lists stay in its file. A map file changed outside
+// since stage two is replaced only when the user says so; a map that cannot be written keeps the
+// dialog open, unless the user answers that he lets his changes go. Results: DlgResult (-1 written or deleted,
 // -2 a new map to select, else 0), optCMapping, DlgClosed. The logic lives in editors/core/MapEdit.h.
 
 #include "editors/core/MapEdit.h"
@@ -64,6 +66,8 @@ private:
     void abandon(int textId, const std::filesystem::path& path);
     void leave();
 
+    // The map file as stage two found it, and what was read from it.
+    MapOrigin m_origin;
     QPointer<Form> m_owner;
     bool m_building = false;
 };

@@ -1,5 +1,6 @@
 #include "editors/UsrPal.h"
 
+#include "exchange/core/FileNames.h"
 #include "foundation/Colour.h"
 #include "foundation/DialogProtocol.h"
 #include "foundation/Folders.h"
@@ -226,10 +227,14 @@ void UsrPal::Form_Load() {
 
 bool UsrPal::loadPalette() {
     const fs::path path = DlgMode == 1 ? GetPalPath(optCPalette) : DatDir / (optCPalette + ".plx");
-    auto pal = IsFile(path) ? ReadPalette(LastFile) : std::nullopt;
+    if (!IsFile(path)) return false;
+    const fs::path file = LastFile;
+    // Noted before the read: a change made while it reads counts as made outside.
+    m_stamp = StampOf(file);
+    auto pal = ReadPalette(file);
     if (!pal) return false;
     mOldName = pal->Title;
-    mPalPath = LastFile;
+    mPalPath = file;
     {
         BusyScope busy;
         cTxt(0).SetText(pal->Title);
@@ -246,8 +251,9 @@ bool UsrPal::loadPalette() {
 
     const int16_t sortRefs = optSortRefs;
     optSortRefs = 0;
-    LdPal(cCol, LastFile, "", "", false, false);
+    LdPal(cCol, file, "", "", false, false);
     optSortRefs = sortRefs;
+    m_loaded = PalRowsToData(cCol, mName, mWeb1, mWeb2, mPalType, mPalUse);
     forceSwatches();
     mHadRows = cCol.ListCount() > 0;
     cPrv.SetEnabled(mHadRows);
@@ -268,6 +274,10 @@ void UsrPal::quit() {
     if (mEdIdx >= 0 && !ChkPalTxt(mEdIdx)) return;
     cTim.SetEnabled(false);
     const PalSaveResult saved = SvUsrPal();
+    if (saved.What == PalSaved::AskDelete || saved.What == PalSaved::ChangedOutside) {
+        cTim.SetEnabled(true);
+        return;
+    }
     if (saved.What == PalSaved::WriteFailed || saved.What == PalSaved::NoFreeCode) {
         // The user's work is only in this window: it stays open unless he lets his changes go.
         if (AskQst(8, GetText(saved.What == PalSaved::WriteFailed ? 0x7118 : 0x7119))) {
@@ -315,10 +325,25 @@ PalSaveResult UsrPal::SvUsrPal() {
     in.Code = optCPalette;
     in.Readable = mReadable;
     in.HadRows = mHadRows;
+    in.Stamp = m_stamp;
+    in.Loaded = DlgMode == -1 && m_loaded ? &*m_loaded : nullptr;
     const bool writes = cCol.ListCount() > 0;
-    if (writes) SetHourglass(true);
-    PalSaveResult r = tf::SvUsrPal(in);
-    if (writes) SetHourglass(false);
+    PalSaveResult r;
+    for (;;) {
+        if (writes) SetHourglass(true);
+        r = tf::SvUsrPal(in);
+        if (writes) SetHourglass(false);
+        // No to either question goes back to the editor with nothing written or deleted.
+        if (r.What == PalSaved::AskDelete) {
+            if (!AskQst(16, QuoteStr(mOldName, true))) break;
+            in.DeleteAgreed = true;
+        } else if (r.What == PalSaved::ChangedOutside) {
+            if (!AskQst(15, QuoteStr(PathText(mPalPath), true))) break;
+            in.WriteOver = true;
+        } else {
+            break;
+        }
+    }
     switch (r.What) {
     case PalSaved::Written:
         mName = r.Name;
@@ -333,6 +358,8 @@ PalSaveResult UsrPal::SvUsrPal() {
         break;
     case PalSaved::WriteFailed:
     case PalSaved::NoFreeCode: // told by Quit, which asks what to do
+    case PalSaved::AskDelete:
+    case PalSaved::ChangedOutside:
     case PalSaved::Nothing:
         break;
     }

@@ -4,9 +4,10 @@
 // the two web addresses, the type and usage, and the ordered list of threads (reference,
 // description, colour), whose colours are typed, set with the sliders, or picked from a picture
 // (the picker's handlers are in PickPic.cpp). At Quit the palette is written, or deleted when the
-// user emptied it; when it cannot be written the dialog stays open as it was, unless the user
-// answers that he lets his changes go. A palette whose file cannot be read is not edited: the
-// dialog closes from its Load after telling the user.
+// user emptied it and agrees; a modified palette left as loaded is not written, and its file, when
+// changed outside since the load, is replaced only when the user says so. When it cannot be
+// written the dialog stays open as it was, unless the user answers that he lets his changes go. A palette whose file
+// cannot be read is not edited: the dialog closes from its Load after telling the user.
 //
 // Results, read by the caller right after Unload: DlgResult (-1 written or deleted, also when a
 // deletion removed some of the palette's files but had to leave the palette; else 0), PalRenamed
@@ -29,6 +30,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,8 +53,10 @@ public:
     // Cleans text box `Index` by the name rules, writes it back and runs its change handling.
     // False when the title was taken: brackets were put around it and the user was told.
     bool ChkPalTxt(int Index);
-    // Writes or deletes the palette; what it did. It tells the user of a deletion, and of a deletion
-    // that failed; a write that failed is left to the caller.
+    // Writes or deletes the palette; what it did. It asks before deleting an emptied palette and
+    // before replacing a file changed outside since the load (AskDelete or ChangedOutside when the
+    // user answered No: nothing done), and tells the user of a deletion, and of a deletion that
+    // failed; a write that failed is left to the caller.
     PalSaveResult SvUsrPal();
     // Loads the picture of a file, or of the clipboard for "$CLP$"; false (and a message) when it
     // cannot be read or is too large, everything as it was.
@@ -157,6 +161,9 @@ private:
     void drawBand();
 
     const RowList& m_titles;
+    // The modified palette's file as it was before the load, and the palette as the load showed it.
+    FileStamp m_stamp;
+    std::optional<PaletteData> m_loaded;
     // The main window's reference column widths, which the palette load replaces.
     int32_t m_savedColW[4] = {};
     // Load took over the drawing context, the painter slot and the options.

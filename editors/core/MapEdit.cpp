@@ -91,12 +91,15 @@ std::filesystem::path UsrMapPath(std::string_view key) {
     return IsFile(path) ? LastFile : path;
 }
 
-int LdUsrMap1(const MapData& map, RowList& src, std::vector<EqRec>& recs) {
+int LdUsrMap1(const MapData& map, RowList& src, std::vector<EqRec>& recs, std::vector<MapRow>* unlisted) {
     const std::vector<IdxRec> idx = MkRefIdx(src);
     recs.resize(static_cast<size_t>(src.ListCount()));
     for (const MapRow& row : map.Rows) {
         const int r = FindRefRow(idx, row.Src);
-        if (r < 0) continue;
+        if (r < 0) {
+            if (unlisted) unlisted->push_back(row);
+            continue;
+        }
         EqRec& rec = recs[size_t(r)];
         rec = EqRec{};
         // The layout holds four targets; a row naming more keeps the first four.
@@ -143,14 +146,20 @@ MapData MkUsrMap(const RowList& src, const std::vector<EqRec>& recs, std::string
 }
 
 MapSave SvUsrMap(const std::filesystem::path& path, const RowList& src, const std::vector<EqRec>& recs,
-                 std::string_view title) {
+                 std::string_view title, const MapOrigin& origin, bool writeOver) {
+    if (origin.FromPath && recs == origin.Recs) return MapSave::Unchanged;
     MapData map = MkUsrMap(src, recs, title);
+    map.Rows.insert(map.Rows.end(), origin.Unlisted.begin(), origin.Unlisted.end());
+    const bool changedOutside = !writeOver && !path.empty() && StampOf(path) != origin.Stamp;
     if (!map.Rows.empty()) {
-        if (path.empty() || !WriteMap(path, map)) return MapSave::WriteFailed;
+        if (path.empty()) return MapSave::WriteFailed;
+        if (changedOutside) return MapSave::ChangedOutside;
+        if (!WriteMap(path, map)) return MapSave::WriteFailed;
         DlgResult = -1;
         return MapSave::Written;
     }
     if (DlgMode == 0) return MapSave::Unchanged;
+    if (changedOutside) return MapSave::ChangedOutside;
     // A duplicate never written has no file to delete, which is no failure.
     if (!path.empty() && !DelUsrMap(path.stem().string())) return MapSave::DeleteFailed;
     optCMapping.clear();

@@ -8,6 +8,7 @@
 // Every function here works on the lists through RowList and finds a list's rows through that
 // list's own index (MkRefIdx), never through the shared RefIdx of the last palette load.
 
+#include "foundation/FileStamp.h"
 #include "foundation/RowList.h"
 #include "library/FileFormats.h"
 
@@ -27,6 +28,7 @@ struct EqRec {
     int16_t Count = 0;              // 0..4 equivalences
     std::array<std::string, 4> Ref; // target row texts; slots from Count on are empty
     std::array<int32_t, 4> Clr{};   // their item values: a colour, -1 unknown, -2 missing
+    bool operator==(const EqRec&) const = default;
 };
 
 // The source row's text without its count (CutMark, library/Marks.h), followed by TAB, "» " and
@@ -58,9 +60,9 @@ std::filesystem::path UsrMapPath(std::string_view key);
 
 // Phase 1 of reading: each entry whose source reference is a row of `src` gives that row its
 // targets' bare references (at most four; the later of two entries of one source wins) and its
-// count; other entries are dropped. `recs` has one element per source row. Returns the number of
-// source rows that got equivalences.
-int LdUsrMap1(const MapData& map, RowList& src, std::vector<EqRec>& recs);
+// count; other entries go to `unlisted` as they were read (when given), else are dropped. `recs`
+// has one element per source row. Returns the number of source rows that got equivalences.
+int LdUsrMap1(const MapData& map, RowList& src, std::vector<EqRec>& recs, std::vector<MapRow>* unlisted = nullptr);
 // Phase 2: each bare reference becomes the text and item value of its row of `target`, or the
 // reference, TAB and `missingText` with item value -2 when the target palette lacks it.
 void LdUsrMap2(const RowList& target, std::vector<EqRec>& recs, std::string_view missingText);
@@ -69,18 +71,31 @@ void LdUsrMap2(const RowList& target, std::vector<EqRec>& recs, std::string_view
 // and the references of its targets.
 MapData MkUsrMap(const RowList& src, const std::vector<EqRec>& recs, std::string_view title);
 
-enum class MapSave {
-    Unchanged,    // nothing written or deleted
-    Written,      // the map was written
-    Deleted,      // the emptied map was deleted (or was never on disk)
-    WriteFailed,  // the old file (if any) is kept
-    DeleteFailed, // the file is still there
+// What the editor noted of the file it writes at Quit when it opened: what stood there (absent for
+// a new map), and, when the equivalences were read from that same file, them as loaded and the
+// entries whose source reference the palette does not list, which the editor cannot show.
+struct MapOrigin {
+    FileStamp Stamp;
+    bool FromPath = false; // Recs and Unlisted were read from the file written
+    std::vector<EqRec> Recs;
+    std::vector<MapRow> Unlisted;
 };
-// At Quit: writes the map when it holds equivalences; deletes it when a duplicated or modified map
-// (DlgMode -1) holds none, also one whose entries all named references its palette lacks. DlgResult
-// becomes -1, and after a deletion optCMapping "", only once the write or the deletion succeeded.
+
+enum class MapSave {
+    Unchanged,      // nothing written or deleted
+    Written,        // the map was written
+    Deleted,        // the emptied map was deleted (or was never on disk)
+    WriteFailed,    // the old file (if any) is kept
+    DeleteFailed,   // the file is still there
+    ChangedOutside, // the file is not as the editor found it: nothing written or deleted
+};
+// At Quit: nothing when the equivalences are as read from the file written; else writes the map
+// when it holds equivalences, the unlisted entries of its origin after them as they were; deletes
+// it when a duplicated or modified map (DlgMode -1) holds none. Before writing or deleting, a file
+// that is not as `origin` noted it gives ChangedOutside, unless `writeOver`. DlgResult becomes -1,
+// and after a deletion optCMapping "", only once the write or the deletion succeeded.
 MapSave SvUsrMap(const std::filesystem::path& path, const RowList& src, const std::vector<EqRec>& recs,
-                 std::string_view title);
+                 std::string_view title, const MapOrigin& origin, bool writeOver = false);
 // After SvUsrMap: a new map (DlgMode 0) that was written becomes the map to select when the box
 // "Select map on exit" is checked: optCMapping = its key, DlgResult -2.
 void SelMapOnExit(bool checked, const std::filesystem::path& path);

@@ -39,15 +39,26 @@ PalSaveResult SvUsrPal(const PalSaveInput& in) {
     r.PalPath = in.PalPath;
     // A palette whose file could not be read is never overwritten nor deleted from here.
     if (in.Mode != 0 && !in.Readable) return r;
+    const bool changedOutside = !in.WriteOver && !in.PalPath.empty() && StampOf(in.PalPath) != in.Stamp;
     int rows = in.Rows ? in.Rows->ListCount() : 0;
     if (rows == 0) {
         if (in.Mode == 0 || !in.HadRows) return r;
+        if (!in.DeleteAgreed || changedOutside) {
+            r.What = in.DeleteAgreed ? PalSaved::ChangedOutside : PalSaved::AskDelete;
+            return r;
+        }
         const PalDeletion done = DelUsrPal(in.Code);
         r.What = done.Gone ? PalSaved::Deleted : PalSaved::DeleteFailed;
         r.Removed = done.Removed;
         return r;
     }
-    if (r.Name.empty()) r.Name = GetText(TxtDefPalName);
+    PaletteData pal = PalRowsToData(*in.Rows, in.Name, in.Web1, in.Web2, in.Type, in.Use);
+    if (in.Mode != 0 && in.Loaded && PaletteBytes(pal) == PaletteBytes(*in.Loaded)) return r;
+    if (changedOutside) {
+        r.What = PalSaved::ChangedOutside;
+        return r;
+    }
+    if (r.Name.empty()) r.Name = pal.Title = GetText(TxtDefPalName);
     if (r.PalPath.empty()) {
         std::string code = GetFreeUsrPal();
         if (code.empty()) {
@@ -56,7 +67,6 @@ PalSaveResult SvUsrPal(const PalSaveInput& in) {
         }
         r.PalPath = DatDir / (code + ".plx");
     }
-    PaletteData pal = PalRowsToData(*in.Rows, r.Name, in.Web1, in.Web2, in.Type, in.Use);
     if (WritePalette(r.PalPath, pal)) {
         r.What = PalSaved::Written;
     } else {

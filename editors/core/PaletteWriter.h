@@ -3,6 +3,7 @@
 // palette editor. A user palette lives in DatDir as "U" + two hex digits + ".plx"; a palette keeps
 // its code for life, a new one takes the first free code when it is first written.
 
+#include "foundation/FileStamp.h"
 #include "foundation/RowList.h"
 #include "library/FileFormats.h"
 
@@ -19,11 +20,15 @@ struct PalSaveInput {
     const RowList* Rows = nullptr; // reference TAB description; item value = colour, -1 unknown
     std::string Name, Web1, Web2;
     int16_t Type = 0, Use = 0;
-    std::filesystem::path PalPath; // "" while the palette has no file
-    int16_t Mode = 0;              // 0 no file yet (create, duplicate), -1 the palette being modified
-    std::string Code;              // the modified palette's code
-    bool Readable = true;          // the modified palette's file could be read when the editor opened
-    bool HadRows = false;          // the list had rows when the editor opened
+    std::filesystem::path PalPath;       // "" while the palette has no file
+    int16_t Mode = 0;                    // 0 no file yet (create, duplicate), -1 the palette being modified
+    std::string Code;                    // the modified palette's code
+    bool Readable = true;                // the modified palette's file could be read when the editor opened
+    bool HadRows = false;                // the list had rows when the editor opened
+    FileStamp Stamp;                     // PalPath as the editor found it before reading it
+    const PaletteData* Loaded = nullptr; // the modified palette as the editor showed it at load
+    bool DeleteAgreed = false;           // the user answered that the emptied palette goes
+    bool WriteOver = false;              // the user answered that a file changed outside is replaced
 };
 
 enum class PalSaved {
@@ -32,7 +37,9 @@ enum class PalSaved {
     Deleted,     // the palette, its maps and its stock are gone
     WriteFailed, // the file could not be written; an old one is untouched
     DeleteFailed,
-    NoFreeCode, // all 256 user codes are taken: nothing written
+    NoFreeCode,     // all 256 user codes are taken: nothing written
+    AskDelete,      // the emptied palette would be deleted, which the user has not agreed to: nothing done
+    ChangedOutside, // PalPath is not as the editor found it, and WriteOver is not set: nothing done
 };
 
 struct PalSaveResult {
@@ -47,8 +54,10 @@ struct PalSaveResult {
 PaletteData PalRowsToData(const RowList& rows, std::string_view name, std::string_view web1, std::string_view web2,
                           int16_t type, int16_t use);
 
-// Writes the rows (at least one) to PalPath, or to a new code's file; with no row deletes the
-// modified palette when its list had rows at load (through DelUsrPal, maps and stock with it).
+// Writes the rows (at least one) to PalPath, or to a new code's file, unless the modified palette
+// is as Loaded (then Nothing); with no row deletes the modified palette when its list had rows at
+// load (through DelUsrPal, maps and stock with it) once DeleteAgreed. A write or deletion over a
+// PalPath whose stamp is no longer Stamp waits for WriteOver.
 PalSaveResult SvUsrPal(const PalSaveInput& in);
 
 // True for what the main window must reload its lists after: a palette written or deleted, or a

@@ -267,12 +267,20 @@ void Label::SetCaption(std::string_view caption) {
     // The hot key is the label's own: the buddy, set first, makes the label draw and grab it.
     const bool hotKey = m_buddy && m_buddy->widget() && optShwHKeys;
     m_label->setBuddy(hotKey ? m_buddy->widget() : nullptr);
-    m_label->setText(ToQ(hotKey ? std::string(caption) : StripHotKeys(caption)));
+    m_text = ToQ(hotKey ? std::string(caption) : StripHotKeys(caption));
+    m_label->setText(m_text);
     fit();
 }
 
 void Label::SetAutoSize(bool on) {
     m_autoSize = on;
+    fit();
+}
+
+void Label::SetCutAtEnd(bool on) {
+    m_cutAtEnd = on;
+    if (on) m_autoSize = false;
+    m_label->setText(m_text);
     fit();
 }
 
@@ -301,6 +309,11 @@ void Label::applyColours() {
 }
 
 void Label::fit() {
+    if (m_cutAtEnd) {
+        const QString shown = QFontMetrics(m_label->font()).elidedText(m_text, Qt::ElideRight, m_label->width());
+        if (shown != m_label->text()) m_label->setText(shown);
+        return;
+    }
     if (!m_autoSize) return;
     const QFontMetrics fm(m_label->font());
     const QString text = m_label->text();

@@ -74,6 +74,9 @@ public:
     void SetBuddy(Control* control) { m_buddy = control; }
     // Sizes the label to its caption (lines broken at line feeds) from now on.
     void SetAutoSize(bool on);
+    // A caption wider than the label ends in "..." from now on, keeping its beginning; Caption()
+    // stays whole. The label keeps its width (no AutoSize).
+    void SetCutAtEnd(bool on);
     // 0 left, 1 right, 2 centre.
     void SetAlignment(int alignment);
     void SetWordWrap(bool on);
@@ -83,12 +86,15 @@ public:
 
 protected:
     void applyColours() override;
+    void geometryChanged() override { fit(); }
 
 private:
     void fit();
     QLabel* m_label;
     QPointer<Control> m_buddy;
+    QString m_text; // the caption as shown whole
     bool m_autoSize = false;
+    bool m_cutAtEnd = false;
     bool m_opaque = false;
 };
 

@@ -2,7 +2,10 @@
 
 #include "exchange/core/FileNames.h"
 #include "foundation/TextUtil.h"
+#include "platform/QtConvert.h"
 #include "tests/editors/EditorsGuiFixture.h"
+
+#include <QLabel>
 
 using namespace tf;
 using namespace std::string_literals;
@@ -163,22 +166,149 @@ TEST_F(UsrMapForm, ModifyingAMapUntilItIsEmptyDeletesIt) {
     EXPECT_EQ(messages, (std::vector<std::string>{GetText(0x1204)}));
 }
 
-TEST_F(UsrMapForm, AMapLeftWithoutEquivalentsBecauseThePaletteLacksItsEntriesIsDeleted) {
+TEST_F(UsrMapForm, AQuitThatChangedNothingWritesNothingAndEntriesThePaletteNoLongerListsStay) {
+    // Entry 9 is of a reference the palette has renamed: the editor cannot show it.
     MapData m;
     m.Title = "Alpha Cotton to Gamma Wool";
-    m.Rows = {{"9", {"20"}}, {"8", {"20"}}};
-    ASSERT_TRUE(WriteMap(DatDir / "AAA-CCC.mpx", m));
+    m.Rows = {{"9", {"20"}}, {"1", {"20"}}};
+    const std::filesystem::path path = DatDir / "AAA-CCC.mpx";
+    ASSERT_TRUE(WriteMap(path, m));
+    const std::string before = test::ReadAll(path);
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(path, old);
     optCMapping = "AAA-CCC";
     CurMapName = "Gamma Wool";
-    DlgMode = 2;
+    for (bool change : {false, true}) {
+        SCOPED_TRACE(change ? "an equivalence added" : "nothing changed");
+        DlgMode = 2;
+        UsrMap f;
+        f.Load();
+        EXPECT_EQ(f.cCol(0).List(0), "1\tRed\t\xBB 1");
+        if (change) {
+            f.cCol(0).SetListIndex(2);
+            f.cCol(1).SetListIndex(0);
+            f.cBtn(2).SetValue(true);
+        }
+        f.cBtn(0).SetValue(true);
+        f.Unload();
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(optCMapping, "AAA-CCC");
+        auto after = ReadMap(path);
+        ASSERT_TRUE(after);
+        if (!change) {
+            EXPECT_EQ(DlgResult, 0);
+            EXPECT_EQ(test::ReadAll(path), before);
+            EXPECT_EQ(std::filesystem::last_write_time(path), old);
+            continue;
+        }
+        EXPECT_EQ(DlgResult, -1);
+        ASSERT_EQ(after->Rows.size(), 3u);
+        EXPECT_EQ(after->Rows[0].Src, "1");
+        EXPECT_EQ(after->Rows[1].Src, "3");
+        EXPECT_EQ(after->Rows[2].Src, "9");
+        EXPECT_EQ(after->Rows[2].Targets, std::vector<std::string>{"20"});
+    }
+}
+
+TEST_F(UsrMapForm, AMapChangedOutsideSinceTheLoadIsReplacedOnlyAfterTheUserSaysSo) {
+    const MapData mine = *ReadMap(DatDir / "AAA-CCC.mpx");
+    struct Case {
+        const char* name;
+        int mode; // 2 modify AAA-CCC, 0 a new map AAA-BBB
+        bool yes;
+    } cases[] = {
+        {"modified, the default answer No", 2, false},
+        {"modified, Yes", 2, true},
+        {"new, its name taken meanwhile, No", 0, false},
+        {"new, its name taken meanwhile, Yes", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        std::filesystem::remove(DatDir / "AAA-BBB.mpx");
+        optCMapping = "AAA-CCC";
+        CurMapName = "Gamma Wool";
+        DlgMode = int16_t(c.mode);
+        UsrMap f;
+        f.Load();
+        if (c.mode == 0) f.cBtn(1).SetValue(true);
+        const std::filesystem::path path = DatDir / (c.mode == 0 ? "AAA-BBB.mpx" : "AAA-CCC.mpx");
+        f.Show();
+        f.cCol(0).SetListIndex(2);
+        f.cCol(1).SetListIndex(0);
+        f.cBtn(2).SetValue(true);
+        // Another copy of the program writes a map of its own under the name.
+        MapData theirs;
+        theirs.Title = "Theirs";
+        theirs.Rows = {{"2", {"10"}}};
+        ASSERT_TRUE(WriteMap(path, theirs));
+        const std::string bytes = test::ReadAll(path);
+        answer = c.yes ? -1 : 0;
+        f.cBtn(0).SetValue(true);
+        EXPECT_EQ(messages, std::vector<std::string>{QuestionText(15, QuoteStr(PathText(path), true))});
+        if (!c.yes) {
+            EXPECT_TRUE(f.isVisible()) << "back to the editor";
+            EXPECT_EQ(f.cCol(0).List(2), "3\tBlue\t\xBB 1");
+            EXPECT_EQ(test::ReadAll(path), bytes);
+            EXPECT_EQ(DlgResult, 0);
+        } else {
+            EXPECT_FALSE(f.isVisible());
+            EXPECT_EQ(DlgResult, -1);
+            auto map = ReadMap(path);
+            ASSERT_TRUE(map);
+            EXPECT_EQ(map->Rows.back().Src, "3");
+        }
+        f.Unload();
+        ASSERT_TRUE(
+            WriteMap(DatDir / "AAA-CCC.mpx", MapData{.Title = "Alpha Cotton to Gamma Wool", .Rows = {{"1", {"20"}}}}));
+    }
+}
+
+TEST_F(UsrMapForm, AFailedSaveOfANewMapSpeaksOfNoMapBefore) {
+    DlgMode = 0;
     UsrMap f;
     f.Load();
-    EXPECT_EQ(f.cCol(0).List(0), "1\tRed");
+    f.cBtn(1).SetValue(true);
+    f.Show();
+    f.cCol(1).SetListIndex(0);
+    f.cBtn(2).SetValue(true);
+    const std::filesystem::path path = DatDir / "AAA-BBB.mpx";
+    std::filesystem::create_directory(path.string() + ".tmp~");
+    answer = 0;
     f.cBtn(0).SetValue(true);
-    EXPECT_EQ(DlgResult, -1);
-    EXPECT_EQ(optCMapping, "");
-    EXPECT_FALSE(std::filesystem::exists(DatDir / "AAA-CCC.mpx"));
-    EXPECT_EQ(messages, (std::vector<std::string>{GetText(0x1204)}));
+    EXPECT_EQ(messages, std::vector<std::string>{QuestionText(8, GetText(0x720F, QuoteStr(PathText(path), true)))});
+    EXPECT_EQ(GetText(0x720F, "x").find("before"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    f.Unload();
+}
+
+TEST_F(UsrMapForm, LongPaletteTitlesAreCutWithoutRunningOverTheOtherLabel) {
+    const std::string longTitle = "Beta " + std::string(245, 'w');
+    palette("BBB", longTitle, {{"10", "Red", 0x0000F0}});
+    CurPalName = "Alpha " + std::string(244, 'm');
+    DlgMode = 0;
+    UsrMap f;
+    f.Load();
+    f.cBtn(1).SetValue(true);
+    f.Show();
+    EXPECT_EQ(f.eLgd(1).Caption(), GetText(0x7208, longTitle));
+    const QLabel* left = qobject_cast<QLabel*>(f.eLgd(0).widget());
+    const QLabel* right = qobject_cast<QLabel*>(f.eLgd(1).widget());
+    ASSERT_TRUE(left && right);
+    EXPECT_LT(left->geometry().right(), right->geometry().left());
+    EXPECT_LE(right->geometry().right(), f.eLgd(2).widget()->parentWidget()->width());
+    struct Case {
+        const QLabel* label;
+        std::string caption;
+    } cases[] = {{left, GetText(0x7204, CurPalName)}, {right, GetText(0x7208, longTitle)}};
+    for (const Case& c : cases) {
+        const QString shown = c.label->text();
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(ToQ(c.caption).startsWith(shown.chopped(1))) << "its beginning kept";
+        EXPECT_LE(c.label->fontMetrics().horizontalAdvance(shown), c.label->width());
+    }
+    f.cBtn(0).SetValue(true);
+    f.Unload();
 }
 
 TEST_F(UsrMapForm, AMapThatCannotBeReadClosesTheDialogTouchingNothing) {

@@ -1,5 +1,6 @@
 #include "editors/UsrPal.h"
 
+#include "exchange/core/FileNames.h"
 #include "foundation/Cp1252.h"
 #include "foundation/TextUtil.h"
 #include "platform/QtConvert.h"
@@ -409,19 +410,87 @@ TEST_F(UsrPalTest, AFailedSaveKeepsTheEditorOpenUntilTheUserGivesUpHisChanges) {
     }
 }
 
-TEST_F(UsrPalTest, AnEmptiedPaletteIsDeletedWithItsMaps) {
-    palette("U03", "Going", {{"1", "One", 1}, {"2", "Two", 2}});
-    for (const char* name : {"U03-DMC.mpx", "DMC-U03.mpx", "U30-DMC.mpx", "U03.stx"})
-        dir.write(std::string("dat/") + name, "x");
-    auto f = open(2, "U03");
-    click(*f, 4);
-    click(*f, 4);
-    EXPECT_FALSE(f->cPrv.Enabled());
+TEST_F(UsrPalTest, AnEmptiedPaletteIsDeletedWithItsMapsOnlyAfterTheUserSaysSo) {
+    const std::vector<std::string> all = {"DMC-U03.mpx", "U03-DMC.mpx", "U03.plx", "U03.stx", "U30-DMC.mpx"};
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "the default answer, No");
+        palette("U03", "Going", {{"1", "One", 1}, {"2", "Two", 2}});
+        for (const char* name : {"U03-DMC.mpx", "DMC-U03.mpx", "U30-DMC.mpx", "U03.stx"})
+            dir.write(std::string("dat/") + name, "x");
+        messages.clear();
+        answer = yes ? -1 : 0;
+        auto f = open(2, "U03");
+        f->Show();
+        click(*f, 4);
+        click(*f, 4);
+        EXPECT_FALSE(f->cPrv.Enabled());
+        click(*f, 0);
+        const std::string asked = QuestionText(16, QuoteStr("Going", true));
+        if (!yes) {
+            EXPECT_EQ(messages, std::vector<std::string>{asked});
+            EXPECT_TRUE(f->isVisible()) << "back to the editor";
+            EXPECT_TRUE(PaintPics[1]);
+            EXPECT_EQ(f->cCol.ListCount(), 0);
+            EXPECT_EQ(DlgResult, 0);
+            EXPECT_EQ(optCPalette, "U03");
+            EXPECT_EQ(ListDir(DatDir), all);
+            f->Unload();
+            continue;
+        }
+        EXPECT_EQ(messages, (std::vector<std::string>{asked, MessageText(3)}));
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(DlgResult, -1);
+        EXPECT_EQ(optCPalette, "");
+        EXPECT_EQ(ListDir(DatDir), std::vector<std::string>{"U30-DMC.mpx"});
+    }
+}
+
+TEST_F(UsrPalTest, AQuitThatChangedNothingWritesNothing) {
+    palette("U00", "Mine", abc());
+    const fs::path path = DatDir / "U00.plx";
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(path, old);
+    auto f = open(2, "U00");
+    f->Show();
     click(*f, 0);
-    EXPECT_EQ(messages, std::vector<std::string>{MessageText(3)});
-    EXPECT_EQ(DlgResult, -1);
-    EXPECT_EQ(optCPalette, "");
-    EXPECT_EQ(ListDir(DatDir), std::vector<std::string>{"U30-DMC.mpx"});
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(DlgResult, 0);
+    EXPECT_EQ(fs::last_write_time(path), old);
+}
+
+TEST_F(UsrPalTest, APaletteChangedByAnotherCopySinceTheLoadIsReplacedOnlyAfterTheUserSaysSo) {
+    const fs::path path = DatDir / "U00.plx";
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "the default answer, No");
+        palette("U00", "Mine", abc());
+        messages.clear();
+        auto f = open(2, "U00");
+        f->Show();
+        f->cTxt(3).SetText("D");
+        click(*f, 1);
+        // The other copy deletes the palette and makes a new one, which gets its code.
+        fs::remove(path);
+        palette("U00", "Theirs", {{"Z", "Zebra", 7}});
+        const std::string theirs = test::ReadAll(path);
+        answer = yes ? -1 : 0;
+        click(*f, 0);
+        EXPECT_EQ(messages, std::vector<std::string>{QuestionText(15, QuoteStr(PathText(path), true))});
+        if (!yes) {
+            EXPECT_TRUE(f->isVisible()) << "back to the editor";
+            EXPECT_EQ(refs(*f), (std::vector<std::string>{"A", "D", "B", "C"}));
+            EXPECT_EQ(test::ReadAll(path), theirs);
+            EXPECT_EQ(DlgResult, 0);
+            f->Unload();
+            continue;
+        }
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(DlgResult, -1);
+        auto written = ReadPalette(path);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->Title, "Mine");
+        EXPECT_EQ(written->Entries.size(), 4u);
+    }
 }
 
 TEST_F(UsrPalTest, PastedTabsAndLineBreaksReachTheFileAsTheBlanksShown) {

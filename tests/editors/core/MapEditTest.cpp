@@ -14,6 +14,12 @@ struct MapEdit : test::EditorsFixture {
     MemRowList dst = rows({{"1\tWhite", 0xFFFFFF}, {"403\tBlack", 0}, {"387\tEcru", 0xC0E0F0}, {"2\tWhite", 0xFFFFFF}});
     std::vector<EqRec> recs = std::vector<EqRec>(3);
 
+    // What the editor notes of `path` at its load.
+    static MapOrigin noted(const std::filesystem::path& path) {
+        MapOrigin o;
+        o.Stamp = StampOf(path);
+        return o;
+    }
     MapData map(std::vector<MapRow> mapRows) {
         MapData m;
         m.Title = "DMC to Anchor";
@@ -146,7 +152,7 @@ TEST_F(MapEdit, QuitWritesDeletesOrLeavesTheMap) {
         DlgMode = c.mode;
         DlgResult = 0;
         optCMapping = "DMC-ANC";
-        EXPECT_EQ(SvUsrMap(path, src, *c.recs, "DMC to Anchor"), c.saved) << c.name;
+        EXPECT_EQ(SvUsrMap(path, src, *c.recs, "DMC to Anchor", noted(path)), c.saved) << c.name;
         EXPECT_EQ(DlgResult, c.result) << c.name;
         EXPECT_EQ(optCMapping, c.mapping) << c.name;
         EXPECT_EQ(std::filesystem::is_regular_file(path), c.fileAfter) << c.name;
@@ -156,13 +162,108 @@ TEST_F(MapEdit, QuitWritesDeletesOrLeavesTheMap) {
     }
 }
 
+TEST_F(MapEdit, AModifiedMapKeepsTheEntriesOfReferencesThePaletteNoLongerLists) {
+    // 999 was a reference of the palette until it was renamed: the editor cannot show its entry.
+    const auto path = DatDir / "DMC-ANC.mpx";
+    ASSERT_TRUE(WriteMap(path, map({{"310", {"403"}}, {"999", {"1", "2"}}, {"Ecru", {"387"}}})));
+    const std::string before = test::ReadAll(path);
+    struct Case {
+        const char* name;
+        void (*edit)(std::vector<EqRec>&);
+        MapSave saved;
+        std::vector<std::string> sources; // of the file after the Quit
+    } cases[] = {
+        {"nothing changed: nothing written", [](std::vector<EqRec>&) {}, MapSave::Unchanged, {"310", "999", "Ecru"}},
+        {"removed and added back",
+         [](std::vector<EqRec>& r) { RemoveEquiv(r[0], 0), AddEquiv(r[0], "403\tBlack", 0); },
+         MapSave::Unchanged,
+         {"310", "999", "Ecru"}},
+        {"one added",
+         [](std::vector<EqRec>& r) { AddEquiv(r[1], "1\tWhite", 0xFFFFFF); },
+         MapSave::Written,
+         {"310", "B5200", "Ecru", "999"}},
+        {"every listed one removed",
+         [](std::vector<EqRec>& r) { RemoveEquiv(r[0], 0), RemoveEquiv(r[2], 0); },
+         MapSave::Written,
+         {"999"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("dat/DMC-ANC.mpx", before);
+        MemRowList list = src;
+        MapOrigin origin = noted(path);
+        origin.FromPath = true;
+        std::vector<EqRec> loaded;
+        ASSERT_EQ(LdUsrMap1(*ReadMap(path), list, loaded, &origin.Unlisted), 2);
+        LdUsrMap2(dst, loaded, "missing");
+        origin.Recs = loaded;
+        c.edit(loaded);
+        DlgMode = -1;
+        EXPECT_EQ(SvUsrMap(path, list, loaded, "DMC to Anchor", origin), c.saved);
+        auto after = ReadMap(path);
+        ASSERT_TRUE(after);
+        std::vector<std::string> sources;
+        for (const MapRow& row : after->Rows) {
+            sources.push_back(row.Src);
+            if (row.Src == "999") {
+                EXPECT_EQ(row.Targets, (std::vector<std::string>{"1", "2"})) << "as it was";
+            }
+        }
+        EXPECT_EQ(sources, c.sources);
+        if (c.saved == MapSave::Unchanged) {
+            EXPECT_EQ(test::ReadAll(path), before);
+        }
+    }
+}
+
+TEST_F(MapEdit, AFileChangedSinceTheLoadIsNeitherReplacedNorDeletedUnlessTheUserSaysSo) {
+    const auto path = DatDir / "DMC-ANC.mpx";
+    const std::string theirs = MapBytes(map({{"Ecru", {"387"}}, {"310", {"1"}}}));
+    std::vector<EqRec> one(3), none(3);
+    AddEquiv(one[0], "403\tBlack", 0);
+    struct Case {
+        const char* name;
+        bool fileAtLoad;
+        const std::string* other; // what the second writer leaves, or null for no file
+        int16_t mode;
+        const std::vector<EqRec>* recs;
+        MapSave after; // with the user's Yes
+    } cases[] = {
+        {"a new map's name taken meanwhile", false, &theirs, 0, &one, MapSave::Written},
+        {"rewritten", true, &theirs, -1, &one, MapSave::Written},
+        {"deleted", true, nullptr, -1, &one, MapSave::Written},
+        {"rewritten, then emptied here", true, &theirs, -1, &none, MapSave::Deleted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        if (c.fileAtLoad) {
+            ASSERT_TRUE(WriteMap(path, map({{"310", {"403"}}})));
+        }
+        const MapOrigin origin = noted(path);
+        if (c.other)
+            dir.write("dat/DMC-ANC.mpx", *c.other);
+        else
+            std::filesystem::remove(path);
+        DlgMode = c.mode;
+        DlgResult = 0;
+        optCMapping = "DMC-ANC";
+        EXPECT_EQ(SvUsrMap(path, src, *c.recs, "DMC to Anchor", origin), MapSave::ChangedOutside);
+        EXPECT_EQ(DlgResult, 0);
+        EXPECT_EQ(optCMapping, "DMC-ANC");
+        EXPECT_EQ(std::filesystem::exists(path) ? test::ReadAll(path) : "none", c.other ? theirs : "none");
+        EXPECT_EQ(SvUsrMap(path, src, *c.recs, "DMC to Anchor", origin, true), c.after);
+        EXPECT_EQ(DlgResult, -1);
+    }
+}
+
 TEST_F(MapEdit, ARefusedDeletionKeepsTheMapAndTheResult) {
     // Not a user map's signature: the deletion refuses it.
     const std::string bytes = "M13\x01T\0\0\0\0\0\0"s;
     auto path = dir.write("dat/DMC-ANC.mpx", bytes);
     DlgMode = -1;
     optCMapping = "DMC-ANC";
-    EXPECT_EQ(SvUsrMap(path, src, std::vector<EqRec>(3), "DMC to Anchor"), MapSave::DeleteFailed);
+    EXPECT_EQ(SvUsrMap(path, src, std::vector<EqRec>(3), "DMC to Anchor", noted(path)), MapSave::DeleteFailed);
     EXPECT_EQ(DlgResult, 0);
     EXPECT_EQ(optCMapping, "DMC-ANC");
     EXPECT_EQ(test::ReadAll(path), bytes);
@@ -205,7 +306,7 @@ TEST_F(MapEdit, ADuplicatedReverseMapBecomesAUserMapTheLookupFinds) {
     auto to = UsrMapPath("@ANC-DMC");
     EXPECT_EQ(to, DatDir / "ANC-DMC.mpx");
     DlgMode = -1;
-    ASSERT_EQ(SvUsrMap(to, src, recs, "Anchor to DMC"), MapSave::Written);
+    ASSERT_EQ(SvUsrMap(to, src, recs, "Anchor to DMC", noted(to)), MapSave::Written);
     MapState.MapCount = 0;
     EXPECT_EQ(GetMapPath("ANC-DMC"), to);
 }

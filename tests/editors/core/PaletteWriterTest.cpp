@@ -57,6 +57,8 @@ struct PaletteWriter : ::testing::Test {
         in.Code = code;
         in.PalPath = DatDir / (code + ".plx");
         in.HadRows = true;
+        in.Stamp = StampOf(in.PalPath);
+        in.DeleteAgreed = true;
         return in;
     }
 };
@@ -146,6 +148,69 @@ TEST_F(PaletteWriter, AnEmptiedPaletteGoesWithItsMapsAndStock) {
     // The next palette to get the code starts included everywhere.
     EXPECT_EQ(optNoConvTo, "U30");
     EXPECT_EQ(optNoSuggIn, "");
+}
+
+TEST_F(PaletteWriter, AnEmptiedPaletteStaysUntilTheUserAgrees) {
+    userPalette("U03", 2);
+    for (const char* name : {"U03-DMC.mpx", "U03.stx"}) dir.write(std::string("dat/") + name, "x");
+    PalSaveInput in = modify("U03");
+    in.DeleteAgreed = false;
+    auto r = SvUsrPal(in);
+    EXPECT_EQ(r.What, PalSaved::AskDelete);
+    EXPECT_FALSE(PalSaveChanged(r));
+    EXPECT_EQ(ListDir(DatDir), (std::vector<std::string>{"U03-DMC.mpx", "U03.plx", "U03.stx"}));
+}
+
+TEST_F(PaletteWriter, AFileChangedBetweenLoadAndQuitIsReplacedOnlyWhenTheUserSaysSo) {
+    struct Case {
+        const char* name;
+        bool remake; // the second writer makes a palette of the code again, else leaves none
+        bool empty;  // the editor's list was emptied
+        PalSaved after;
+    } cases[] = {
+        {"deleted and made anew", true, false, PalSaved::Written},
+        {"deleted", false, false, PalSaved::Written},
+        {"made anew, emptied here", true, true, PalSaved::Deleted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rows.Clear();
+        if (!c.empty) add("1\tOne", 1);
+        fs::remove_all(DatDir);
+        fs::create_directories(DatDir);
+        auto path = userPalette("U00", 2);
+        PalSaveInput in = modify("U00");
+        fs::remove(path);
+        std::string theirs;
+        if (c.remake) {
+            userPalette("U00", 5);
+            theirs = test::ReadAll(path);
+        }
+        auto r = SvUsrPal(in);
+        EXPECT_EQ(r.What, PalSaved::ChangedOutside);
+        EXPECT_FALSE(PalSaveChanged(r));
+        EXPECT_EQ(c.remake ? test::ReadAll(path) : std::string(), theirs);
+        EXPECT_EQ(fs::exists(path), c.remake);
+        in.WriteOver = true;
+        EXPECT_EQ(SvUsrPal(in).What, c.after);
+    }
+}
+
+TEST_F(PaletteWriter, AModifiedPaletteLeftAsLoadedIsNotWritten) {
+    auto path = userPalette("U03", 0);
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(path, old);
+    add("1\tOne", 1);
+    add("2\tTwo", 2);
+    const PaletteData loaded = PalRowsToData(rows, "My Cottons", "http://a.example", "", 3, 5);
+    PalSaveInput in = modify("U03");
+    in.Loaded = &loaded;
+    auto r = SvUsrPal(in);
+    EXPECT_EQ(r.What, PalSaved::Nothing);
+    EXPECT_FALSE(PalSaveChanged(r));
+    EXPECT_EQ(fs::last_write_time(path), old);
+    rows.SetItemData(1, 3);
+    EXPECT_EQ(SvUsrPal(in).What, PalSaved::Written);
 }
 
 TEST_F(PaletteWriter, AnEmptiedPaletteThatMustStayStillCountsAsAChangeWhenItsMapsWent) {
