@@ -2,12 +2,12 @@
 
 #include "foundation/Cp1252.h"
 #include "foundation/Folders.h"
-#include "foundation/TextUtil.h"
 #include "library/FileLists.h"
 #include "platform/Registry.h"
 
 #include <iterator>
 #include <optional>
+#include <string>
 #include <system_error>
 
 namespace tf {
@@ -56,22 +56,20 @@ const std::vector<RegProgram>& regPrograms() {
     return table;
 }
 
-std::string regText(std::string_view root, std::string_view key, std::string_view name) {
-    RegValue v;
-    RegGetVal(root, key, name, "S", v);
-    return v.Text;
-}
-
-// A Windows path with a "\" at its end.
-std::string addBkSlashWin(std::string_view path) {
-    std::string s(path);
-    if (s.empty() || s.back() != '\\') s.push_back('\\');
-    return s;
+// A folder's Windows path as the registry holds it, whatever its characters.
+std::u16string regPath(std::string_view root, std::string_view key, std::string_view name) {
+    std::u16string v;
+    RegGetWide(root, key, name, v);
+    return v;
 }
 
 // The folder of a registry value and a subfolder ("" for the value itself).
-fs::path folderOf(std::string_view value, std::string_view subfolder) {
-    return RegPathToFolder(subfolder.empty() ? std::string(value) : addBkSlashWin(value) + std::string(subfolder));
+fs::path folderOf(std::u16string value, std::string_view subfolder) {
+    if (!subfolder.empty()) {
+        if (value.empty() || value.back() != u'\\') value.push_back(u'\\');
+        value += Cp1252ToUtf16(subfolder);
+    }
+    return RegPathToFolder(value);
 }
 
 ImpSearch found(std::vector<fs::path>& dirs, fs::path dir) {
@@ -90,17 +88,19 @@ fs::path commonAppFolder(std::initializer_list<std::string_view> parts) {
 }
 
 ImpSearch findPatternMaker(std::vector<fs::path>& out) {
-    std::string sect;
+    std::u16string sect;
     RegGetSect("HKLM", "Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\Folders", sect);
     std::vector<fs::path> dirs;
     size_t pos = 0;
     while (pos < sect.size()) {
-        size_t nul = sect.find('\0', pos);
-        if (nul == std::string::npos) nul = sect.size();
-        const std::string_view entry = std::string_view(sect).substr(pos, nul - pos);
+        size_t nul = sect.find(u'\0', pos);
+        if (nul == std::u16string::npos) nul = sect.size();
+        const std::u16string_view entry = std::u16string_view(sect).substr(pos, nul - pos);
         pos = nul + 1;
-        const std::string_view folder = entry.substr(0, entry.find('='));
-        if (folder.empty() || !FileNameMatch(folder, "*\\COLOR\\")) continue;
+        const std::u16string_view folder = entry.substr(0, entry.find(u'='));
+        // Matched on its cp1252 form: a character without one stands as "?", which the pattern
+        // takes like any other.
+        if (folder.empty() || !FileNameMatch(Utf16ToCp1252(folder), "*\\COLOR\\")) continue;
         fs::path dir = RegPathToFolder(folder);
         if (!dir.empty() && HasMatchingFile(dir, "*.master")) dirs.push_back(std::move(dir));
     }
@@ -110,9 +110,9 @@ ImpSearch findPatternMaker(std::vector<fs::path>& out) {
 }
 
 ImpSearch findCrossStitchPro(std::vector<fs::path>& dirs) {
-    std::string value =
-        regText("HKLM", std::string(Uninstall) + "Cross Stitch Professional Platinum_is1", "InstallLocation");
-    if (value.empty()) value = regText("HKLM", std::string(Uninstall) + "Broderi_is1", "InstallLocation");
+    std::u16string value =
+        regPath("HKLM", std::string(Uninstall) + "Cross Stitch Professional Platinum_is1", "InstallLocation");
+    if (value.empty()) value = regPath("HKLM", std::string(Uninstall) + "Broderi_is1", "InstallLocation");
     if (value.empty()) return ImpSearch::NotInstalled;
     const fs::path install = folderOf(value, "");
     if (!install.empty() && HasMatchingFile(install, "*.rng")) return found(dirs, install);
@@ -161,8 +161,8 @@ ImpSearch FindImpDirs(int code, std::vector<fs::path>& dirs) {
     }
     for (const RegProgram& p : regPrograms()) {
         if (p.code != code) continue;
-        std::string value = regText(p.root, p.key, p.value);
-        if (p.unquote) value = ReplStr("\"", "", value);
+        std::u16string value = regPath(p.root, p.key, p.value);
+        if (p.unquote) std::erase(value, u'"');
         if (value.empty()) return ImpSearch::NotInstalled;
         const fs::path dir = folderOf(value, p.subfolder);
         if (dir.empty() || !HasMatchingFile(dir, p.pattern)) return ImpSearch::NoFiles;

@@ -58,7 +58,8 @@ void SkipBinStr(int lenCode, BinFile& f);
 // first 256 bytes, and a last line without a line feed yields "".
 std::string GetBinLine(BinFile& f);
 // A line of any length, ended by CR LF, by LF or by a lone CR; the last line is read without a line
-// end too. For files of other programs. Returns false at the end of the file.
+// end too. For files of other programs and files edited by hand. Returns false at the end of the
+// file.
 bool GetLongLine(BinFile& f, std::string& line);
 
 class BinOut {

@@ -1,6 +1,7 @@
 #include "foundation/Cp1252.h"
 
 #include <array>
+#include <cstdint>
 
 namespace tf {
 namespace {
@@ -93,6 +94,55 @@ std::string Utf16ToCp1252(std::u16string_view s, bool* lossless) {
     }
     if (lossless) *lossless = ok;
     return r;
+}
+
+std::string Utf8ToCp1252(std::string_view utf8) {
+    std::string r;
+    r.reserve(utf8.size());
+    auto at = [&](size_t i) { return i < utf8.size() ? static_cast<unsigned char>(utf8[i]) : 0u; };
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned b = at(i);
+        if (b < 0x80) {
+            r.push_back(char(b));
+            ++i;
+            continue;
+        }
+        // The length of the sequence a lead byte starts, and the range of its second byte (which
+        // rules out overlong forms, surrogates and code points beyond U+10FFFF).
+        size_t len = 0;
+        unsigned lo = 0x80, hi = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            len = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3;
+            if (b == 0xE0) lo = 0xA0;
+            if (b == 0xED) hi = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4;
+            if (b == 0xF0) lo = 0x90;
+            if (b == 0xF4) hi = 0x8F;
+        }
+        size_t n = 1;
+        if (len > 0 && at(i + 1) >= lo && at(i + 1) <= hi) {
+            n = 2;
+            while (n < len && (at(i + n) & 0xC0) == 0x80) ++n;
+        }
+        char c = '?';
+        if (n == len) {
+            uint32_t cp = b & (0x7Fu >> len);
+            for (size_t k = 1; k < len; ++k) cp = cp << 6 | (at(i + k) & 0x3Fu);
+            if (cp >= 0x10000 || !UnicodeToCp1252(char16_t(cp), c)) c = '?';
+        }
+        r.push_back(c);
+        i += n;
+    }
+    return r;
+}
+
+std::string DecodeTextFile(std::string bytes) {
+    constexpr std::string_view Bom = "\xEF\xBB\xBF";
+    if (bytes.compare(0, Bom.size(), Bom) != 0) return bytes;
+    return Utf8ToCp1252(std::string_view(bytes).substr(Bom.size()));
 }
 
 } // namespace tf

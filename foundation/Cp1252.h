@@ -21,5 +21,11 @@ bool UnicodeToCp1252(char16_t u, char& out);
 std::u16string Cp1252ToUtf16(std::string_view s);
 // Characters without a cp1252 byte become '?'; `lossless` tells whether that happened.
 std::string Utf16ToCp1252(std::u16string_view s, bool* lossless = nullptr);
+// UTF-8 as cp1252: a character without a cp1252 byte, and bytes that form no UTF-8 character,
+// become '?'.
+std::string Utf8ToCp1252(std::string_view utf8);
+// The text of a text file's bytes: a file that begins with a UTF-8 byte-order mark is UTF-8 and is
+// given without its mark, in cp1252 (Utf8ToCp1252); any other file is cp1252 as it stands.
+std::string DecodeTextFile(std::string bytes);
 
 } // namespace tf

@@ -20,6 +20,8 @@ inline std::string WebAddr1, WebAddr2;
 inline int16_t PalType = 0, PalUse = 0;
 
 inline constexpr int MaxRefLen = 63;
+// The longest title or description a palette file holds (a one-byte length).
+inline constexpr int MaxPalTxt = 255;
 
 // The signature a path requires ("P13"/"PLX", "M13"/"MPX", "STX", "TBX"), "" when none.
 std::string RequiredSig(const std::filesystem::path& path);

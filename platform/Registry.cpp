@@ -4,7 +4,6 @@
 #include "foundation/Cp1252.h"
 #include "foundation/Folders.h"
 
-#include <cctype>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -22,7 +21,7 @@ constexpr uint32_t RegNone = 0, RegSz = 1, RegExpandSz = 2, RegBinary = 3, RegDw
 
 // One value as the registry stores it: its type and its bytes (strings as UTF-16LE with their NUL).
 struct Value {
-    std::string Name; // cp1252
+    std::u16string Name;
     uint32_t Type = RegNone;
     std::string Data;
 };
@@ -246,9 +245,8 @@ std::vector<Value> keyValues(const RegFile& file, std::pair<size_t, size_t> rang
         } else if (s[i] == '"') {
             ++i;
             auto name = parseEscaped(s, i, '"');
-            bool lossless = true;
-            if (name) v.Name = Utf16ToCp1252(*name, &lossless);
-            ok = name && lossless;
+            if (name) v.Name = std::move(*name);
+            ok = name.has_value();
         } else {
             ok = false;
         }
@@ -365,23 +363,32 @@ std::optional<std::vector<Value>> findKey(const Place& place) {
     return keyValues(*file, it->second);
 }
 
+// A name asked for in cp1252 matches a stored name of the same characters, in any case.
 const Value* findValue(const std::vector<Value>& values, std::string_view name) {
     const std::string want = UCase(name);
-    for (const Value& v : values)
-        if (UCase(v.Name) == want) return &v;
+    for (const Value& v : values) {
+        bool lossless = true;
+        const std::string stored = Utf16ToCp1252(v.Name, &lossless);
+        if (lossless && UCase(stored) == want) return &v;
+    }
     return nullptr;
 }
 
-// The text of a string value up to its first NUL; nothing when a character has no cp1252 byte.
-std::optional<std::string> valueText(const Value& v) {
+// The text of a string value up to its first NUL, as stored.
+std::u16string valueWide(const Value& v) {
     std::u16string u;
     for (size_t i = 0; i + 1 < v.Data.size(); i += 2) {
         const char16_t c = char16_t(uint8_t(v.Data[i]) | (uint8_t(v.Data[i + 1]) << 8));
         if (c == 0) break;
         u.push_back(c);
     }
+    return u;
+}
+
+// The same in cp1252; nothing when a character has no cp1252 byte.
+std::optional<std::string> valueText(const Value& v) {
     bool lossless = true;
-    std::string t = Utf16ToCp1252(u, &lossless);
+    std::string t = Utf16ToCp1252(valueWide(v), &lossless);
     if (!lossless) return std::nullopt;
     return t;
 }
@@ -432,7 +439,22 @@ int32_t RegGetVal(std::string_view root, std::string_view key, std::string_view 
     return RegNotFound;
 }
 
-int32_t RegGetSect(std::string_view root, std::string_view key, std::string& text) {
+int32_t RegGetWide(std::string_view root, std::string_view key, std::string_view name, std::u16string& value) {
+    auto where = places(root, key);
+    if (!where) return RegNoRoot;
+    for (const Place& place : *where) {
+        auto values = findKey(place);
+        if (!values) continue;
+        const Value* v = findValue(*values, name);
+        if (!v) continue;
+        if (v->Type != RegSz && v->Type != RegExpandSz) return RegBadType;
+        if (!v->Data.empty()) value = valueWide(*v);
+        return RegOk;
+    }
+    return RegNotFound;
+}
+
+int32_t RegGetSect(std::string_view root, std::string_view key, std::u16string& text) {
     text.clear();
     auto where = places(root, key);
     if (!where) return RegNoRoot;
@@ -440,45 +462,49 @@ int32_t RegGetSect(std::string_view root, std::string_view key, std::string& tex
         auto values = findKey(place);
         if (!values) continue;
         for (const Value& v : *values) {
-            std::string item;
+            std::u16string item;
             if (v.Type == RegNone) {
                 // A value without data is listed with an empty text.
             } else if (v.Type == RegSz) {
-                auto t = valueText(v);
-                if (!t) continue;
-                item = *t;
+                item = valueWide(v);
             } else if (v.Type == RegBinary && v.Data.size() <= 2) {
-                item = std::to_string(littleEndian(v.Data));
+                item = Cp1252ToUtf16(std::to_string(littleEndian(v.Data)));
             } else if (v.Type == RegDword && v.Data.size() == 4) {
-                item = std::to_string(int32_t(uint32_t(littleEndian(v.Data))));
+                item = Cp1252ToUtf16(std::to_string(int32_t(uint32_t(littleEndian(v.Data)))));
             } else {
                 continue;
             }
-            text += v.Name + "=" + item;
-            text.push_back('\0');
+            text += v.Name + u"=" + item;
+            text.push_back(u'\0');
         }
-        text.push_back('\0');
-        if (text.size() == 1) text.push_back('\0');
+        text.push_back(u'\0');
+        if (text.size() == 1) text.push_back(u'\0');
         return RegOk;
     }
     return RegNotFound;
 }
 
-fs::path RegPathToFolder(std::string_view winPath) {
-    if (winPath.size() < 2 || winPath[1] != ':') return {};
-    const char drive = static_cast<char>(std::tolower(static_cast<unsigned char>(winPath[0])));
-    if (drive < 'a' || drive > 'z') return {};
-    std::string_view rest = winPath.substr(2);
-    if (!rest.empty() && rest[0] != '\\' && rest[0] != '/') return {};
+fs::path RegPathToFolder(std::u16string_view winPath) {
+    if (winPath.size() < 2 || winPath[1] != u':') return {};
+    const char16_t letter = winPath[0] >= u'A' && winPath[0] <= u'Z' ? char16_t(winPath[0] + 32) : winPath[0];
+    if (letter < u'a' || letter > u'z') return {};
+    const char drive = char(letter);
+    std::u16string_view rest = winPath.substr(2);
+    if (!rest.empty() && rest[0] != u'\\' && rest[0] != u'/') return {};
     fs::path dir = drive == 'c' ? WinePrefix() / "drive_c" : WinePrefix() / "dosdevices" / std::string{drive, ':'};
     while (!rest.empty()) {
-        const size_t sep = rest.find_first_of("\\/");
-        const std::string_view part = rest.substr(0, sep);
-        rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep + 1);
-        if (part.empty() || part == ".") continue;
-        if (part == "..") return {};
-        const std::u16string u = Cp1252ToUtf16(part);
-        const fs::path name(u);
+        const size_t sep = rest.find_first_of(u"\\/");
+        const std::u16string_view part = rest.substr(0, sep);
+        rest = sep == std::u16string_view::npos ? std::u16string_view() : rest.substr(sep + 1);
+        if (part.empty() || part == u".") continue;
+        if (part == u"..") return {};
+        fs::path name;
+        try {
+            name = fs::path(std::u16string(part));
+        } catch (const std::exception&) {
+            // A lone surrogate names no folder on disk.
+            return {};
+        }
         fs::path found = ResolveCi(dir, name.string());
         dir = found.empty() ? dir / name : found;
     }

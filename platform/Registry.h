@@ -4,9 +4,11 @@
 // Software\Classes keys of user.reg, then of system.reg. HKCC and HKDD have no keys. Under
 // HKLM\Software the 32-bit view Software\Wow6432Node\... is read first, then Software\....
 //
-// Key and value names match without regard to case. Texts are cp1252; a string holding a character
-// outside cp1252 counts as missing. A parsed file is kept while its size and time stay the same.
-// Nothing here is ever written. Plain C++.
+// Key and value names match without regard to case. Texts are cp1252, and a string holding a
+// character outside cp1252 counts as missing, except where a text is a Windows path: RegGetWide and
+// RegGetSect give the registry's texts as stored, and RegPathToFolder finds the folder they name.
+// A parsed file is kept while its size and time stay the same. Nothing here is ever written. Plain
+// C++.
 
 #include <cstdint>
 #include <filesystem>
@@ -35,15 +37,19 @@ struct RegValue {
 int32_t RegGetVal(std::string_view root, std::string_view key, std::string_view name, std::string_view type,
                   RegValue& value);
 
-// All values of a key as name "=" text NUL ..., then a NUL (two NULs for a key without values).
-// Strings, dwords (in decimal), binary values of at most 2 bytes (the number they make) and values
-// without a type (empty text) are listed; other values are skipped. `text` is "" on failure.
-int32_t RegGetSect(std::string_view root, std::string_view key, std::string& text);
+// Reads a string value like RegGetVal with type "S", but as stored, whatever its characters: for the
+// paths of folders, which are never shown.
+int32_t RegGetWide(std::string_view root, std::string_view key, std::string_view name, std::u16string& value);
+
+// All values of a key as name "=" text NUL ..., then a NUL (two NULs for a key without values), as
+// stored. Strings, dwords (in decimal), binary values of at most 2 bytes (the number they make) and
+// values without a type (empty text) are listed; other values are skipped. `text` is "" on failure.
+int32_t RegGetSect(std::string_view root, std::string_view key, std::u16string& text);
 
 // The folder of a Windows path: "C:\..." lies in the prefix's drive_c, another drive letter in its
 // dosdevices link, and each part is matched without regard to case (a part not found is kept as
 // written). Empty for any other form (UNC, relative or no drive).
-std::filesystem::path RegPathToFolder(std::string_view winPath);
+std::filesystem::path RegPathToFolder(std::u16string_view winPath);
 
 // Forgets the parsed files, for tests.
 void RegClearCache();

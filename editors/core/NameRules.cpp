@@ -61,15 +61,14 @@ bool ParseNmExLine(std::string_view line, int number, NmExRule& rule) {
 
 void RdNmExFile(const std::filesystem::path& path, std::vector<NmExRule>& rules) {
     if (!IsFile(path)) return;
-    auto f = BinFile::open(LastFile);
-    if (!f) return;
-    try {
-        while (!f->eof()) {
-            NmExRule rule;
-            if (ParseNmExLine(GetBinLine(*f), static_cast<int>(rules.size()) + 1, rule)) rules.push_back(rule);
-        }
-    } catch (const IoError&) {
-        // The rules read so far are used.
+    auto bytes = ReadWholeFile(LastFile);
+    if (!bytes) return;
+    // Edited by hand: every line counts as written, whatever its length and line end.
+    BinFile f(DecodeTextFile(std::move(*bytes)));
+    std::string line;
+    while (GetLongLine(f, line)) {
+        NmExRule rule;
+        if (ParseNmExLine(line, static_cast<int>(rules.size()) + 1, rule)) rules.push_back(rule);
     }
 }
 

@@ -8,6 +8,7 @@
 // markers are swapped back for the rules' own spelling.
 
 #include "foundation/RowList.h"
+#include "library/FileFormats.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -27,7 +28,6 @@ struct NmExRule {
 };
 
 inline constexpr int TxtDefPalName = 0x710F; // the title of a palette not named yet
-inline constexpr int MaxPalTxt = 255;        // longest title or description a palette file holds
 
 // The marker of rule `number` (1-based): "~001~" .. "~999~", then "~1000~" and on, so that every
 // rule has its own.
@@ -35,7 +35,9 @@ std::string NmExMarker(int number);
 // The rule of one line of an exception file, numbered `number`; false for a comment, an empty line
 // or one that holds nothing but double quotes.
 bool ParseNmExLine(std::string_view line, int number, NmExRule& rule);
-// Appends the rules of one file (nothing when it is missing or cannot be read) to `rules`.
+// Appends the rules of one file (nothing when it is missing or cannot be read) to `rules`. Every
+// line is a line, the last one too, of any length, ended by CR LF, LF or a lone CR; a file that
+// begins with a UTF-8 byte-order mark is read as UTF-8.
 void RdNmExFile(const std::filesystem::path& path, std::vector<NmExRule>& rules);
 // The shipped rules, then the user's.
 std::vector<NmExRule> RdNmEx();

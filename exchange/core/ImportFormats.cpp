@@ -2,6 +2,7 @@
 
 #include "exchange/core/FileNames.h"
 #include "foundation/BinaryIo.h"
+#include "foundation/Cp1252.h"
 #include "foundation/Numbers.h"
 #include "foundation/TextUtil.h"
 
@@ -46,6 +47,8 @@ int64_t toLong(double v) {
 struct ListFull {};
 
 void addEntry(ImpResult& r, PalEntry&& e) {
+    // A reference cannot be shortened without becoming another thread's.
+    if (e.Ref.size() > size_t(MaxRefLen)) throw IoError("reference too long");
     if (r.Entries.size() >= size_t(MaxCount)) {
         r.TooMany = true;
         throw ListFull{};
@@ -379,14 +382,22 @@ void rdWings(BinFile& f, const Source& src, ImpResult& r) {
     }
 }
 
+std::string cutTo(std::string s, size_t n) {
+    if (s.size() > n) s.resize(n);
+    return s;
+}
+
 // Texts of other programs become list rows, palette titles and lines of files: each byte below 32
-// becomes a blank, as in the text boxes.
-void blankControls(ImpResult& r) {
-    r.LegendName = CtlToBlanks(r.LegendName);
-    r.ImportName = CtlToBlanks(r.ImportName);
+// becomes a blank, as in the text boxes. The names and descriptions are cut to what the palette
+// file holds (the title is the prefix and the import name), so that the preview shows them as
+// they are imported.
+void fitTexts(ImpResult& r, std::string_view prefix) {
+    const size_t nameMax = size_t(MaxPalTxt) - prefix.size();
+    r.LegendName = cutTo(CtlToBlanks(r.LegendName), nameMax);
+    r.ImportName = cutTo(CtlToBlanks(r.ImportName), nameMax);
     for (PalEntry& e : r.Entries) {
         e.Ref = CtlToBlanks(e.Ref);
-        e.Desc = CtlToBlanks(e.Desc);
+        e.Desc = cutTo(CtlToBlanks(e.Desc), size_t(MaxPalTxt));
     }
 }
 
@@ -395,16 +406,29 @@ using Reader = void (*)(BinFile&, const Source&, ImpResult&);
 struct Program {
     Reader read;
     const char* prefix;
+    bool text; // a text file, whose bytes go through DecodeTextFile
 };
 
 // Indexed by program code - 1.
 const Program Programs[ImpCodeCount] = {
-    {rdPcStitch, "@PCStitch - "},          {rdPcStitch, "@PCStitch - "},     {rdCrossStitchPro, "@Cross Stitch Pro - "},
-    {rdPatternMaker, "@Pattern Maker - "}, {rdPcStitch, "@PCStitch - "},     {rdThreadList, "@Stitch 2008 - "},
-    {rdThreadList, "@WinStitch 2009 - "},  {rdPmStitch, "@PM Stitch - "},    {rdEmbird, "@Embird - "},
-    {rdSewWhat, "@SewWhat-Pro - "},        {rdTajima, "@Tajima DG/ML - "},   {rdFloriani, "@Floriani - "},
-    {rdThreadList, "@WinStitch 2010 - "},  {rdEmbird, "@Embird - "},         {rdWilcom, "@Wilcom TrueSizer - "},
-    {rdPcStitch, "@PCStitch - "},          {rdWings, "@Wings My Editor - "}, {rdPcStitch, "@PCStitch - "},
+    {rdPcStitch, "@PCStitch - ", false},
+    {rdPcStitch, "@PCStitch - ", false},
+    {rdCrossStitchPro, "@Cross Stitch Pro - ", false},
+    {rdPatternMaker, "@Pattern Maker - ", false},
+    {rdPcStitch, "@PCStitch - ", false},
+    {rdThreadList, "@Stitch 2008 - ", true},
+    {rdThreadList, "@WinStitch 2009 - ", true},
+    {rdPmStitch, "@PM Stitch - ", true},
+    {rdEmbird, "@Embird - ", true},
+    {rdSewWhat, "@SewWhat-Pro - ", true},
+    {rdTajima, "@Tajima DG/ML - ", false},
+    {rdFloriani, "@Floriani - ", true},
+    {rdThreadList, "@WinStitch 2010 - ", true},
+    {rdEmbird, "@Embird - ", true},
+    {rdWilcom, "@Wilcom TrueSizer - ", true},
+    {rdPcStitch, "@PCStitch - ", false},
+    {rdWings, "@Wings My Editor - ", false},
+    {rdPcStitch, "@PCStitch - ", false},
 };
 
 const Program* program(int code) {
@@ -421,10 +445,11 @@ ImpResult RdImpFile(int code, const fs::path& path, ImpPurpose purpose, std::str
     const uintmax_t size = fs::file_size(path, ec);
     if (ec || size > ImpMaxFileSize) return r;
     try {
-        auto file = BinFile::open(path);
-        if (!file) return r;
+        auto bytes = ReadWholeFile(path);
+        if (!bytes) return r;
+        BinFile file(prog->text ? DecodeTextFile(std::move(*bytes)) : std::move(*bytes));
         Source src{path, purpose, noNameTxt};
-        prog->read(*file, src, r);
+        prog->read(file, src, r);
         r.Ok = true;
     } catch (const ListFull&) {
         r.Ok = true;
@@ -436,7 +461,7 @@ ImpResult RdImpFile(int code, const fs::path& path, ImpPurpose purpose, std::str
         r.Ok = false;
     }
     // Also the rows of a reading that failed: the preview shows them.
-    blankControls(r);
+    fitTexts(r, prog->prefix);
     return r;
 }
 

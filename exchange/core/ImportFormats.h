@@ -13,9 +13,12 @@
 // cannot be read.
 //
 // Every byte below 32 (TAB, CR, LF and the other control characters) of a reference, a description
-// or a name becomes a blank, as in the text boxes.
+// or a name becomes a blank, as in the text boxes. What the preview accepts imports: a reference
+// longer than a palette holds (63 characters) makes the file unreadable; a description is cut to
+// 255 bytes and a name to what the title leaves after the program's prefix.
 //
-// The text-line formats end a line at CR LF, at LF and at a lone CR.
+// The text formats (text fields and text lines) read a file that begins with a UTF-8 byte-order
+// mark as UTF-8 (DecodeTextFile); the text-line formats end a line at CR LF, at LF and at a lone CR.
 //
 // Colours read from these files are always 0x00BBGGRR or -1 (no colour): negative stored colours
 // become -1, the high byte is dropped and components are held to 0..255, so a foreign colour can

@@ -1,6 +1,7 @@
 #include "exchange/core/ImportPal.h"
 
 #include "exchange/core/ImportFormats.h"
+#include "foundation/Cp1252.h"
 #include "foundation/Folders.h"
 #include "library/FileFormats.h"
 #include "library/FileLists.h"
@@ -59,6 +60,7 @@ std::string RdReadMe(const std::filesystem::path& file) {
     in.read(bytes.data(), std::streamsize(bytes.size()));
     bytes.resize(size_t(in.gcount()));
     const bool more = in.peek() != std::char_traits<char>::eof();
+    bytes = DecodeTextFile(std::move(bytes));
 
     std::string out;
     size_t pos = 0;
@@ -82,7 +84,7 @@ std::string RdReadMe(const std::filesystem::path& file) {
         if (cut || (last && more)) out += "...";
     }
     // What was read ended on a line end, and the file goes on.
-    if (more && bytes.back() == '\n') out += "\r\n...";
+    if (more && !bytes.empty() && bytes.back() == '\n') out += "\r\n...";
     return out;
 }
 

@@ -12,7 +12,7 @@ enum class ImpFailure {
     None,
     NoFreeCode, // all 256 user palette codes are taken
     TooMany,    // the file holds more entries than a palette can
-    Failed,     // unreadable, a reference over 63 or a text over 255 characters, or the write failed
+    Failed,     // unreadable (a reference over 63 characters among them), or the write failed
 };
 
 struct ImpOutcome {
@@ -36,7 +36,8 @@ inline constexpr int ReadMeMaxLines = 40, ReadMeMaxChars = 120;
 
 // The text of a README.TXT as the import dialog shows it: at most 40 lines of at most 120
 // characters from its first 64 KiB; a cut line ends in "...", and so does a text that stops
-// before the end of the file. Lines are joined by CR LF. "" when unreadable.
+// before the end of the file. Lines are joined by CR LF. A file that begins with a UTF-8
+// byte-order mark is read as UTF-8. "" when unreadable.
 std::string RdReadMe(const std::filesystem::path& file);
 
 } // namespace tf

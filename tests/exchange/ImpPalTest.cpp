@@ -248,6 +248,31 @@ TEST_F(ImpPalTest, AListTooLongForAPaletteIsRefusedByItsPreview) {
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(ImpPalTest, WhatThePreviewAcceptsImportsAsShown) {
+    const std::string list =
+        std::string(250, 'T') + ",,,,\r\nID,NAME,R,G,B\r\n1," + std::string(300, '\xC9') + ",0,0,0\r\n";
+    auto dlg =
+        open(10, {folder("SewWhat/ThreadData",
+                         {{"a.csv", list}, {"b.csv", "L,,,,\r\nID,,,,\r\n" + std::string(64, 'R') + ",d,0,0,0\r\n"}})});
+    const std::string name(240, 'T'), desc(255, '\xC9');
+    EXPECT_EQ(ListRows(dlg->cCol), (std::vector<std::string>{"1\t" + desc}));
+    EXPECT_EQ(dlg->eLgd(1).Caption(), GetText(0x7503, name, "1"));
+    ASSERT_TRUE(dlg->cBtn(1).Enabled());
+    // A reference too long for a palette: refused by the preview.
+    dlg->cFil.SetListIndex(1);
+    EXPECT_FALSE(dlg->cBtn(1).Enabled());
+    dlg->cFil.SetListIndex(0);
+    click(dlg->cBtn(1));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(DlgResult, -1);
+    EXPECT_EQ(ImpPalName, name);
+    auto pal = ReadPalette(DatDir / "U00.plx");
+    ASSERT_TRUE(pal);
+    EXPECT_EQ(pal->Title, "@SewWhat-Pro - " + name);
+    ASSERT_EQ(pal->Entries.size(), 1u);
+    EXPECT_EQ(pal->Entries[0].Desc, desc);
+}
+
 TEST_F(ImpPalTest, RefusedImportsTellWhyAndLeaveNothingBehind) {
     struct Case {
         const char* name;
@@ -257,8 +282,6 @@ TEST_F(ImpPalTest, RefusedImportsTellWhyAndLeaveNothingBehind) {
         int kind;
     } cases[] = {
         {"codes.txt", chart, true, false, 33},
-        {"longref.txt", chartLine(std::string(64, 'R'), "P", "d"), false, false, 35},
-        {"longdesc.txt", chartLine("1", "P", std::string(256, 'd')), false, false, 35},
         {"readonly.txt", chart, false, true, 35},
     };
     const fs::path dat = DatDir;

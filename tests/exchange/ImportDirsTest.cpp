@@ -83,6 +83,32 @@ TEST_F(ImportDirsTest, RegistryValuesLeadToTheFoldersWithTheProgramsFiles) {
     }
 }
 
+TEST_F(ImportDirsTest, FoldersAreFoundUnderTheirOwnNamesWhateverTheirCharacters) {
+    // Wine writes a character as its code; the folder on disk has it in UTF-8.
+    const std::string thread = "\xE7\xB3\xB8";
+    reg("system.reg", "[Software\\\\M&R Technologies, Inc.\\\\Products\\\\211] 1\n"
+                      "\"AppDataFolder\"=\"C:\\\\ProgramData\\\\M&R Technologies\\\\PCStitch 10 \\x7cf8\"\n\n"
+                      "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Installer\\\\Folders] 1\n"
+                      "\"C:\\\\PM \\x7cf8\\\\Color\\\\\"=\"\"\n\n" +
+                          uninstall("Embird 2010") + "\"InstallLocation\"=\"\\\"C:\\\\\\x00e9\\x7cf8\\\"\"\n");
+    driveC("ProgramData/M&R Technologies/PCStitch 10 " + thread + "/Flosses/dmc.col");
+    driveC("PM " + thread + "/Color/DMC.master");
+    driveC("\xC3\xA9" + thread + "/charts/Madeira.txt");
+    struct Case {
+        int code;
+        std::string dir;
+    } cases[] = {
+        {18, "ProgramData/M&R Technologies/PCStitch 10 " + thread + "/Flosses"},
+        {4, "PM " + thread + "/Color"},
+        {14, "\xC3\xA9" + thread + "/charts"},
+    };
+    for (const Case& c : cases) {
+        Result r = search(c.code);
+        EXPECT_EQ(r.outcome, ImpSearch::Found) << c.code;
+        EXPECT_EQ(r.dirs, std::vector<std::string>{c.dir}) << c.code;
+    }
+}
+
 TEST_F(ImportDirsTest, CrossStitchProPrefersItsInstallFolderThenColours) {
     struct Case {
         std::vector<std::string> files;

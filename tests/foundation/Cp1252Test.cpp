@@ -36,3 +36,19 @@ TEST(Cp1252, CharactersOutsideTheCodePageBecomeQuestionMarks) {
     EXPECT_EQ(Utf16ToCp1252(u"a\u4E2Db\U0001F600c", &lossless), "a?b?c");
     EXPECT_FALSE(lossless);
 }
+
+TEST(Cp1252, TextFilesWithAByteOrderMarkAreUtf8) {
+    const struct {
+        const char* what;
+        std::string bytes, text;
+    } cases[] = {
+        {"accents", "\xEF\xBB\xBFNoir \303\211b\303\250ne", "Noir \311b\350ne"},
+        {"the euro and a curly quote", "\xEF\xBB\xBF\xE2\x82\xAC\xE2\x80\x99", "\x80\x92"},
+        {"characters cp1252 lacks", "\357\273\277a\347\263\270b\360\237\247\265c", "a?b?c"},
+        {"bytes that are no UTF-8", "\357\273\277a\351b\300\257c\355\240\200d\347\263", "a?b??c???d?"},
+        {"the mark alone", "\xEF\xBB\xBF", ""},
+        {"no mark: cp1252 as it stands", "Caf\xC3\xA9 \xE9", "Caf\xC3\xA9 \xE9"},
+        {"a mark further on is no mark", "a\xEF\xBB\xBF", "a\xEF\xBB\xBF"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DecodeTextFile(c.bytes), c.text) << c.what;
+}

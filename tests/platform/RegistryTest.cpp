@@ -58,6 +58,7 @@ protected:
                                 "\"Dw\"=dword:00000007\n"
                                 "\"Multi\"=str(7):\"a\\0b\\0\"\n"
                                 "\"Text\"=\"t\"\n"
+                                "\"\\x3a9\"=\"\\x03a9mega\"\n"
                                 "\n"
                                 "[Software\\\\Acme\\\\Nothing] 1700000000\n"
                                 "\n"
@@ -166,16 +167,40 @@ TEST_F(RegistryTest, NumbersAndFlagsReadTheirBytes) {
     }
 }
 
-TEST_F(RegistryTest, SectionListsTheValuesItCanShowAndEndsWithNuls) {
-    std::string s;
+TEST_F(RegistryTest, SectionListsTheValuesAsStoredAndEndsWithNuls) {
+    std::u16string s;
     EXPECT_EQ(RegGetSect("HKLM", "Software\\Acme\\Types", s), RegOk);
-    EXPECT_EQ(s, std::string("None=\0Two=4660\0Dw=7\0Text=t\0\0", 28));
+    EXPECT_EQ(s, std::u16string(u"None=\0Two=4660\0Dw=7\0Text=t\0\u03A9=\u03A9mega\0\0", 36));
     EXPECT_EQ(RegGetSect("HKLM", "Software\\Acme\\Nothing", s), RegOk);
-    EXPECT_EQ(s, std::string("\0\0", 2));
+    EXPECT_EQ(s, std::u16string(u"\0\0", 2));
     EXPECT_EQ(RegGetSect("HKLM", "Software\\Acme\\Missing", s), RegNotFound);
-    EXPECT_EQ(s, "");
+    EXPECT_EQ(s, u"");
     EXPECT_EQ(RegGetSect("NONE", "Software\\Acme\\Types", s), RegNoRoot);
-    EXPECT_EQ(s, "");
+    EXPECT_EQ(s, u"");
+}
+
+TEST_F(RegistryTest, WideStringsKeepEveryCharacter) {
+    struct Case {
+        const char* key;
+        const char* name;
+        int32_t code;
+        std::u16string text;
+    } cases[] = {
+        {"Software\\Acme\\Stitch", "Greek", RegOk, u"\u03A9mega"},
+        {"Software\\Acme\\Stitch", "Utf8", RegOk, u"Caf\u00E9"},
+        {"Software\\Acme\\Stitch", "Expand", RegOk, u"%PATH%"},
+        {"Software\\Acme\\Stitch", "NoBytes", RegOk, u"(default)"},
+        {"Software\\Acme\\Stitch", "Count", RegBadType, u"(default)"},
+        {"Software\\Acme\\Stitch", "Missing", RegNotFound, u"(default)"},
+        {"Software\\Acme\\Stitch", "Where", RegOk, u"32-bit view"},
+    };
+    for (const Case& c : cases) {
+        std::u16string v = u"(default)";
+        EXPECT_EQ(RegGetWide("HKLM", c.key, c.name, v), c.code) << c.name;
+        EXPECT_EQ(v, c.text) << c.name;
+    }
+    std::u16string v;
+    EXPECT_EQ(RegGetWide("HKXX", "Software\\Acme\\Stitch", "Greek", v), RegNoRoot);
 }
 
 TEST_F(RegistryTest, MissingPrefixOrFileIsNotFound) {
@@ -183,7 +208,7 @@ TEST_F(RegistryTest, MissingPrefixOrFileIsNotFound) {
     EXPECT_EQ(text("HKCU", "Software\\S & S Computing\\SewWhat-Pro\\Path", "Startup").code, RegNotFound);
     setenv("WINEPREFIX", (dir / "no-such-prefix").c_str(), 1);
     EXPECT_EQ(text("HKLM", "Software\\Acme\\Plain", "Where").code, RegNotFound);
-    std::string s;
+    std::u16string s;
     EXPECT_EQ(RegGetSect("HKLM", "Software\\Acme\\Types", s), RegNotFound);
 }
 
@@ -195,26 +220,30 @@ TEST_F(RegistryTest, AChangedFileIsReadAgain) {
 
 TEST_F(RegistryTest, WindowsPathsBecomeFoldersOfThePrefix) {
     fs::create_directories(dir / "drive_c/Program Files/PCStitch 10/Flosses");
+    fs::create_directories(dir / "drive_c/ProgramData/PCStitch 10 \xE7\xB3\xB8");
     fs::create_directories(dir / "elsewhere/Charts");
     fs::create_directories(dir / "dosdevices");
     fs::create_directory_symlink(dir / "elsewhere", dir / "dosdevices/d:");
     struct Case {
-        const char* win;
+        const char16_t* win;
         fs::path folder;
     } cases[] = {
-        {"C:\\Program Files\\PCStitch 10\\Flosses\\", dir / "drive_c/Program Files/PCStitch 10/Flosses"},
-        {"c:\\PROGRAM FILES\\pcstitch 10\\flosses", dir / "drive_c/Program Files/PCStitch 10/Flosses"},
-        {"C:\\Program Files\\Missing\\Flosses", dir / "drive_c/Program Files/Missing/Flosses"},
-        {"D:\\charts", dir / "dosdevices/d:/Charts"},
-        {"C:", dir / "drive_c"},
-        {"\\\\server\\share\\Flosses", {}},
-        {"Program Files\\Flosses", {}},
-        {"C:Flosses", {}},
-        {"1:\\x", {}},
-        {"C:\\..\\..\\etc", {}},
-        {"", {}},
+        {u"C:\\Program Files\\PCStitch 10\\Flosses\\", dir / "drive_c/Program Files/PCStitch 10/Flosses"},
+        {u"c:\\PROGRAM FILES\\pcstitch 10\\flosses", dir / "drive_c/Program Files/PCStitch 10/Flosses"},
+        {u"C:\\Program Files\\Missing\\Flosses", dir / "drive_c/Program Files/Missing/Flosses"},
+        // A folder named with a character outside cp1252, in any case.
+        {u"C:\\programdata\\pcstitch 10 \u7CF8", dir / "drive_c/ProgramData/PCStitch 10 \xE7\xB3\xB8"},
+        {u"C:\\\xD800", {}}, // a lone surrogate
+        {u"D:\\charts", dir / "dosdevices/d:/Charts"},
+        {u"C:", dir / "drive_c"},
+        {u"\\\\server\\share\\Flosses", {}},
+        {u"Program Files\\Flosses", {}},
+        {u"C:Flosses", {}},
+        {u"1:\\x", {}},
+        {u"C:\\..\\..\\etc", {}},
+        {u"", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(RegPathToFolder(c.win), c.folder) << c.win;
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(RegPathToFolder(cases[i].win), cases[i].folder) << i;
 }
 
 } // namespace

@@ -112,19 +112,44 @@ TEST_F(NameRules, LinesOfAnExceptionFile) {
     }
 }
 
-TEST_F(NameRules, ShippedRulesComeFirstAndTheLineReaderCutsTheLines) {
-    std::string longLine(300, 'a');
-    dir.write("prg/Palettes/_NmExPst.txt", "; shipped\r\nD:DMC\r\n" + longLine + "\r\nDR:LT,Light\r\nDMC\n");
-    dir.write("dat/_NmExUsr.txt", "D:ANC\r\nD:LAST"); // a last line without its line end is dropped
+TEST_F(NameRules, ShippedRulesComeFirst) {
+    dir.write("prg/Palettes/_NmExPst.txt", "; shipped\r\nD:DMC\r\nDR:LT,Light\r\nDMC\n");
+    dir.write("dat/_NmExUsr.txt", "D:ANC\r\n");
     auto rules = RdNmEx();
     std::vector<std::string> patterns;
     for (const NmExRule& r : rules) patterns.push_back(r.Pattern);
-    // The 300-byte line gives its last 44 bytes (after the 256 the reader drops) as a rule of its own.
-    EXPECT_EQ(patterns, (std::vector<std::string>{"DMC", std::string(44, 'A'), "LT", "DMC", "ANC"}));
-    EXPECT_EQ(rules.back().Marker, "~005~");
+    EXPECT_EQ(patterns, (std::vector<std::string>{"DMC", "LT", "DMC", "ANC"}));
+    EXPECT_EQ(rules.back().Marker, "~004~");
 
     std::filesystem::remove(PalDir / "_NmExPst.txt");
     ASSERT_EQ(RdNmEx().size(), 1u);
+}
+
+TEST_F(NameRules, EveryLineOfAnExceptionFileIsReadAsWritten) {
+    const std::string longComment = ";" + std::string(255, 'x');
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"a last line without a line end", "D:ANC\r\nD:EEF", {"ANC", "EEF"}},
+        {"lines ended by lone CRs", "D:ANC\rD:EEF\r", {"ANC", "EEF"}},
+        {"lines ended by LF", "D:ANC\nD:EEF\n", {"ANC", "EEF"}},
+        {"all three line ends", "D:ANC\r\nD:DMC\nD:EEF\rD:JPC", {"ANC", "DMC", "EEF", "JPC"}},
+        {"a long comment line", longComment + "D:ZZTOP\r\nD:EEF\r\n", {"EEF"}},
+        {"a long rule", "D:" + std::string(300, 'W') + "\r\n", {std::string(300, 'W')}},
+        {"a UTF-8 file with its mark", "\357\273\277D:\303\211cru\r\nD:\xE7\xB3\xB8\r\n", {"\311cru", "?"}},
+    };
+    for (const auto& c : cases) {
+        dir.write("dat/_NmExUsr.txt", c.bytes);
+        std::vector<std::string> texts;
+        for (const NmExRule& r : RdNmEx()) texts.push_back(r.Text);
+        EXPECT_EQ(texts, c.texts) << c.what;
+    }
+    dir.write("dat/_NmExUsr.txt", "D:ANC\r\nD:EEF");
+    EXPECT_EQ(CleanPalTxt(4, "eef zztop", RdNmEx(), nullptr).Text, "EEF Zztop");
+    dir.write("dat/_NmExUsr.txt", longComment + "D:ZZTOP\r\n");
+    EXPECT_EQ(CleanPalTxt(4, "eef zztop", RdNmEx(), nullptr).Text, "Eef Zztop");
 }
 
 TEST_F(NameRules, RuleAThousandAndOneKeepsItsOwnSpelling) {

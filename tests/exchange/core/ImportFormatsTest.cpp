@@ -279,8 +279,9 @@ TEST_F(Import, EmbirdChart) {
     expectEntries(read(9, "m.txt", "1,P,a,-32768,x,&H10\r\n"), {{"1", "a", 0x100000}});
 
     // Lines longer than 254 characters are read whole.
-    std::string longDesc(400, 'd');
-    expectEntries(read(14, "l.txt", "9,P," + longDesc + ",1,2,3\r\n"), {{"9", longDesc, 0x030201}});
+    std::string longDesc(250, 'd');
+    expectEntries(read(14, "l.txt", "9," + std::string(200, 'P') + "," + longDesc + ",1,2,3\r\n"),
+                  {{"9", longDesc, 0x030201}});
 }
 
 TEST_F(Import, SewWhatProThreadData) {
@@ -368,6 +369,52 @@ TEST_F(Import, LineFormatsEndALineAtCrLfAtLfAndAtALoneCr) {
             }
         }
     }
+}
+
+TEST_F(Import, TextFilesWithAByteOrderMarkAreReadAsUtf8) {
+    const std::string bom = "\xEF\xBB\xBF", noir = "Noir \303\211b\303\250ne", shown = "Noir \311b\350ne";
+    const struct {
+        int code;
+        const char* name;
+        std::string bytes;
+        Want want;
+        std::string importName;
+    } cases[] = {
+        {7, "w.threads", bom + "\"ANC 310\",\"" + noir + "\",0\r\n", {"310", shown, 0}, "w"},
+        {8, "p.dat", bom + "PAINT=" + noir + "\r\n\r\n" + noir + ",310,1,2,3\r\n", {"310", shown, 0x030201}, shown},
+        {9, "e.txt", bom + "310,Anchor,Noir \xE7\xB3\xB8,0,0,0\r\n", {"310", "Noir ?", 0}, "Anchor"},
+        {10, "s.csv", bom + noir + ",,,,\r\nID,NAME,R,G,B\r\n310," + noir + ",0,0,0\r\n", {"310", shown, 0}, shown},
+        {12, "f.thr", bom + "[ThreadItems]\r\n310,0,0,0," + noir + "\r\n", {"310", shown, 0}, "f"},
+        {15, "m.tch", bom + "310,x," + noir + ",y,0,0,0\r\n", {"310", shown, 0}, "m"},
+    };
+    for (const auto& c : cases) {
+        for (ImpPurpose purpose : {ImpPurpose::Preview, ImpPurpose::Import}) {
+            ImpResult r = read(c.code, c.name, c.bytes, purpose);
+            EXPECT_TRUE(r.Ok) << c.name;
+            expectEntries(r, {c.want}, c.name);
+            EXPECT_EQ(r.ImportName, c.importName) << c.name;
+        }
+    }
+    // Without the mark the bytes are cp1252 as they stand.
+    expectEntries(read(7, "n.threads", "\"ANC 310\",\"" + noir + "\",0\r\n"), {{"310", noir, 0}});
+}
+
+TEST_F(Import, TitlesAndDescriptionsAreCutToWhatAPaletteHolds) {
+    const std::string longName(250, 'T'), longDesc(300, '\xC9');
+    const std::string file = longName + ",,,,\r\nID,NAME,R,G,B\r\n1," + longDesc + ",0,0,0\r\n2,Red,255,0,0\r\n";
+    for (ImpPurpose purpose : {ImpPurpose::Preview, ImpPurpose::Import}) {
+        ImpResult r = read(10, "long.csv", file, purpose);
+        EXPECT_TRUE(r.Ok);
+        // "@SewWhat-Pro - " and the name fill the 255 bytes of the title.
+        EXPECT_EQ(r.ImportName, std::string(240, 'T'));
+        EXPECT_EQ(r.LegendName, std::string(240, 'T'));
+        expectEntries(r, {{"1", std::string(255, '\xC9'), 0}, {"2", "Red", 0xFF}});
+    }
+    // A reference cannot be cut: the list is refused by its preview, after the entries before it.
+    ImpResult ref = read(9, "r.txt", "1,P,a,1,2,3\r\n" + std::string(64, 'R') + ",P,b,1,2,3\r\n");
+    EXPECT_FALSE(ref.Ok);
+    expectEntries(ref, {{"1", "a", 0x030201}});
+    EXPECT_TRUE(read(9, "r.txt", std::string(63, 'R') + ",P,b,1,2,3\r\n").Ok);
 }
 
 TEST_F(Import, ControlCharactersOfEveryFormatBecomeBlanks) {
@@ -533,4 +580,13 @@ TEST_F(Import, AReadMeNotShownToItsEndEndsInOneEllipsis) {
         {"exactly 40 lines", forty, shownForty.substr(0, shownForty.size() - 2)},
     };
     for (const auto& c : cases) EXPECT_EQ(RdReadMe(dir.write("README.TXT", c.bytes)), c.shown) << c.what;
+}
+
+TEST_F(Import, AReadMeWithAByteOrderMarkIsReadAsUtf8) {
+    EXPECT_EQ(RdReadMe(dir.write("README.TXT", "\xEF\xBB\xBFNoir \303\211b\303\250ne\r\n\xE7\xB3\xB8\r\n")),
+              "Noir \311b\350ne\r\n?");
+    // The 120 characters of a line are counted as they are shown.
+    std::string accents;
+    for (int i = 0; i < 130; ++i) accents += "\xC3\xA9";
+    EXPECT_EQ(RdReadMe(dir.write("README.TXT", "\xEF\xBB\xBF" + accents)), std::string(120, '\xE9') + "...");
 }
