@@ -28,11 +28,14 @@ inline void OnModal(std::function<void(QWidget*)> act) {
     QObject::connect(poll, &QTimer::timeout, [poll, act, deadline, seen] {
         QWidget* modal = QApplication::activeModalWidget();
         const bool up = modal && modal->isVisible() && modal->isActiveWindow();
-        // The second poll that finds it up: what the dialog queued on showing has run by then.
-        if (*seen >= 0 && up && ++*seen == 2) {
-            *seen = -1;
-            act(modal);
-            *deadline = QDeadlineTimer(5000);
+        // The second poll that finds it up: what the dialog queued on showing has run by then. A
+        // dialog that took long to lay out is acted on at the next poll, whatever the time.
+        if (*seen >= 0 && up) {
+            if (++*seen == 2) {
+                *seen = -1;
+                act(modal);
+                *deadline = QDeadlineTimer(5000);
+            }
             return;
         }
         if (deadline->hasExpired()) {
