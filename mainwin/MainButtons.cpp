@@ -38,6 +38,16 @@ void run(const std::function<void()>& entry) {
     if (entry) entry();
 }
 
+// A deletion that removed nothing: the system's reason where it gave one, else the advice about
+// another program holding a file.
+void showNotDeleted(FileFault why) {
+    const std::string reason = FaultText(why);
+    if (reason.empty())
+        ShwMsg(32);
+    else
+        ShwMsg(0, GetText(0x701E, reason));
+}
+
 } // namespace
 
 void Main::enableOpeners() {
@@ -334,6 +344,7 @@ void Main::afterPalItem(int Index) {
     int16_t result = 0;
     bool deleted = false;
     std::string left; // what a deletion could not remove, named once the window shows what went
+    FileFault leftWhy = FileFault::None;
     if (Index == 3) {
         if (AskQst(1)) {
             const PalDeletion done = DelUsrPal(optCPalette);
@@ -342,8 +353,9 @@ void Main::afterPalItem(int Index) {
                 result = -1;
                 deleted = true;
                 for (const std::string& name : done.Left) left += (left.empty() ? "" : ", ") + QuoteStr(name, true);
+                leftWhy = done.Why;
             } else {
-                ShwMsg(32);
+                showNotDeleted(done.Why);
             }
         }
         DlgResult = result;
@@ -368,7 +380,11 @@ void Main::afterPalItem(int Index) {
     SndMute = true;
     SelMap(3);
     SndMute = false;
-    if (!left.empty()) ShwMsg(41, left);
+    if (left.empty()) return;
+    if (const std::string reason = FaultText(leftWhy); !reason.empty())
+        ShwMsg(0, GetText(0x701F, left, reason));
+    else
+        ShwMsg(41, left);
 }
 
 void Main::afterMapItem(int Index) {
@@ -376,12 +392,13 @@ void Main::afterMapItem(int Index) {
     bool deleted = false;
     if (Index == 8) {
         if (AskQst(2)) {
-            if (DelUsrMap(optCMapping)) {
+            FileFault why = FileFault::None;
+            if (DelUsrMap(optCMapping, &why)) {
                 optCMapping.clear();
                 result = -1;
                 deleted = true;
             } else {
-                ShwMsg(32);
+                showNotDeleted(why);
             }
         }
         DlgResult = result;
