@@ -5,7 +5,8 @@
 // Layout (little-endian): "STX", a 16-bit version (written as 100, ignored when read), a 16-bit
 // record count n, then n records: the reference in the tagged encoding, the state byte (1..5), the
 // quantity as a 32-bit float, the unit byte (0..8), the remark with a 1-byte length. The program
-// writes only records whose state is above 0 and whose quantity is above 0, in list order.
+// writes only records whose state is above 0 and whose quantity is above 0, in list order, followed
+// by those of references the palette no longer lists, as they were read.
 
 #include "foundation/FileFault.h"
 
