@@ -125,15 +125,20 @@ StockSaved SvStk(const RowList& list, const std::filesystem::path& path, bool re
     if (out == StkAtLoad) return {};
     if (!replace && stockStamp(path) != StkStamp) return {StockSave::ChangedOutside};
     if (!replace && !StkReadWhole) return {StockSave::Damaged};
+    StockSaved saved{StockSave::Written};
     if (out.empty()) {
         std::error_code ec;
         if (IsFile(path)) std::filesystem::remove(LastFile, ec);
         if (ec) return {StockSave::Failed, FaultOf(ec.value())};
-        return {StockSave::Removed};
+        saved.What = StockSave::Removed;
+    } else if (!WriteStock(path, out, &saved.Why)) {
+        return {StockSave::Failed, saved.Why};
     }
-    FileFault why = FileFault::None;
-    if (!WriteStock(path, out, &why)) return {StockSave::Failed, why};
-    return {StockSave::Written};
+    // The file is now as this editor made it.
+    StkStamp = stockStamp(path);
+    StkAtLoad = out;
+    StkReadWhole = true;
+    return saved;
 }
 
 void ResetStockEdit() {

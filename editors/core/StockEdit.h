@@ -47,8 +47,8 @@ inline std::string StkRemark;
 inline int16_t StkEdIdx = -1;
 // The stock file was read to its end (or there was none); false for a file cut short.
 inline bool StkReadWhole = true;
-// What LdStk found: the file as it stood, the records of references the palette does not list (in
-// file order, as stored), and the records a save would have written then.
+// What LdStk found (or the last save made): the file as it stood, the records of references the
+// palette does not list (in file order, as stored), and the records a save would have written then.
 inline FileStamp StkStamp;
 inline std::vector<StockRecord> StkOthers;
 inline std::vector<StockRecord> StkAtLoad;
@@ -91,7 +91,8 @@ struct StockSaved {
 };
 // Writes the rows with stock in list order, then the records of StkOthers that hold stock, or
 // removes the file when there are none. Writes nothing when that is what LdStk found, nor, unless
-// `replace` (the user agreed), over a file changed since LdStk or one it could not read whole.
+// `replace` (the user agreed), over a file changed since LdStk or one it could not read whole. A
+// save that succeeds takes the file as it made it for the next one.
 StockSaved SvStk(const RowList& list, const std::filesystem::path& path, bool replace = false);
 
 // Back to the start-up state, for tests.
