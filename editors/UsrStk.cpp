@@ -28,6 +28,13 @@ std::string pathText(const std::filesystem::path& path) {
     return QuoteStr(PathText(path), true);
 }
 
+// The stock file could not be written: the system's reason where it gave one, else the advice
+// about another program holding the file.
+std::string saveFailedText(const std::filesystem::path& path, FileFault why) {
+    const std::string reason = FaultText(why);
+    return reason.empty() ? MessageText(10, pathText(path)) : GetText(0x730C, pathText(path), reason);
+}
+
 } // namespace
 
 UsrStk::UsrStk() : Form("UsrStk", 7485, 6075) {
@@ -109,6 +116,7 @@ void UsrStk::Form_Load() {
     ResetStockEdit();
     m_stkPath = GetStkPath(optCPalette);
     LdStk(cCol, m_stkPath);
+    if (!StkReadWhole) ShwMsg(0x48, pathText(m_stkPath));
 
     StkEdIdx = -1;
     LastTop[2] = -1;
@@ -287,10 +295,20 @@ void UsrStk::cBtn_Click(int Index) {
     if (StkEdIdx != -1) ChkStkTxt(StkEdIdx);
     PlaySnd(1, false);
     SetHourglass(true);
-    const StockSave saved = SvStk(cCol, m_stkPath);
+    StockSaved saved = SvStk(cCol, m_stkPath);
     SetHourglass(false);
+    if (saved.What == StockSave::ChangedOutside || saved.What == StockSave::Damaged) {
+        // Written over only when the user says so; else he goes back to his changes.
+        if (!AskQst(saved.What == StockSave::ChangedOutside ? 15 : 17, pathText(m_stkPath))) {
+            MvMouseTo(cBtn(0));
+            return;
+        }
+        SetHourglass(true);
+        saved = SvStk(cCol, m_stkPath, true);
+        SetHourglass(false);
+    }
     // The user's work is only in this window: it stays open unless he lets his changes go.
-    if (saved == StockSave::Failed && AskQst(8, MessageText(10, pathText(m_stkPath)))) return;
+    if (saved.What == StockSave::Failed && AskQst(8, saveFailedText(m_stkPath, saved.Why))) return;
     SetCurForm(this, false);
     PaintPics[1] = nullptr;
     PaintLists[1] = nullptr;

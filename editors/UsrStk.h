@@ -1,9 +1,11 @@
 #pragma once
 // Form UsrStk: the stock editor of the current palette (optCPalette). Per entry a stock state, a
 // quantity, a unit and a remark; a quick-edit mode, a locate box and the CSV export to Documents.
-// Quit writes the palette's stock file; when it cannot, the dialog stays open unless the user
-// answers that he lets his changes go. Results: the stock file, the options SimpleEd and
-// CsvComma, DlgClosed. The logic lives in editors/core/StockEdit.h and StockCsv.h.
+// Quit writes the palette's stock file when the stock shown is not what was read; over a file
+// changed outside the window since, or one that could not be read whole (told at opening), only
+// when the user agrees. When it cannot write, the dialog stays open unless the user answers that
+// he lets his changes go. Results: the stock file, the options SimpleEd and CsvComma, DlgClosed.
+// The logic lives in editors/core/StockEdit.h and StockCsv.h.
 
 #include "foundation/LookupTable.h"
 #include "platform/ui/ControlArray.h"

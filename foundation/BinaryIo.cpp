@@ -1,6 +1,7 @@
 #include "foundation/BinaryIo.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
@@ -208,11 +209,20 @@ constexpr std::string_view AtomicSuffix = ".tmp~";
 
 } // namespace
 
-bool WriteFileAtomic(const fs::path& path, std::string_view bytes, bool sync) {
+bool WriteFileAtomic(const fs::path& path, std::string_view bytes, bool sync, FileFault* why) {
+    // The errno of the first call that failed, for the caller's message.
+    int err = 0;
+    const auto failed = [&err] {
+        if (err == 0) err = errno;
+        return false;
+    };
     fs::path tmp = path;
     tmp += AtomicSuffix;
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        if (why) *why = FaultOf(errno);
+        return false;
+    }
     // The mode of the file replaced, past the umask; a file that cannot take it still saves.
     struct stat old;
     if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)::fchmod(fd, old.st_mode & 0777);
@@ -223,19 +233,20 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes, bool sync) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ok = false;
+            ok = failed();
             break;
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (ok && sync && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+    if (ok && sync && ::fsync(fd) != 0) ok = failed();
+    if (::close(fd) != 0) ok = failed();
+    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = failed();
     if (!ok) ::unlink(tmp.c_str());
     // Once renamed, the new file is what the folder holds: a failed flush of the folder does not
     // make the save a failure.
     if (ok && sync) syncFolder(path.parent_path());
+    if (why) *why = ok ? FileFault::None : FaultOf(err);
     return ok;
 }
 

@@ -6,6 +6,8 @@
 // failure (usually "the file is refused"). A BinOut collects the bytes of a file being written and
 // replaces the file atomically, so a failed write never leaves a partial file.
 
+#include "foundation/FileFault.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -86,8 +88,10 @@ void PutLngs(BinOut& out, int count, int32_t value);
 // Writes beside the target and renames over it, so a link in the target's place is replaced, not
 // followed; flushes the file before the rename and the folder after it (unless `sync` is false:
 // derived files that are made again anyway). The file keeps the mode of the file it replaces (a new
-// one gets 0644 less the umask). False on any failure, the old file untouched.
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, bool sync = true);
+// one gets 0644 less the umask). False on any failure, the old file untouched; `why`, when given,
+// receives the reason (None on success).
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, bool sync = true,
+                     FileFault* why = nullptr);
 // The longest file name, in bytes on disk, that WriteFileAtomic can write into `folder`: the file
 // system's limit (255 when the folder cannot tell) less the room of its temporary name.
 size_t AtomicNameMax(const std::filesystem::path& folder);

@@ -58,9 +58,10 @@ std::string StockBytes(const std::vector<StockRecord>& records) {
     return out.bytes();
 }
 
-bool WriteStock(const fs::path& path, const std::vector<StockRecord>& records) {
+bool WriteStock(const fs::path& path, const std::vector<StockRecord>& records, FileFault* why) {
+    if (why) *why = FileFault::Other;
     try {
-        return !path.empty() && WriteFileAtomic(path, StockBytes(records));
+        return !path.empty() && WriteFileAtomic(path, StockBytes(records), true, why);
     } catch (const IoError&) {
         return false;
     }

@@ -5,7 +5,10 @@
 // Layout (little-endian): "STX", a 16-bit version (written as 100, ignored when read), a 16-bit
 // record count n, then n records: the reference in the tagged encoding, the state byte (1..5), the
 // quantity as a 32-bit float, the unit byte (0..8), the remark with a 1-byte length. The program
-// writes only records whose state is above 0 and whose quantity is above 0, in list order.
+// writes only records whose state is above 0 and whose quantity is above 0, in list order, followed
+// by those of references the palette no longer lists, as they were read.
+
+#include "foundation/FileFault.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +28,7 @@ struct StkRec {
     float Qty = 0;    // quantity
     uint8_t Unit = 0; // unit, 0 = none
     std::string Remark;
+    bool operator==(const StkRec&) const = default;
 };
 
 // A record holds stock only with a state above 0 and a quantity above 0 (not NaN).
@@ -35,6 +39,7 @@ inline bool HasStock(const StkRec& rec) {
 struct StockRecord {
     std::string Ref;
     StkRec Stock;
+    bool operator==(const StockRecord&) const = default;
 };
 
 struct StockData {
@@ -54,7 +59,8 @@ std::optional<StockData> ReadStock(const std::filesystem::path& path);
 // stock). Throws IoError for a reference over 63 characters, a remark over 255 bytes or more than
 // 32767 records.
 std::string StockBytes(const std::vector<StockRecord>& records);
-// Replaces the file atomically; false, with the old file untouched, on any failure.
-bool WriteStock(const std::filesystem::path& path, const std::vector<StockRecord>& records);
+// Replaces the file atomically; false, with the old file untouched, on any failure, and `why`, when
+// given, tells the reason the system gave (Other for records the file cannot hold).
+bool WriteStock(const std::filesystem::path& path, const std::vector<StockRecord>& records, FileFault* why = nullptr);
 
 } // namespace tf

@@ -48,11 +48,11 @@ bool hasSignature(const fs::path& path, std::string_view sig) {
     return in.read(got, 3) && std::string_view(got, 3) == sig;
 }
 
-// True when the file is gone, also when it went meanwhile.
-bool removeEntry(const fs::path& path) {
+// None when the file is gone, also when it went meanwhile; else why it is still there.
+FileFault removeEntry(const fs::path& path) {
     std::error_code ec;
     fs::remove(path, ec);
-    return !ec;
+    return ec ? FaultOf(ec.value()) : FileFault::None;
 }
 
 bool isUserCode(std::string_view code) {
@@ -75,10 +75,13 @@ PalDeletion DelUsrPal(std::string_view code) {
     const Entry* pal = findEntry(*entries, upper + ".PLX");
     if (pal && !hasSignature(pal->path, "PLX")) return done;
     const auto tryRemove = [&done](const Entry& e) {
-        if (removeEntry(e.path))
+        const FileFault why = removeEntry(e.path);
+        if (why == FileFault::None) {
             ++done.Removed;
-        else
-            done.Left.push_back(e.path.filename().string());
+            return;
+        }
+        if (done.Left.empty()) done.Why = why;
+        done.Left.push_back(e.path.filename().string());
     };
     for (const Entry& e : *entries) {
         bool ours = e.upper == upper + ".STX";
@@ -102,13 +105,22 @@ PalDeletion DelUsrPal(std::string_view code) {
     return done;
 }
 
-bool DelUsrMap(std::string_view key) {
+bool DelUsrMap(std::string_view key, FileFault* why) {
+    FileFault fault = FileFault::Other;
+    const auto result = [&] {
+        if (why) *why = fault;
+        return fault == FileFault::None;
+    };
     if (!IsBareName(key) || key.find('@') != std::string_view::npos || key.find('-') == std::string_view::npos)
-        return false;
+        return result();
     const auto entries = listDatDir();
-    if (!entries) return false;
+    if (!entries) return result();
     const Entry* map = findEntry(*entries, UCase(key) + ".MPX");
-    return !map || (hasSignature(map->path, "MPX") && removeEntry(map->path));
+    if (!map)
+        fault = FileFault::None;
+    else if (hasSignature(map->path, "MPX"))
+        fault = removeEntry(map->path);
+    return result();
 }
 
 } // namespace tf

@@ -4,6 +4,8 @@
 // Only files directly inside DatDir are removed, found by comparing names (without regard to case)
 // in one listing of DatDir; nothing in PalDir or MapDir is ever touched.
 
+#include "foundation/FileFault.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,7 @@ struct PalDeletion {
     int Removed = 0;   // the files removed
     // The names (as in DatDir) of the files that were to go and are still there, the palette's last.
     std::vector<std::string> Left;
+    FileFault Why = FileFault::None; // why the first removal that failed did, as the system said
 };
 
 // Deletes the user palette `code` ("U" and two hex digits): every user map from it ("code-*.mpx")
@@ -30,7 +33,8 @@ PalDeletion DelUsrPal(std::string_view code);
 
 // Deletes the user map `key` (source code, "-", target code; no "@" reverse map, no "\" route)
 // whose file in DatDir reads with the signature "MPX"; a map that is not in DatDir is no error.
-// False for any other key, a file that does not read as a user map, or a removal that fails.
-bool DelUsrMap(std::string_view key);
+// False for any other key, a file that does not read as a user map, or a removal that fails; `why`,
+// when given, tells the reason of a failed removal (Other for the rest, None on success).
+bool DelUsrMap(std::string_view key, FileFault* why = nullptr);
 
 } // namespace tf

@@ -37,6 +37,16 @@ void run(const std::function<void()>& entry) {
     if (entry) entry();
 }
 
+// A deletion that removed nothing: the system's reason where it gave one, else the advice about
+// another program holding a file.
+void showNotDeleted(FileFault why) {
+    const std::string reason = FaultText(why);
+    if (reason.empty())
+        ShwMsg(32);
+    else
+        ShwMsg(0, GetText(0x701E, reason));
+}
+
 } // namespace
 
 void Main::enableOpeners() {
@@ -333,9 +343,10 @@ void Main::afterPalItem(int Index) {
     int16_t result = 0;
     bool deleted = false;
     const std::string code = optCPalette;
-    // Named once the window shows what went: what a deletion could not remove, the maps a rename
-    // could not retitle, the site file that could not be brought up to date.
+    // Named once the window shows what went: what a deletion could not remove (and the system's
+    // reason), the maps a rename could not retitle, the site file that could not be brought up to date.
     std::string left, maps;
+    FileFault leftWhy = FileFault::None;
     fs::path site;
     if (Index == 3) {
         if (AskQst(1)) {
@@ -345,8 +356,9 @@ void Main::afterPalItem(int Index) {
                 result = -1;
                 deleted = true;
                 for (const std::string& name : done.Left) left += (left.empty() ? "" : ", ") + QuoteStr(name, true);
+                leftWhy = done.Why;
             } else {
-                ShwMsg(32);
+                showNotDeleted(done.Why);
             }
         }
         DlgResult = result;
@@ -381,7 +393,10 @@ void Main::afterPalItem(int Index) {
     SndMute = true;
     SelMap(3);
     SndMute = false;
-    if (!left.empty()) ShwMsg(41, left);
+    if (const std::string reason = FaultText(leftWhy); !left.empty() && !reason.empty())
+        ShwMsg(0, GetText(0x701F, left, reason));
+    else if (!left.empty())
+        ShwMsg(41, left);
     if (!maps.empty()) ShwMsg(80, maps);
     if (!site.empty()) ShwMsg(81, PathText(site));
 }
@@ -391,12 +406,13 @@ void Main::afterMapItem(int Index) {
     bool deleted = false;
     if (Index == 8) {
         if (AskQst(2)) {
-            if (DelUsrMap(optCMapping)) {
+            FileFault why = FileFault::None;
+            if (DelUsrMap(optCMapping, &why)) {
                 optCMapping.clear();
                 result = -1;
                 deleted = true;
             } else {
-                ShwMsg(32);
+                showNotDeleted(why);
             }
         }
         DlgResult = result;

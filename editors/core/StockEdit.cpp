@@ -71,9 +71,31 @@ void ShowStkRow(int row, bool quickEdit, bool keepUnit) {
     StkRemark = rec.Remark;
 }
 
+namespace {
+
+// The stamp of the stock file, found as the readers find it (without regard to case).
+FileStamp stockStamp(const std::filesystem::path& path) {
+    return StampOf(IsFile(path) ? LastFile : path);
+}
+
+// The records a save writes: the rows with stock in list order, then the palette's missing ones.
+std::vector<StockRecord> stockRecords(const RowList& list) {
+    std::vector<StockRecord> out;
+    for (int r = 0; r < list.ListCount() && r <= StkRecs.Last(); ++r)
+        if (HasStock(StkRecs[r])) out.push_back({GetRef(list.List(r)), StkRecs[r]});
+    for (const StockRecord& r : StkOthers)
+        if (HasStock(r.Stock)) out.push_back(r);
+    return out;
+}
+
+} // namespace
+
 void LdStk(RowList& list, const std::filesystem::path& path) {
     StkReadWhole = true;
+    StkOthers.clear();
+    StkAtLoad.clear();
     StkRecs.Resize(list.ListCount());
+    StkStamp = stockStamp(path);
     auto data = ReadStock(path);
     if (!data) return;
     StkReadWhole = data->Whole;
@@ -81,7 +103,11 @@ void LdStk(RowList& list, const std::filesystem::path& path) {
     for (const StockRecord& r : data->Records) {
         const int row = FindRefRow(idx, r.Ref);
         StkRecs[row] = r.Stock;
-        if (row < 0) continue;
+        if (row < 0) {
+            // Kept for when the palette lists the reference again (an entry renamed back).
+            StkOthers.push_back(r);
+            continue;
+        }
         // A state or unit outside the lists holds nothing the editor can show.
         const bool known = r.Stock.Have < StkStates && r.Stock.Unit < StkUnits;
         StkHave = known ? r.Stock.Have : 0;
@@ -90,21 +116,29 @@ void LdStk(RowList& list, const std::filesystem::path& path) {
         StkRemark = r.Stock.Remark;
         UpdStkRow(list, row);
     }
+    StkAtLoad = stockRecords(list);
 }
 
-StockSave SvStk(const RowList& list, const std::filesystem::path& path) {
-    const int rows = list.ListCount();
-    if (rows == 0 || path.empty()) return StockSave::Unchanged;
-    std::vector<StockRecord> out;
-    for (int r = 0; r < rows && r <= StkRecs.Last(); ++r)
-        if (HasStock(StkRecs[r])) out.push_back({GetRef(list.List(r)), StkRecs[r]});
+StockSaved SvStk(const RowList& list, const std::filesystem::path& path, bool replace) {
+    if (list.ListCount() == 0 || path.empty()) return {};
+    const std::vector<StockRecord> out = stockRecords(list);
+    if (out == StkAtLoad) return {};
+    if (!replace && stockStamp(path) != StkStamp) return {StockSave::ChangedOutside};
+    if (!replace && !StkReadWhole) return {StockSave::Damaged};
+    StockSaved saved{StockSave::Written};
     if (out.empty()) {
-        if (!StkReadWhole) return StockSave::Unchanged;
         std::error_code ec;
         if (IsFile(path)) std::filesystem::remove(LastFile, ec);
-        return ec ? StockSave::Failed : StockSave::Removed;
+        if (ec) return {StockSave::Failed, FaultOf(ec.value())};
+        saved.What = StockSave::Removed;
+    } else if (!WriteStock(path, out, &saved.Why)) {
+        return {StockSave::Failed, saved.Why};
     }
-    return WriteStock(path, out) ? StockSave::Written : StockSave::Failed;
+    // The file is now as this editor made it.
+    StkStamp = stockStamp(path);
+    StkAtLoad = out;
+    StkReadWhole = true;
+    return saved;
 }
 
 void ResetStockEdit() {
@@ -114,6 +148,9 @@ void ResetStockEdit() {
     StkRemark.clear();
     StkEdIdx = -1;
     StkReadWhole = true;
+    StkStamp = {};
+    StkOthers.clear();
+    StkAtLoad.clear();
 }
 
 } // namespace tf

@@ -6,6 +6,8 @@
 // "» ", the state's text, a blank and the quantity in the short number form, and, with a unit, a
 // blank and the unit's text in lower case. The records change only through UpdStkRow.
 
+#include "foundation/FileFault.h"
+#include "foundation/FileStamp.h"
 #include "foundation/RowList.h"
 #include "library/StockFile.h"
 
@@ -45,6 +47,11 @@ inline std::string StkRemark;
 inline int16_t StkEdIdx = -1;
 // The stock file was read to its end (or there was none); false for a file cut short.
 inline bool StkReadWhole = true;
+// What LdStk found (or the last save made): the file as it stood, the records of references the
+// palette does not list (in file order, as stored), and the records a save would have written then.
+inline FileStamp StkStamp;
+inline std::vector<StockRecord> StkOthers;
+inline std::vector<StockRecord> StkAtLoad;
 
 // Up to seven significant digits, "." as decimal point, no "0" before the point below 1, the
 // exponent form (1.234568E+07) from eight integer digits on.
@@ -66,19 +73,27 @@ void UpdStkRow(RowList& list, int row);
 void ShowStkRow(int row, bool quickEdit, bool keepUnit = true);
 
 // Reads the stock file into StkRecs (sized to the list) and the list's rows, matching references
-// through the list's own index; records the palette lacks go to the scratch record, and of two
-// records of one reference the later wins. Sets StkReadWhole.
+// through the list's own index; records the palette lacks go to the scratch record and StkOthers,
+// and of two records of one reference the later wins. Sets StkReadWhole, StkStamp and StkAtLoad.
 void LdStk(RowList& list, const std::filesystem::path& path);
 
 enum class StockSave {
-    Unchanged, // nothing to do (a palette without entries, or a damaged file without stock left)
+    Unchanged, // nothing to write: no entries, or the stock is as LdStk found it
     Written,
-    Removed, // no row has stock: the file is gone (or there was none)
-    Failed,  // the old file is kept
+    Removed,        // no stock is left: the file is gone (or there was none)
+    Failed,         // the old file is kept; Why tells the reason
+    ChangedOutside, // nothing written: the file is no longer as LdStk found it
+    Damaged,        // nothing written: LdStk could not read the file whole
 };
-// Writes the rows with stock in list order, or removes the file when none has any and the file was
-// read whole. A palette without entries touches nothing.
-StockSave SvStk(const RowList& list, const std::filesystem::path& path);
+struct StockSaved {
+    StockSave What = StockSave::Unchanged;
+    FileFault Why = FileFault::None;
+};
+// Writes the rows with stock in list order, then the records of StkOthers that hold stock, or
+// removes the file when there are none. Writes nothing when that is what LdStk found, nor, unless
+// `replace` (the user agreed), over a file changed since LdStk or one it could not read whole. A
+// save that succeeds takes the file as it made it for the next one.
+StockSaved SvStk(const RowList& list, const std::filesystem::path& path, bool replace = false);
 
 // Back to the start-up state, for tests.
 void ResetStockEdit();

@@ -4,9 +4,12 @@
 #include "foundation/Cp1252.h"
 #include "foundation/TextUtil.h"
 #include "library/StockFile.h"
+#include "tests/ImmutableFile.h"
 #include "tests/editors/EditorsGuiFixture.h"
 
 #include <QLineEdit>
+
+#include <chrono>
 
 using namespace tf;
 
@@ -227,4 +230,101 @@ TEST_F(UsrStkForm, AFailedSaveKeepsTheEditorOpenUntilTheUserGivesUpHisChanges) {
         EXPECT_EQ(data->Records[0].Ref, "310");
         EXPECT_EQ(data->Records[0].Stock.Qty, 4.0f);
     }
+}
+
+TEST_F(UsrStkForm, AStockFileWrittenMeanwhileByAnotherCopyIsNotWrittenOverUnasked) {
+    const std::filesystem::path path = GetStkPath("AAA");
+    ASSERT_TRUE(WriteStock(path, {{"321", {2, 1.5f, 0, ""}}}));
+    UsrStk f;
+    f.Load();
+    f.Show();
+    f.cAdj.SetListIndex(1);
+    type(f.cTxt(0), "4");
+    enter(f.cTxt(0));
+    // Another copy deletes the palette with its stock and makes a new one under the same code.
+    std::filesystem::remove(path);
+    answer = 0;
+    f.cBtn(0).SetValue(true);
+    EXPECT_EQ(messages, std::vector<std::string>{QuestionText(15, QuoteStr(PathText(path), true))});
+    EXPECT_TRUE(f.isVisible()) << "No goes back to the changes";
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(static_cast<QLineEdit*>(f.cTxt(0).widget())->text(), QStringLiteral("4"));
+
+    answer = -1;
+    f.cBtn(0).SetValue(true);
+    EXPECT_FALSE(f.isVisible());
+    f.Unload();
+    auto data = stock();
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->Records.size(), 2u);
+    EXPECT_EQ(data->Records[0].Ref, "310");
+}
+
+TEST_F(UsrStkForm, QuitWithoutAChangeKeepsTheStockOfAReferenceThePaletteNoLongerLists) {
+    // 321 had stock; the palette's editor renamed it to 321a since.
+    ASSERT_TRUE(WriteStock(GetStkPath("AAA"), {{"321", {2, 1.5f, 0, ""}}, {"B5200", {1, 2, 1, "box"}}}));
+    const std::string before = test::ReadAll(GetStkPath("AAA"));
+    palette("AAA", "Alpha Cotton", {{"310", "Black", 0}, {"321a", "Red", 0x0000FF}, {"B5200", "Snow White", 0xFFFFFF}});
+    UsrStk f;
+    f.Load();
+    EXPECT_EQ(f.cCol.List(1), "321a\tRed");
+    f.cBtn(0).SetValue(true);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(test::ReadAll(GetStkPath("AAA")), before);
+}
+
+TEST_F(UsrStkForm, ADamagedStockFileIsToldAndReplacedOnlyWhenTheUserAgrees) {
+    const std::filesystem::path path = GetStkPath("AAA");
+    const std::string whole = StockBytes({{"310", {1, 3, 0, ""}}, {"321", {2, 1, 0, ""}}, {"B5200", {1, 1, 0, ""}}});
+    std::string damaged = whole.substr(0, whole.find("\xC5"));
+    damaged[5] = 5; // the header counts five records
+    dir.write("dat/AAA.stx", damaged);
+    const std::string shown = QuoteStr(PathText(path), true);
+    for (bool change : {false, true}) {
+        SCOPED_TRACE(change ? "a change asks" : "no change writes nothing");
+        messages.clear();
+        UsrStk f;
+        f.Load();
+        f.Show();
+        EXPECT_EQ(messages, std::vector<std::string>{MessageText(0x48, shown)});
+        EXPECT_EQ(f.cCol.List(1), "321\tRed\t\xBB " + GetText(0x7312) + " 1");
+        EXPECT_EQ(f.cCol.List(2), "B5200\tSnow White");
+        messages.clear();
+        if (change) {
+            f.cCol.SetListIndex(2);
+            f.cAdj.SetListIndex(1);
+            type(f.cTxt(0), "2");
+            enter(f.cTxt(0));
+            answer = 0;
+            f.cBtn(0).SetValue(true);
+            EXPECT_EQ(messages, std::vector<std::string>{QuestionText(17, shown)});
+            EXPECT_TRUE(f.isVisible());
+            answer = -1;
+        }
+        EXPECT_EQ(test::ReadAll(path), damaged);
+        f.cBtn(0).SetValue(true);
+        EXPECT_FALSE(f.isVisible());
+        f.Unload();
+    }
+    auto data = stock();
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->Whole);
+    EXPECT_EQ(data->Records.size(), 3u);
+}
+
+TEST_F(UsrStkForm, AStockFileTheSystemRefusesToWriteSaysWhy) {
+    UsrStk f;
+    f.Load();
+    f.Show();
+    f.cAdj.SetListIndex(1);
+    type(f.cTxt(0), "4");
+    enter(f.cTxt(0));
+    test::ImmutableFile locked(DatDir);
+    if (!locked.Holds()) GTEST_SKIP() << "this file system or process cannot make a folder immutable";
+    answer = -1;
+    f.cBtn(0).SetValue(true);
+    const std::string text = GetText(0x730C, QuoteStr(PathText(GetStkPath("AAA")), true), GetText(0x124A));
+    EXPECT_EQ(messages, std::vector<std::string>{QuestionText(8, text)});
+    EXPECT_TRUE(f.isVisible());
+    f.Unload();
 }

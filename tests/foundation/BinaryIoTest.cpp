@@ -1,5 +1,6 @@
 #include "foundation/BinaryIo.h"
 
+#include "tests/ImmutableFile.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,22 @@ TEST(BinaryIo, AtomicWriteReplacesTheWholeFileOrNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
     auto names = std::distance(std::filesystem::directory_iterator(dir.path()), {});
     EXPECT_EQ(names, 1); // no scratch file left beside it
+}
+
+TEST(BinaryIo, AFailedAtomicWriteTellsTheSystemsReason) {
+    test::TempDir dir;
+    const auto p = dir / "file.bin";
+    FileFault why = FileFault::Other;
+    ASSERT_TRUE(WriteFileAtomic(p, "old", true, &why));
+    EXPECT_EQ(why, FileFault::None);
+    EXPECT_FALSE(WriteFileAtomic(dir / "missing" / "file.bin", "x", true, &why));
+    EXPECT_EQ(why, FileFault::Other);
+
+    test::ImmutableFile locked(dir.path());
+    if (!locked.Holds()) GTEST_SKIP() << "this file system or process cannot make a folder immutable";
+    EXPECT_FALSE(WriteFileAtomic(p, "new", true, &why));
+    EXPECT_EQ(why, FileFault::NoPermission);
+    EXPECT_EQ(test::ReadAll(p), "old");
 }
 
 TEST(BinaryIo, AtomicWriteKeepsTheModeOfTheFileItReplaces) {

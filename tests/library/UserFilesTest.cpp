@@ -3,6 +3,7 @@
 #include "foundation/Folders.h"
 #include "foundation/Options.h"
 #include "library/FileFormats.h"
+#include "tests/ImmutableFile.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,7 @@ TEST_F(UserFilesTest, AFailedRemovalKeepsThePaletteWholeAndNamesWhatIsLeft) {
     EXPECT_FALSE(done.Gone);
     EXPECT_EQ(done.Removed, 2);
     EXPECT_EQ(done.Left, (std::vector<std::string>{"U04-DMC.mpx", "U04.plx"}));
+    EXPECT_EQ(done.Why, FileFault::Other) << "the system gives no reason the user could act on";
     EXPECT_EQ(names(DatDir), std::vector<std::string>{"U04.plx"}) << "the others went; the palette stays whole";
     EXPECT_TRUE(ReadPalette(DatDir / "U04.plx"));
 
@@ -131,6 +133,24 @@ TEST_F(UserFilesTest, AFailedRemovalKeepsThePaletteWholeAndNamesWhatIsLeft) {
     map(DatDir, "U06-DMC.mpx");
     EXPECT_EQ(DelUsrPal("U06").Removed, 0);
     EXPECT_TRUE(fs::exists(DatDir / "U06-DMC.mpx"));
+}
+
+TEST_F(UserFilesTest, ARemovalTheSystemRefusesTellsItsReason) {
+    palette(DatDir, "U04.plx");
+    map(DatDir, "U04-DMC.mpx");
+    dir.write("dat/U04.stx", "STX");
+    {
+        test::ImmutableFile locked(DatDir / "U04.stx");
+        if (!locked.Holds()) GTEST_SKIP() << "this file system or process cannot make a file immutable";
+        const PalDeletion done = DelUsrPal("U04");
+        EXPECT_EQ(done.Left, (std::vector<std::string>{"U04.stx", "U04.plx"}));
+        EXPECT_EQ(done.Why, FileFault::NoPermission);
+    }
+    map(DatDir, "DMC-U04.mpx");
+    test::ImmutableFile locked(DatDir);
+    FileFault why = FileFault::None;
+    EXPECT_FALSE(DelUsrMap("DMC-U04", &why));
+    EXPECT_EQ(why, FileFault::NoPermission);
 }
 
 // A code freed by a deletion is taken again by the next new palette, which must not inherit the

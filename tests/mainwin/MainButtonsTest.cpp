@@ -28,6 +28,7 @@
 #include "settings/core/Md5.h"
 #include "settings/core/UpdateList.h"
 #include "tests/GuiTest.h"
+#include "tests/ImmutableFile.h"
 #include "tests/LocalHttpServer.h"
 #include "tests/TempDir.h"
 #include "tests/UpdateListFile.h"
@@ -950,6 +951,28 @@ TEST_F(MainButtonsTest, DeletingAMap) {
     EXPECT_TRUE(fs::exists(dat / "DMC-U00.mpx"));
     EXPECT_TRUE(fs::exists(dat / "U00-ANC.mpx"));
     EXPECT_EQ(std::vector<std::string>{MessageText(32)}, messages);
+}
+
+TEST_F(MainButtonsTest, ADeletionTheSystemRefusesSaysWhy) {
+    dir.write("app/TessoraineFloss/U00.stx", "STX");
+    start();
+    choosePalette("My Silks");
+    const std::string reason = GetText(0x124A);
+    {
+        test::ImmutableFile locked(dat / "U00.stx");
+        if (!locked.Holds()) GTEST_SKIP() << "this file system or process cannot make a file immutable";
+        item(3);
+        EXPECT_EQ(std::vector<std::string>{GetText(0x701F, "\xABU00.stx\xBB, \xABU00.plx\xBB", reason)}, messages);
+    }
+    messages.clear();
+    map(dat / "U00-COS.mpx", "MPX", "My Silks to Cosmo Cotton", {{"1", {"600"}}});
+    choosePalette("DMC Cotton");
+    choosePalette("My Silks");
+    chooseMap("Cosmo Cotton");
+    test::ImmutableFile locked(dat);
+    item(8);
+    EXPECT_EQ(std::vector<std::string>{GetText(0x701E, reason)}, messages);
+    EXPECT_EQ("U00-COS", optCMapping);
 }
 
 TEST_F(MainButtonsTest, HelpUsCopiesTheUsersFileIntoDocuments) {

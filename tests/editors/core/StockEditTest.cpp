@@ -2,6 +2,8 @@
 
 #include "tests/editors/core/EditorsFixture.h"
 
+#include <chrono>
+
 using namespace tf;
 using namespace std::string_literals;
 
@@ -97,7 +99,7 @@ TEST_F(StockEdit, QuickEditShowsStateOneAndKeepsThePreviousUnit) {
 TEST_F(StockEdit, TheDocumentedRecordIsWrittenAndReadBack) {
     StkRecs.Resize(list.ListCount());
     enter(1, 3, 2.5f, 0);
-    ASSERT_EQ(SvStk(list, path), StockSave::Written);
+    ASSERT_EQ(SvStk(list, path).What, StockSave::Written);
     EXPECT_EQ(test::ReadAll(path), Header + "\x01\x00"s +
                                        "\xC5"
                                        "B5200"
@@ -132,11 +134,17 @@ TEST_F(StockEdit, ReadingMatchesNumbersDropsEmptyRecordsAndKeepsTheLaterOfTwo) {
     LdStk(nums, path);
     EXPECT_EQ(texts(nums), (std::vector<std::string>{"7\tA\t\xBB In stock 1", "310\tB\t\xBB Running low 2 skeins",
                                                      "32768\tC\t\xBB In stock 3", "X\tD"}));
-    ASSERT_EQ(SvStk(nums, path), StockSave::Written);
+    StkHave = 1;
+    StkQty = 4;
+    UpdStkRow(nums, 3);
+    ASSERT_EQ(SvStk(nums, path).What, StockSave::Written);
     ResetStockEdit();
     auto data = ReadStock(path);
     ASSERT_TRUE(data);
-    ASSERT_EQ(data->Records.size(), 3u) << "the empty record and the palette's missing one are not written back";
+    std::vector<std::string> refs;
+    for (const StockRecord& r : data->Records) refs.push_back(r.Ref);
+    EXPECT_EQ(refs, (std::vector<std::string>{"7", "310", "32768", "X", "9"}))
+        << "the empty records are not written back; the one the palette lacks is kept, after the rows";
 
     // Two records of one reference: the later wins.
     dir.write("dat/DMC.stx", Header + "\x02\x00"s +
@@ -150,7 +158,7 @@ TEST_F(StockEdit, ReadingMatchesNumbersDropsEmptyRecordsAndKeepsTheLaterOfTwo) {
     EXPECT_EQ(nums.List(3), "X\tD\t\xBB Running low 2");
 }
 
-TEST_F(StockEdit, SavingWithoutStockRemovesTheFileOnlyWhenItWasReadWhole) {
+TEST_F(StockEdit, SavingWithoutStockRemovesTheFileOnlyWhenTheUserClearedIt) {
     const std::string rec = "\xC3"
                             "310"
                             "\x01\x00\x00\x80\x3F\x00\x00"s;
@@ -161,11 +169,11 @@ TEST_F(StockEdit, SavingWithoutStockRemovesTheFileOnlyWhenItWasReadWhole) {
         StockSave saved;
         bool fileAfter;
     } cases[] = {
-        {"no stock leaves no file", "", false, StockSave::Removed, false},
+        {"no stock makes no file", "", false, StockSave::Unchanged, false},
         {"stock removed by the user", Header + "\x01\x00"s + rec, true, StockSave::Removed, false},
-        {"wrong signature", "PLX\x64\x00\x01\x00"s + rec, false, StockSave::Removed, false},
+        {"wrong signature, nothing changed", "PLX\x64\x00\x01\x00"s + rec, false, StockSave::Unchanged, true},
         {"cut short with nothing shown", Header + "\x02\x00"s + rec.substr(0, 5), false, StockSave::Unchanged, true},
-        {"cut short and cleared", Header + "\x02\x00"s + rec + rec.substr(0, 5), true, StockSave::Unchanged, true},
+        {"cut short and cleared", Header + "\x02\x00"s + rec + rec.substr(0, 5), true, StockSave::Damaged, true},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(path);
@@ -173,7 +181,7 @@ TEST_F(StockEdit, SavingWithoutStockRemovesTheFileOnlyWhenItWasReadWhole) {
         ResetStockEdit();
         LdStk(list, path);
         if (c.clear) enter(0, 0, 0, 0);
-        EXPECT_EQ(SvStk(list, path), c.saved) << c.name;
+        EXPECT_EQ(SvStk(list, path).What, c.saved) << c.name;
         EXPECT_EQ(std::filesystem::exists(path), c.fileAfter) << c.name;
         if (c.fileAfter) {
             EXPECT_EQ(test::ReadAll(path), c.bytes) << c.name;
@@ -186,13 +194,13 @@ TEST_F(StockEdit, WrongSignatureIsReplacedAndAFailedWriteKeepsTheOldFile) {
     LdStk(list, path);
     EXPECT_EQ(texts(list)[0], "310\tBlack");
     enter(0, 1, 4, 0);
-    ASSERT_EQ(SvStk(list, path), StockSave::Written);
+    ASSERT_EQ(SvStk(list, path).What, StockSave::Written);
     ASSERT_TRUE(ReadStock(path));
 
     const std::string before = test::ReadAll(path);
     std::filesystem::create_directory(path.string() + ".tmp~");
     enter(0, 1, 5, 0);
-    EXPECT_EQ(SvStk(list, path), StockSave::Failed);
+    EXPECT_EQ(SvStk(list, path).What, StockSave::Failed);
     EXPECT_EQ(test::ReadAll(path), before);
 }
 
@@ -200,6 +208,90 @@ TEST_F(StockEdit, APaletteWithoutEntriesTouchesNothing) {
     dir.write("dat/DMC.stx", Header + "\x00\x00"s);
     MemRowList none;
     LdStk(none, path);
-    EXPECT_EQ(SvStk(none, path), StockSave::Unchanged);
+    EXPECT_EQ(SvStk(none, path).What, StockSave::Unchanged);
     EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST_F(StockEdit, AnUnchangedStockWritesNothingAndKeepsWhatThePaletteDoesNotList) {
+    const std::string kept = Header + "\x04\x00"s +                  //
+                             "\xC2R2\x02\x00\x00\xC0\x3F\x00\x00"s + // R2, not in the palette
+                             "\xC3"                                  //
+                             "310\x01\x00\x00\x00\x00\x00\x00"s +    // quantity 0
+                             "\xC4"                                  //
+                             "Ecru\x01\x00\x00\x80\x3F\x00\x00"s +   // Ecru, then again
+                             "\xC4"                                  //
+                             "Ecru\x02\x00\x00\x00\x40\x00\x00"s;
+    dir.write("dat/DMC.stx", kept);
+    LdStk(list, path);
+    enter(0, 1, 3, 0);
+    enter(0, 0, 0, 0); // and back: nothing changed
+    EXPECT_EQ(SvStk(list, path).What, StockSave::Unchanged);
+    EXPECT_EQ(test::ReadAll(path), kept);
+
+    enter(1, 1, 3, 0);
+    ASSERT_EQ(SvStk(list, path).What, StockSave::Written);
+    EXPECT_EQ(test::ReadAll(path), Header + "\x03\x00"s +
+                                       "\xC5"
+                                       "B5200\x01\x00\x00\x40\x40\x00\x00"s +
+                                       "\xC4"
+                                       "Ecru\x02\x00\x00\x00\x40\x00\x00"s +
+                                       "\xC2R2\x02\x00\x00\xC0\x3F\x00\x00"s);
+}
+
+TEST_F(StockEdit, AFileChangedSinceItWasReadIsWrittenOverOnlyWhenTheUserAgrees) {
+    const std::string one = Header + "\x01\x00"s +
+                            "\xC3"
+                            "310\x01\x00\x00\x80\x3F\x00\x00"s;
+    const std::string other = Header + "\x01\x00"s +
+                              "\xC3"
+                              "310\x01\x00\x00\x00\x40\x00\x00"s;
+    struct Case {
+        const char* name;
+        std::string atLoad, meanwhile; // "" no file
+    } cases[] = {
+        {"made by another copy", "", one},
+        {"removed by another copy", one, ""},
+        {"written by another copy, same size", one, other},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(path);
+        if (!c.atLoad.empty()) dir.write("dat/DMC.stx", c.atLoad);
+        ResetStockEdit();
+        LdStk(list, path);
+        if (c.meanwhile.empty()) {
+            std::filesystem::remove(path);
+        } else {
+            dir.write("dat/DMC.stx", c.meanwhile);
+            std::filesystem::last_write_time(path, StkStamp.Time + std::chrono::seconds(2));
+        }
+        enter(2, 1, 9, 0);
+        EXPECT_EQ(SvStk(list, path).What, StockSave::ChangedOutside) << c.name;
+        EXPECT_EQ(test::ReadAll(path), c.meanwhile) << c.name;
+        EXPECT_EQ(SvStk(list, path, true).What, StockSave::Written) << c.name;
+        auto data = ReadStock(path);
+        ASSERT_TRUE(data) << c.name;
+        EXPECT_EQ(data->Records.back().Ref, "Ecru") << c.name;
+    }
+}
+
+TEST_F(StockEdit, AFileCutShortIsReplacedOnlyWhenTheUserAgrees) {
+    const std::string damaged = Header + "\x05\x00"s +
+                                "\xC3"
+                                "310\x01\x00\x00\x80\x3F\x00\x00"s +
+                                "\xC5"
+                                "B5200\x02\x00\x00\x00\x40\x00\x00"s;
+    dir.write("dat/DMC.stx", damaged);
+    LdStk(list, path);
+    EXPECT_FALSE(StkReadWhole);
+    EXPECT_EQ(texts(list), (std::vector<std::string>{"310\tBlack\t\xBB In stock 1",
+                                                     "B5200\tSnow White\t\xBB Running low 2", "Ecru\tEcru"}));
+    EXPECT_EQ(SvStk(list, path).What, StockSave::Unchanged);
+    enter(2, 1, 3, 0);
+    EXPECT_EQ(SvStk(list, path).What, StockSave::Damaged);
+    EXPECT_EQ(test::ReadAll(path), damaged);
+    ASSERT_EQ(SvStk(list, path, true).What, StockSave::Written);
+    auto data = ReadStock(path);
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->Whole);
+    EXPECT_EQ(data->Records.size(), 3u);
 }
