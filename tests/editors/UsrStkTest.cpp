@@ -5,6 +5,7 @@
 #include "foundation/TextUtil.h"
 #include "library/StockFile.h"
 #include "tests/editors/EditorsGuiFixture.h"
+#include "tests/WriteBlock.h"
 
 #include <QLineEdit>
 
@@ -161,7 +162,7 @@ TEST_F(UsrStkForm, ExportWritesTheCsvAndOffersToOpenIt) {
     ASSERT_EQ(messages.size(), 1u);
 
     // A failed write asks nothing.
-    std::filesystem::create_directory(csv.string() + ".tmp~");
+    test::WriteBlock block(csv);
     f.cBtn(1).SetValue(true);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1], GetText(0x120A, QuoteStr(csv.string(), true)));
@@ -197,11 +198,10 @@ TEST_F(UsrStkForm, AFailedSaveKeepsTheEditorOpenUntilTheUserGivesUpHisChanges) {
         type(f.cTxt(0), "4");
         enter(f.cTxt(0));
         const std::string row = f.cCol.List(0);
-        const std::filesystem::path blocker = path.string() + ".tmp~"; // the stock file cannot be written
-        std::filesystem::create_directory(blocker);
+        test::WriteBlock block(path); // the stock file cannot be written
         answer = giveUp ? 0 : -1;
         f.cBtn(0).SetValue(true);
-        std::filesystem::remove(blocker);
+        block.lift();
         EXPECT_EQ(messages, std::vector<std::string>{QuestionText(8, MessageText(10, QuoteStr(PathText(path), true)))});
         EXPECT_FALSE(std::filesystem::exists(path));
         if (giveUp) {

@@ -30,6 +30,7 @@
 #include "tests/TempDir.h"
 #include "tests/UpdateListFile.h"
 #include "tests/mainwin/FixtureFiles.h"
+#include "tests/WriteBlock.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -881,7 +882,7 @@ TEST_F(MainButtonsTest, HelpCopyNamesStayShortAndPlain) {
     };
     for (const Case& c : cases) {
         std::string shown;
-        const fs::path p = HelpCopyName(c.name, shown);
+        const fs::path p = HelpCopyName(c.name, shown, 250);
         EXPECT_EQ(c.shown, shown);
         EXPECT_LE(p.native().size(), 250u);
     }
@@ -906,7 +907,7 @@ TEST_F(MainButtonsTest, ExceptionFileIsMadeFromTheTemplateOnlyWhenMissing) {
     // It cannot be made: the user is told and nothing is opened.
     opened.clear();
     fs::remove(dat / "_NmExUsr.txt");
-    fs::create_directory(dat / "_NmExUsr.txt.tmp~");
+    test::WriteBlock block(dat / "_NmExUsr.txt");
     item(10);
     EXPECT_EQ(std::vector<std::string>{MessageText(31)}, messages);
     EXPECT_TRUE(opened.empty());
