@@ -4,8 +4,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -204,8 +207,70 @@ void syncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
-// Beside the target, the name the new file has until it replaces the old one.
+// Beside the target, the new file is "<name>.tmp~" and six letters or digits of its own until it
+// replaces the old one; "<name>.tmp~" alone is what earlier versions used.
 constexpr std::string_view AtomicSuffix = ".tmp~";
+constexpr size_t AtomicTagLen = 6;
+constexpr std::string_view TagChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// A temporary that has not changed for this long and that no save holds is a leftover.
+constexpr time_t LeftoverSecs = 10;
+
+std::string randomTag() {
+    static std::mt19937 gen{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, TagChars.size() - 1);
+    std::string tag(AtomicTagLen, ' ');
+    for (char& c : tag) c = TagChars[pick(gen)];
+    return tag;
+}
+
+bool isTempOf(std::string_view entry, std::string_view target) {
+    if (entry.size() < target.size() + AtomicSuffix.size() || entry.substr(0, target.size()) != target ||
+        entry.substr(target.size(), AtomicSuffix.size()) != AtomicSuffix)
+        return false;
+    const std::string_view tag = entry.substr(target.size() + AtomicSuffix.size());
+    return tag.empty() || (tag.size() == AtomicTagLen && tag.find_first_not_of(TagChars) == std::string_view::npos);
+}
+
+// Removes the temporaries of `path` that a save killed on its way left: regular files of this user
+// that no running save holds locked and that have not changed for a while. Links, folders and other
+// users' files stay.
+void removeLeftovers(const fs::path& path) {
+    const fs::path folder = path.parent_path();
+    const std::string target = path.filename().string();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const fs::path entry = it->path();
+        struct stat named {};
+        if (!isTempOf(entry.filename().native(), target) || ::lstat(entry.c_str(), &named) != 0 ||
+            !S_ISREG(named.st_mode) || named.st_uid != ::geteuid() || ::time(nullptr) - named.st_mtime < LeftoverSecs)
+            continue;
+        // Opened to learn whether a save holds it; removed only when it is still the file looked at.
+        const int fd = ::open(entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held {};
+        if (::fstat(fd, &held) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(entry.c_str());
+        ::close(fd);
+    }
+}
+
+// Creates the new file under a name no other file has, never through a link; -1 when it cannot.
+int createTemp(const fs::path& path, fs::path& tmp) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmp = path;
+        tmp += std::string(AtomicSuffix) + randomTag();
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            // Held while the save runs, so that another copy's sweep leaves it alone.
+            (void)::flock(fd, LOCK_EX);
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -216,9 +281,12 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes, bool sync, Fi
         if (err == 0) err = errno;
         return false;
     };
-    fs::path tmp = path;
-    tmp += AtomicSuffix;
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (why) *why = FileFault::Other;
+    if (!path.has_filename()) return false;
+    if (WriteFailHook && WriteFailHook(path)) return false;
+    removeLeftovers(path);
+    fs::path tmp;
+    int fd = createTemp(path, tmp);
     if (fd < 0) {
         if (why) *why = FaultOf(errno);
         return false;
@@ -253,7 +321,8 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes, bool sync, Fi
 size_t AtomicNameMax(const fs::path& folder) {
     long max = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
     if (max <= 0) max = NAME_MAX;
-    return size_t(max) > AtomicSuffix.size() ? size_t(max) - AtomicSuffix.size() : 0;
+    const size_t room = AtomicSuffix.size() + AtomicTagLen;
+    return size_t(max) > room ? size_t(max) - room : 0;
 }
 
 } // namespace tf

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -87,11 +88,15 @@ void PutLngs(BinOut& out, int count, int32_t value);
 
 // Writes beside the target and renames over it, so a link in the target's place is replaced, not
 // followed; flushes the file before the rename and the folder after it (unless `sync` is false:
-// derived files that are made again anyway). The file keeps the mode of the file it replaces (a new
-// one gets 0644 less the umask). False on any failure, the old file untouched; `why`, when given,
-// receives the reason (None on success).
+// derived files that are made again anyway). The new file is made afresh by the write under a name
+// of its own ("<name>.tmp~" and six letters or digits), never through a link; what a save killed on
+// its way left beside the target (regular files of this user that no save holds) goes first. The
+// file keeps the mode of the file it replaces (a new one gets 0644 less the umask). False on any
+// failure, the old file untouched; `why`, when given, receives the reason (None on success).
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, bool sync = true,
                      FileFault* why = nullptr);
+// For tests: when set and true for a path, WriteFileAtomic fails there at once, as on a full disk.
+inline std::function<bool(const std::filesystem::path&)> WriteFailHook;
 // The longest file name, in bytes on disk, that WriteFileAtomic can write into `folder`: the file
 // system's limit (255 when the folder cannot tell) less the room of its temporary name.
 size_t AtomicNameMax(const std::filesystem::path& folder);

@@ -211,7 +211,7 @@ void SetFolders(const fs::path& prg, const fs::path& dat, const fs::path& tmp) {
     WebDir = prg / "Web";
     WebDbDir = dat / "WebDB";
     CfgFile = dat / "TessoraineFloss.cfg";
-    ThreadBmp = tmp / "_Thread.bmp";
+    ThreadBmp = tmp.empty() ? fs::path() : tmp / "_Thread.bmp";
 }
 
 void MkFolders() {
@@ -220,15 +220,33 @@ void MkFolders() {
         if (!p->empty()) MkFolder(*p);
 }
 
-fs::path PrivateTmpDir() {
-    fs::path base = envPath("XDG_RUNTIME_DIR");
-    fs::path dir = base.empty() ? GetSysDir(SysTemp) / ("TessoraineFloss-" + std::to_string(::getuid()))
-                                : base / "TessoraineFloss";
+namespace {
+
+// `dir` is made when missing, and is a folder of this user's that only this user can use.
+bool isPrivateDir(const fs::path& dir) {
+    if (!dir.is_absolute()) return false;
     ::mkdir(dir.c_str(), 0700);
     struct stat st {};
-    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return {};
-    if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) return {};
-    return dir;
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
+    return (st.st_mode & 077) == 0 || ::chmod(dir.c_str(), 0700) == 0;
+}
+
+} // namespace
+
+fs::path PrivateTmpDir() {
+    const std::string uid = std::to_string(::getuid());
+    const fs::path runtime = envPath("XDG_RUNTIME_DIR");
+    const fs::path temp = GetSysDir(SysTemp);
+    const fs::path dir = runtime.empty() ? temp / ("TessoraineFloss-" + uid) : runtime / "TessoraineFloss";
+    if (isPrivateDir(dir)) return dir;
+    // Someone else has the name: this copy makes a folder of its own under a new name.
+    if (!SpareTmpBase.empty() && isPrivateDir(SpareTmpBase)) return SpareTmpBase;
+    SpareTmpBase.clear();
+    if (!temp.is_absolute()) return {};
+    std::string made = (temp / ("TessoraineFloss-" + uid + "-XXXXXX")).string();
+    if (!::mkdtemp(made.data())) return {};
+    SpareTmpBase = made;
+    return SpareTmpBase;
 }
 
 CopyTmpDir::CopyTmpDir(const fs::path& base) {
@@ -271,6 +289,9 @@ fs::path OwnTmpDir() {
 
 void RemoveOwnTmpDir() {
     OwnTmp.reset();
+    // Only when empty: another copy never uses it, but what else stands in it is not ours to take.
+    if (!SpareTmpBase.empty()) ::rmdir(SpareTmpBase.c_str());
+    SpareTmpBase.clear();
 }
 
 void EmptyTmpDir() {

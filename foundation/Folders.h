@@ -66,9 +66,14 @@ void SetFolders(const fs::path& prg, const fs::path& dat, const fs::path& tmp);
 // Creates the eleven folders, in the program's order, ignoring failures.
 void MkFolders();
 // A temporary folder only this user can use: $XDG_RUNTIME_DIR/TessoraineFloss, else one under the
-// system temp folder named with the user id, mode 0700. Empty when it belongs to someone else.
-// Every running copy of the program keeps its work files in a folder of its own inside it.
+// system temp folder named with the user id, mode 0700. When that name is someone else's (or no
+// folder of ours), a folder made afresh for this process, "TessoraineFloss-<uid>-XXXXXX" in the
+// system temp folder (SpareTmpBase, removed by RemoveOwnTmpDir). Empty when neither can be had;
+// never a relative path. Every running copy of the program keeps its work files in a folder of its
+// own inside it.
 fs::path PrivateTmpDir();
+// The folder PrivateTmpDir made for this process when the shared one could not be had; else empty.
+inline fs::path SpareTmpBase;
 
 // The temporary folder of one running copy of the program: a folder "<pid>-XXXXXX" made afresh,
 // mode 0700, inside `base` (a folder only this user can use, PrivateTmpDir), and locked (flock on

@@ -1,6 +1,7 @@
 #pragma once
 // The copies of a user palette or map that the user sends to the makers of the program ("Help us").
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -8,9 +9,10 @@
 namespace tf {
 
 // The on-disk name of a copy named `name` (cp1252, already file-name safe): control characters
-// become "_", and the name is cut at a character boundary to 250 bytes on disk, so that the file
-// written beside it (".tmp~") still has a valid name. `shown` gets the cp1252 name kept.
-std::filesystem::path HelpCopyName(std::string_view name, std::string& shown);
+// become "_", and the name is cut at a character boundary to `maxBytes` bytes on disk (the folder's
+// AtomicNameMax, so that the file written beside it still has a valid name). `shown` gets the
+// cp1252 name kept.
+std::filesystem::path HelpCopyName(std::string_view name, std::string& shown, size_t maxBytes);
 
 // Copies `src` into `folder` (created when missing) under HelpCopyName(name): the bytes are written
 // beside the copy and renamed over it, so an earlier copy of that name (or a link of that name) is

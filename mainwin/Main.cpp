@@ -8,6 +8,7 @@
 #include "foundation/Numbers.h"
 #include "foundation/Options.h"
 #include "foundation/Product.h"
+#include "foundation/TextUtil.h"
 #include "foundation/Wait.h"
 #include "library/PaletteLoad.h"
 #include "mainwin/LayoutRules.h"
@@ -267,6 +268,11 @@ void Main::Form_Activate() {
         SelMap(0);
         Initialised = true;
         m_starting = false;
+        // Without a folder for its work files the pages, the report and the update check cannot work.
+        if (TmpDir.empty()) {
+            ShwMsg(64, QuoteStr(PathText(GetSysDir(SysTemp)), true));
+            MvMouseTo(cBtn(0));
+        }
     }
     if (StartSwitch != 0) {
         const int kind = 10 + StartSwitch;

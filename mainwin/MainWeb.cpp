@@ -4,7 +4,9 @@
 
 #include "exchange/core/FileNames.h"
 #include "exchange/core/WebPages.h"
+#include "foundation/Folders.h"
 #include "foundation/Options.h"
+#include "foundation/TextUtil.h"
 #include "library/Converter.h"
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/Messages.h"
@@ -13,6 +15,10 @@
 namespace tf {
 
 void Main::MkHtml(int id) {
+    if (id == 1 && TmpDir.empty()) {
+        ShwMsg(64, QuoteStr(PathText(GetSysDir(SysTemp)), true));
+        return;
+    }
     PageInput in;
     in.Id = id;
     in.Code = optCPalette;

@@ -41,8 +41,9 @@ bool HttpRequest::Opened() const {
     return m_impl && m_impl->opened();
 }
 
-int64_t HttpRequest::Read(char* buffer, int64_t max) {
-    return m_impl && !m_closed ? m_impl->read(buffer, max, HttpIdleTimeoutMs) : 0;
+int64_t HttpRequest::Read(char* buffer, int64_t max, int waitMs) {
+    const int wait = waitMs >= 0 && waitMs < HttpIdleTimeoutMs ? waitMs : HttpIdleTimeoutMs;
+    return m_impl && !m_closed ? m_impl->read(buffer, max, wait) : 0;
 }
 
 bool HttpRequest::Succeeded() const {

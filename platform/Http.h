@@ -52,8 +52,9 @@ public:
 
     bool Opened() const;
     // Copies up to `max` bytes of the body into `buffer`, waiting for them while events run; 0 when
-    // the reply has ended (completed, failed, timed out or closed) and every byte was read.
-    int64_t Read(char* buffer, int64_t max);
+    // the reply has ended (completed, failed, timed out or closed) and every byte was read. A wait
+    // longer than waitMs (when not -1) or HttpIdleTimeoutMs fails the reply like a silent server.
+    int64_t Read(char* buffer, int64_t max, int waitMs = -1);
     // The reply ended without error with a 2xx status, and every byte it announced was read.
     bool Succeeded() const;
     // The HTTP status of the reply (after redirects); 0 before the headers or without a reply.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <system_error>
 #include <vector>
 
@@ -32,8 +33,10 @@ bool writeAll(int fd, const char* p, size_t left) {
     return true;
 }
 
-// Runs one transfer; the caller holds UpdBusy.
-bool download(const std::string& url, const fs::path& dest, bool showProgress, int64_t maxBytes) {
+using Clock = std::chrono::steady_clock;
+
+// Runs one transfer, all of it within limitMs when that is not 0; the caller holds UpdBusy.
+bool download(const std::string& url, const fs::path& dest, bool showProgress, int64_t maxBytes, int limitMs = 0) {
     DnlAborted = false;
     if (TmpDir.empty()) return false;
     SetHourglass(true);
@@ -51,12 +54,26 @@ bool download(const std::string& url, const fs::path& dest, bool showProgress, i
             ::unlink(part.c_str());
             const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd >= 0) {
-                DnlProgressRule rule(UpdSize, std::chrono::steady_clock::now());
+                const Clock::time_point start = Clock::now();
+                const Clock::time_point end = start + std::chrono::milliseconds(limitMs);
+                DnlProgressRule rule(UpdSize, start);
                 std::vector<char> buffer(64 * 1024);
                 int64_t total = 0;
+                // The bytes since the span that tells a stalled transfer began.
+                Clock::time_point spanStart = start;
+                int64_t spanBytes = 0;
                 bool failed = false;
                 for (;;) {
-                    const int64_t n = request.Read(buffer.data(), int64_t(buffer.size()));
+                    int waitMs = -1;
+                    if (limitMs > 0) {
+                        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+                        if (left <= 0) {
+                            failed = true;
+                            break;
+                        }
+                        waitMs = int(left);
+                    }
+                    const int64_t n = request.Read(buffer.data(), int64_t(buffer.size()), waitMs);
                     if (n <= 0 || DnlAborted) break;
                     total += n;
                     // A body announced or grown beyond the limit is refused as soon as it shows.
@@ -64,9 +81,18 @@ bool download(const std::string& url, const fs::path& dest, bool showProgress, i
                         failed = true;
                         break;
                     }
+                    const Clock::time_point now = Clock::now();
+                    spanBytes += n;
+                    if (now - spanStart >= std::chrono::milliseconds(DnlStallMs)) {
+                        if (spanBytes < DnlStallBytes) {
+                            failed = true;
+                            break;
+                        }
+                        spanStart = now;
+                        spanBytes = 0;
+                    }
                     if (showProgress) {
-                        if (DnlLabel && rule.due(total, std::chrono::steady_clock::now()))
-                            DnlLabel(DnlProgressText(total));
+                        if (DnlLabel && rule.due(total, now)) DnlLabel(DnlProgressText(total));
                         DoEvents();
                     }
                 }
@@ -101,7 +127,7 @@ bool ChkUpdate() {
     bool offered = false;
     // Without a TmpDir the download refuses at once.
     const fs::path list = TmpDir / "_updates.dat";
-    if (download(UpdListUrl(), list, true, UpdListMax))
+    if (download(UpdListUrl(), list, true, UpdListMax, UpdListLimitMs))
         if (auto file = BinFile::open(list)) offered = ReadUpdList(*file);
     QstUpd = UpdateOffer{UpdVer, UpdSetup, UpdNoteEn, UpdNoteFr};
     UpdBusy = false;
@@ -149,6 +175,9 @@ void ResetUpdate() {
     hInetUrl = nullptr;
     UpdBusy = false;
     DnlAborted = false;
+    UpdListLimitMs = 60000;
+    DnlStallMs = 60000;
+    DnlStallBytes = 16 * 1024;
 }
 
 } // namespace tf

@@ -25,14 +25,23 @@ inline HttpRequest* hInetUrl = nullptr;
 inline bool UpdBusy = false;
 // The last check or download was ended by DnlAbort.
 inline bool DnlAborted = false;
+// The update list is small: a server that has not sent all of it within this time has failed, and
+// the check could not check (tests shorten it).
+inline int UpdListLimitMs = 60000;
+// A download that brings fewer than DnlStallBytes in a span of DnlStallMs has stalled and fails,
+// however steadily its bytes trickle in (tests shorten it).
+inline int DnlStallMs = 60000;
+inline int64_t DnlStallBytes = 16 * 1024;
 
 // Downloads url into dest (a file of TmpDir). With showProgress the progress text goes to
 // DnlLabel and events run after every read. At most maxBytes are taken; 0 takes a setup: UpdSize
-// bytes when the list gives it, else UpdSetupMax. True when dest exists afterwards. False at once,
-// touching nothing, while another check or download runs or when there is no TmpDir.
+// bytes when the list gives it, else UpdSetupMax. A stalled transfer fails (DnlStallMs). True when
+// dest exists afterwards. False at once, touching nothing, while another check or download runs or
+// when there is no TmpDir.
 bool DnlFile(const std::string& url, const std::filesystem::path& dest, bool showProgress, int64_t maxBytes = 0);
-// Downloads and reads the update list (UpdListUrl()); fills the offer and QstUpd for the
-// offer question and the failure message, and UpdListRead. True when a setup is offered.
+// Downloads and reads the update list (UpdListUrl()), within UpdListLimitMs; fills the offer and
+// QstUpd for the offer question and the failure message, and UpdListRead. True when a setup is
+// offered.
 bool ChkUpdate();
 // Ends a running download: its request and session are closed, nothing more is written, its
 // partial file goes, and the check or download returns false with DnlAborted set. Does nothing
@@ -45,7 +54,7 @@ void DnlAbort();
 // names the copy with message kind 38, a folder that took none with kind 52.
 SetupKept KeepSetup(const std::filesystem::path& path);
 
-// Back to the start-up state (for tests); the offer is ResetUpdateList's.
+// Back to the start-up state, the limits too (for tests); the offer is ResetUpdateList's.
 void ResetUpdate();
 
 } // namespace tf

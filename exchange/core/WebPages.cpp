@@ -332,6 +332,8 @@ HtmlResult WritePalPage(const PageInput& in) {
     HtmlResult r;
     const fs::path dir = in.Id == 2 ? WebDbDir : TmpDir;
     const std::string lc = LCase(in.Code);
+    // Without its folder a page would go into the working folder: it is not written.
+    if (dir.empty()) return r;
     r.Page = dir / (in.Id == 2 ? lc + ".htm" : std::string(PageFile1));
     if (!IsPalCode(in.Code)) {
         r.Failed = r.Page;

@@ -104,6 +104,7 @@ struct HtmlResult {
 // exists but cannot be read, or a code that is not a palette code, writes nothing. A stock file
 // that is missing or refused gives no stock texts. optRealCstr is set to 0.6 while images are
 // rendered and given back exactly, and ThreadBmpOk cleared before and after, on every path.
+// Without its folder (TmpDir or WebDbDir empty) nothing is written: Page and Failed stay empty.
 HtmlResult WritePalPage(const PageInput& in);
 
 // After the user palette `code` was deleted: its line leaves _Content.dat (codes compared without

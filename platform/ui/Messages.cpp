@@ -232,7 +232,14 @@ std::optional<QUrl> browserUrl(std::string_view address) {
     if (a.empty()) return std::nullopt;
     static const std::regex scheme(R"(^[A-Za-z][A-Za-z0-9+.\-]*:)");
     if (a[0] == '/') return localPageUrl(a);
-    const std::string full = std::regex_search(a, scheme) ? a : "http://" + a;
+    const bool hasScheme = std::regex_search(a, scheme);
+    // Without a scheme, a web address begins with a host name with a dot in it; a file name (a page
+    // named without its folder) never becomes one.
+    static const std::regex pageName(R"(^[^/?#]*\.html?([/?#].*)?$)", std::regex::icase);
+    if (!hasScheme &&
+        (a.substr(0, a.find_first_of("/?#:")).find('.') == std::string::npos || std::regex_match(a, pageName)))
+        return std::nullopt;
+    const std::string full = hasScheme ? a : "http://" + a;
     QUrl url(ToQ(full), QUrl::StrictMode);
     const QString s = url.scheme().toLower();
     if (!url.isValid() || (s != QLatin1String("http") && s != QLatin1String("https")) || url.host().isEmpty())

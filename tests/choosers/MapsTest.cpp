@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "tests/choosers/ChoosersFixture.h"
+#include "tests/WriteBlock.h"
 
 using namespace tf;
 using tf::test::ListRows;
@@ -187,7 +188,7 @@ TEST_F(MapsTest, ADamagedListIsRebuiltOnceThenReadAsFarAsItGoes) {
 }
 
 TEST_F(MapsTest, AUserListThatCannotBeWrittenIsListedFromMemory) {
-    std::filesystem::create_directory(DatDir / "Maps.dat.tmp~");
+    test::WriteBlock block(DatDir / "Maps.dat");
     optCPalette = "DMC";
     show([&](Maps& m) {
         EXPECT_EQ(5, m.cMaps(0).ListCount());

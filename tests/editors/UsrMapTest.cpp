@@ -4,6 +4,7 @@
 #include "foundation/TextUtil.h"
 #include "platform/QtConvert.h"
 #include "tests/editors/EditorsGuiFixture.h"
+#include "tests/WriteBlock.h"
 
 #include <QLabel>
 
@@ -273,7 +274,7 @@ TEST_F(UsrMapForm, AFailedSaveOfANewMapSpeaksOfNoMapBefore) {
     f.cCol(1).SetListIndex(0);
     f.cBtn(2).SetValue(true);
     const std::filesystem::path path = DatDir / "AAA-BBB.mpx";
-    std::filesystem::create_directory(path.string() + ".tmp~");
+    test::WriteBlock block(path);
     answer = 0;
     f.cBtn(0).SetValue(true);
     EXPECT_EQ(messages, std::vector<std::string>{QuestionText(8, GetText(0x720F, QuoteStr(PathText(path), true)))});
@@ -353,11 +354,10 @@ TEST_F(UsrMapForm, AFailedSaveKeepsTheEditorOpenUntilTheUserGivesUpHisChanges) {
         f.cCol(1).SetListIndex(0);
         f.cBtn(2).SetValue(true);
         ASSERT_EQ(f.cCol(0).List(2), "3\tBlue\t\xBB 1");
-        const std::filesystem::path blocker = path.string() + ".tmp~"; // the map cannot be written
-        std::filesystem::create_directory(blocker);
+        test::WriteBlock block(path); // the map cannot be written
         answer = giveUp ? 0 : -1;
         f.cBtn(0).SetValue(true);
-        std::filesystem::remove(blocker);
+        block.lift();
         EXPECT_EQ(messages, std::vector<std::string>{QuestionText(8, GetText(0x720D, QuoteStr(PathText(path), true)))});
         EXPECT_EQ(test::ReadAll(path), before);
         if (giveUp) {

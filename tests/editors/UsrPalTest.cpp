@@ -6,6 +6,7 @@
 #include "platform/QtConvert.h"
 #include "tests/GuiTest.h"
 #include "tests/editors/EditorFixture.h"
+#include "tests/WriteBlock.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -375,8 +376,7 @@ TEST_F(UsrPalTest, AFailedSaveKeepsTheEditorOpenUntilTheUserGivesUpHisChanges) {
             click(*f, 1);
         }
         const std::vector<std::string> rows = refs(*f);
-        const fs::path blocker = DatDir / "U00.plx.tmp~"; // the file cannot be written
-        fs::create_directory(blocker);
+        test::WriteBlock block(DatDir / "U00.plx"); // the file cannot be written
         answer = c.giveUp ? 0 : -1;
         click(*f, 0);
         EXPECT_EQ(messages, std::vector<std::string>{QuestionText(8, GetText(0x7118))});
@@ -396,7 +396,7 @@ TEST_F(UsrPalTest, AFailedSaveKeepsTheEditorOpenUntilTheUserGivesUpHisChanges) {
         EXPECT_EQ(f->cTxt(3).Text(), "E");
         EXPECT_TRUE(f->cBtn(1).Enabled());
 
-        fs::remove(blocker);
+        block.lift();
         messages.clear();
         click(*f, 0);
         EXPECT_TRUE(messages.empty());

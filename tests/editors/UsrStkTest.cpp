@@ -6,6 +6,7 @@
 #include "library/StockFile.h"
 #include "tests/ImmutableFile.h"
 #include "tests/editors/EditorsGuiFixture.h"
+#include "tests/WriteBlock.h"
 
 #include <QLineEdit>
 
@@ -164,7 +165,7 @@ TEST_F(UsrStkForm, ExportWritesTheCsvAndOffersToOpenIt) {
     ASSERT_EQ(messages.size(), 1u);
 
     // Yes to replacing the first list, then a failed write: nothing more is asked.
-    std::filesystem::create_directory(csv.string() + ".tmp~");
+    test::WriteBlock block(csv);
     f.cBtn(1).SetValue(true);
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[1], QuestionText(14, QuoteStr(csv.string(), true)));
@@ -201,11 +202,10 @@ TEST_F(UsrStkForm, AFailedSaveKeepsTheEditorOpenUntilTheUserGivesUpHisChanges) {
         type(f.cTxt(0), "4");
         enter(f.cTxt(0));
         const std::string row = f.cCol.List(0);
-        const std::filesystem::path blocker = path.string() + ".tmp~"; // the stock file cannot be written
-        std::filesystem::create_directory(blocker);
+        test::WriteBlock block(path); // the stock file cannot be written
         answer = giveUp ? 0 : -1;
         f.cBtn(0).SetValue(true);
-        std::filesystem::remove(blocker);
+        block.lift();
         EXPECT_EQ(messages, std::vector<std::string>{QuestionText(8, MessageText(10, QuoteStr(PathText(path), true)))});
         EXPECT_FALSE(std::filesystem::exists(path));
         if (giveUp) {

@@ -1,6 +1,7 @@
 #include "exchange/ExpPal.h"
 
 #include "exchange/core/FileNames.h"
+#include "foundation/BinaryIo.h"
 #include "foundation/TextUtil.h"
 #include "platform/QtConvert.h"
 #include "platform/ui/FormUtil.h"
@@ -233,11 +234,11 @@ TEST_F(ExpPalTest, ANameTooLongForAFileOrMakingNoneIsToldWithTheNameTried) {
     // The longest name that fits is written.
     messages.clear();
     auto dlg = open(9);
-    dlg->cTxt(0).SetText(std::string(123, '\xE9'));
+    dlg->cTxt(0).SetText(std::string(120, '\xE9'));
     click(dlg->cBtn(1));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(DlgResult, -1);
-    EXPECT_EQ(ExpFile.filename().native().size(), 250u);
+    EXPECT_EQ(ExpFile.filename().native().size(), AtomicNameMax(ExpFile.parent_path()));
     EXPECT_TRUE(fs::is_regular_file(ExpFile));
 }
 

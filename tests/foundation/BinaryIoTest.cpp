@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 
 using namespace tf;
 using namespace std::string_literals;
@@ -84,11 +89,15 @@ TEST(BinaryIo, BadLengthsFailInsteadOfReadingPastTheEnd) {
         std::string bytes;
         int code;
     } cases[] = {
-        {"\xFF\xFF"s, LenStr16},             // negative
-        {"\x00\x00\x00\x80"s, LenStr32},     // negative
-        {"\x10\x00" "abc"s, LenStr16},       // longer than the file
-        {"\xFF\xFF\xFF\x7F"s, LenStr32},     // two gigabytes announced
-        {"\x05" "ab"s, LenStr8},
+        {"\xFF\xFF"s, LenStr16},         // negative
+        {"\x00\x00\x00\x80"s, LenStr32}, // negative
+        {"\x10\x00"
+         "abc"s,
+         LenStr16},                      // longer than the file
+        {"\xFF\xFF\xFF\x7F"s, LenStr32}, // two gigabytes announced
+        {"\x05"
+         "ab"s,
+         LenStr8},
         {""s, LenStr8},
     };
     for (const Case& c : cases) {
@@ -140,6 +149,76 @@ TEST(BinaryIo, AFailedAtomicWriteTellsTheSystemsReason) {
     EXPECT_FALSE(WriteFileAtomic(p, "new", true, &why));
     EXPECT_EQ(why, FileFault::NoPermission);
     EXPECT_EQ(test::ReadAll(p), "old");
+}
+
+TEST(BinaryIo, AtomicWriteNeverWritesThroughALinkBesideTheTarget) {
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    const fs::path elsewhere = dir.write("elsewhere/precious.txt", "precious");
+    const fs::path target = dir / "data" / "TessoraineFloss.cfg";
+    dir.write("data/TessoraineFloss.cfg", "old options");
+    fs::create_symlink(elsewhere, target.string() + ".tmp~");
+    ASSERT_TRUE(WriteFileAtomic(target, "new options"));
+    EXPECT_EQ(test::ReadAll(elsewhere), "precious");
+    EXPECT_EQ(fs::symlink_status(target).type(), fs::file_type::regular);
+    EXPECT_EQ(test::ReadAll(target), "new options");
+    // The link is not ours: it stays, and nothing else is left beside the target.
+    EXPECT_TRUE(fs::is_symlink(target.string() + ".tmp~"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "data"), {}), 2);
+}
+
+TEST(BinaryIo, AtomicWriteRemovesOnlyTheTemporariesAKilledSaveLeft) {
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    const fs::path target = dir / "U00.plx";
+    const fs::path outside = dir.write("outside/keep.txt", "keep");
+    const int held = ::open(dir.write("U00.plx.tmp~Held00", "a save running").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const struct {
+        const char* name;
+        const char* kind; // "file", "link", "folder", "foreign" (another user's file)
+        bool old;
+        bool removed;
+    } cases[] = {
+        {"U00.plx.tmp~", "file", true, true},           {"U00.plx.tmp~aB3dE9", "file", true, true},
+        {"U00.plx.tmp~Fresh1", "file", false, false},   {"U00.plx.tmp~Held00", "file", true, false},
+        {"U00.plx.tmp~Link00", "link", true, false},    {"U00.plx.tmp~Dir000", "folder", true, false},
+        {"U00.plx.tmp~Other0", "foreign", true, false}, {"U00.plx.tmp~long000", "file", true, false},
+        {"U00.plx.tmp~ab-def", "file", true, false},    {"U01.plx.tmp~aB3dE9", "file", true, false},
+        {"U00.plx.bak", "file", true, false},
+    };
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& c : cases) {
+        const fs::path p = dir / c.name;
+        const std::string kind = c.kind;
+        if (kind == "link")
+            fs::create_symlink(outside, p);
+        else if (kind == "folder")
+            fs::create_directory(p);
+        else if (!fs::exists(p))
+            dir.write(c.name, "left");
+        // Only root can give a file to another user; elsewhere the case is left out.
+        if (kind == "foreign" && ::chown(p.c_str(), 4242, 4242) != 0) fs::remove(p);
+        if (c.old && kind != "link") fs::last_write_time(p, hourAgo);
+    }
+    ASSERT_TRUE(WriteFileAtomic(target, "palette"));
+    for (const auto& c : cases) {
+        if (std::string(c.kind) == "foreign" && ::geteuid() != 0) continue;
+        EXPECT_EQ(!fs::exists(fs::symlink_status(dir / c.name)), c.removed) << c.name;
+    }
+    EXPECT_EQ(test::ReadAll(outside), "keep");
+    EXPECT_EQ(test::ReadAll(target), "palette");
+    ::close(held);
+}
+
+TEST(BinaryIo, AtomicWriteTakesANameOfTheLongestLengthItAllows) {
+    test::TempDir dir;
+    const size_t max = AtomicNameMax(dir.path());
+    EXPECT_TRUE(WriteFileAtomic(dir / std::string(max, 'n'), "fits"));
+    EXPECT_EQ(test::ReadAll(dir / std::string(max, 'n')), "fits");
+    EXPECT_FALSE(WriteFileAtomic(dir / std::string(max + 1, 'n'), "too long"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(BinaryIo, AtomicWriteKeepsTheModeOfTheFileItReplaces) {

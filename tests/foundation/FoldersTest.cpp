@@ -208,3 +208,49 @@ TEST(Folders, FoldersOfCopiesNoLongerRunningGoAndNothingElse) {
     EXPECT_EQ(test::ReadAll(running.path() / "Report.dat"), "in use");
     EXPECT_EQ(test::ReadAll(keep), "precious");
 }
+
+TEST(Folders, ATemporaryFolderNameSomeoneElseTookGivesAFolderOfOurOwn) {
+    test::TempDir temp;
+    const char* runtimeWas = std::getenv("XDG_RUNTIME_DIR");
+    const std::string oldRuntime = runtimeWas ? runtimeWas : "";
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("TMPDIR", temp.path().c_str(), 1);
+    const fs::path shared = temp / ("TessoraineFloss-" + std::to_string(getuid()));
+    const struct {
+        const char* what;
+        bool folder; // else a link to a folder of ours
+    } cases[] = {{"another user's folder", true}, {"a link", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.folder) {
+            fs::create_directory(shared);
+            ASSERT_EQ(chown(shared.c_str(), 4242, 4242), 0);
+        } else {
+            fs::create_directory(temp / "mine");
+            fs::create_directory_symlink(temp / "mine", shared);
+        }
+        const fs::path own = PrivateTmpDir();
+        ASSERT_FALSE(own.empty());
+        EXPECT_EQ(own.parent_path(), temp.path());
+        EXPECT_EQ(own.filename().string().rfind(shared.filename().string() + "-", 0), 0u) << own;
+        struct stat st {};
+        ASSERT_EQ(lstat(own.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(st.st_uid, getuid());
+        EXPECT_EQ(PrivateTmpDir(), own) << "one for the whole run";
+        EXPECT_FALSE(OwnTmpDir().empty());
+        EXPECT_EQ(OwnTmpDir().parent_path(), own);
+        RemoveOwnTmpDir();
+        EXPECT_FALSE(fs::exists(own));
+        EXPECT_TRUE(fs::is_empty(fs::symlink_status(shared).type() == fs::file_type::symlink ? temp / "mine" : shared));
+        fs::remove(shared);
+    }
+    // Nowhere to make one: no folder, and none relative to the working folder.
+    setenv("TMPDIR", (temp / "missing").c_str(), 1);
+    EXPECT_TRUE(PrivateTmpDir().empty());
+    EXPECT_TRUE(OwnTmpDir().empty());
+    RemoveOwnTmpDir();
+    unsetenv("TMPDIR");
+    if (runtimeWas) setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+}

@@ -7,6 +7,7 @@
 #include "library/FileFormats.h"
 #include "library/MapFiles.h"
 #include "tests/TempDir.h"
+#include "tests/WriteBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -386,8 +387,8 @@ TEST_F(FileListsTest, RnPalInMapsKeepsMapsItCannotRewrite) {
     map(DatDir, "U05-DMC", "Old to " + std::string(100, 'D'));
     map(DatDir, "U05-ANC", "Old to Anchor");
     map(DatDir, "U05-MAD", "Old to Madeira");
-    // A write that fails: the file beside the map cannot be created.
-    fs::create_directory(DatDir / "U05-MAD.mpx.tmp~");
+    // A write that fails.
+    test::WriteBlock block(DatDir / "U05-MAD.mpx");
     std::string longBytes = test::ReadAll(DatDir / "U05-DMC.mpx");
     std::string madBytes = test::ReadAll(DatDir / "U05-MAD.mpx");
     optCPalette = "U05";
@@ -395,7 +396,7 @@ TEST_F(FileListsTest, RnPalInMapsKeepsMapsItCannotRewrite) {
     EXPECT_EQ(longBytes, test::ReadAll(DatDir / "U05-DMC.mpx"));
     EXPECT_EQ(madBytes, test::ReadAll(DatDir / "U05-MAD.mpx"));
     EXPECT_EQ(std::string(200, 'N') + " to Anchor", ReadMap(DatDir / "U05-ANC.mpx")->Title);
-    fs::remove(DatDir / "U05-MAD.mpx.tmp~");
+    block.lift();
 
     // A palette whose title cannot be read leaves every map alone.
     dir.write("dat/U05.plx", "PLX");

@@ -2,6 +2,7 @@
 
 #include "foundation/Folders.h"
 #include "tests/TempDir.h"
+#include "tests/WriteBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -136,8 +137,8 @@ TEST_F(StockFile, WriteRoundTripsAndAFailedWriteKeepsTheOldFile) {
     std::string before = test::ReadAll(path);
     EXPECT_FALSE(WriteStock(path, {{std::string(64, 'x'), {1, 1, 0, ""}}}));
     EXPECT_FALSE(WriteStock(path, {{"A", {1, 1, 0, std::string(256, 'r')}}}));
-    // The writer's scratch file cannot be made (a folder stands in its place).
-    std::filesystem::create_directory(path.string() + ".tmp~");
+    // The file cannot be written.
+    test::WriteBlock block(path);
     EXPECT_FALSE(WriteStock(path, recs));
     EXPECT_EQ(test::ReadAll(path), before);
 }

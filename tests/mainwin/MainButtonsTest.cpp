@@ -33,6 +33,7 @@
 #include "tests/TempDir.h"
 #include "tests/UpdateListFile.h"
 #include "tests/mainwin/FixtureFiles.h"
+#include "tests/WriteBlock.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -300,7 +301,7 @@ TEST_F(MainButtonsTest, APaletteTitleHoldingToKeepsItsMapTitlesWhole) {
 TEST_F(MainButtonsTest, ARenameNamesTheMapsWhoseTitlesCouldNotBeChanged) {
     start();
     choosePalette("My Silks");
-    fs::create_directory(dat / "U00-ANC.mpx.tmp~"); // the map cannot be written again
+    test::WriteBlock block(dat / "U00-ANC.mpx"); // the map cannot be written again
     Dialogs.UsrPal = [this] {
         palette(dat / "U00.plx", "PLX", "Small Box", {{"1", "Onyx", 0x080808}});
         DlgResult = -1;
@@ -401,7 +402,7 @@ TEST_F(MainButtonsTest, TheSiteFollowsEveryDeletionAndRename) {
     m.SelMap(3);
     choosePalette("My Silks");
     m.MkHtml(2);
-    fs::create_directories(WebDbDir / "_Content.dat.tmp~");
+    test::WriteBlock block(WebDbDir / "_Content.dat");
     messages.clear();
     item(3);
     EXPECT_FALSE(fs::exists(dat / "U00.plx"));
@@ -1100,7 +1101,7 @@ TEST_F(MainButtonsTest, HelpCopyNamesStayShortAndPlain) {
     };
     for (const Case& c : cases) {
         std::string shown;
-        const fs::path p = HelpCopyName(c.name, shown);
+        const fs::path p = HelpCopyName(c.name, shown, 250);
         EXPECT_EQ(c.shown, shown);
         EXPECT_LE(p.native().size(), 250u);
     }
@@ -1125,7 +1126,7 @@ TEST_F(MainButtonsTest, ExceptionFileIsMadeFromTheTemplateOnlyWhenMissing) {
     // It cannot be made: the user is told and nothing is opened.
     opened.clear();
     fs::remove(dat / "_NmExUsr.txt");
-    fs::create_directory(dat / "_NmExUsr.txt.tmp~");
+    test::WriteBlock block(dat / "_NmExUsr.txt");
     item(10);
     EXPECT_EQ(std::vector<std::string>{MessageText(31)}, messages);
     EXPECT_TRUE(opened.empty());

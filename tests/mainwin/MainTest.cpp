@@ -1,5 +1,6 @@
 #include "mainwin/Main.h"
 
+#include "exchange/core/FileNames.h"
 #include "foundation/BinaryIo.h"
 #include "foundation/DialogProtocol.h"
 #include "foundation/Folders.h"
@@ -39,9 +40,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 using namespace tf;
 using tf::test::ListRefs;
@@ -512,6 +517,78 @@ TEST_F(MainTest, QuitRemovesThisCopysTemporaryFolderAndNoOther) {
     EXPECT_NE(own, other.path());
     EXPECT_FALSE(fs::exists(own));
     EXPECT_EQ(ReadAll(other.path() / "Report.dat"), "two threads looked up");
+}
+
+TEST_F(MainTest, ATemporaryFolderSomeoneElseTookGivesThisCopyOneOfItsOwnAndNothingGoesElsewhere) {
+    const auto saved = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const std::optional<std::string> runtimeWas = saved("XDG_RUNTIME_DIR"), tmpWas = saved("TMPDIR");
+    const fs::path cwdWas = fs::current_path();
+    const fs::path temp = dir / "shared-tmp";
+    const fs::path squatted = temp / ("TessoraineFloss-" + std::to_string(::getuid()));
+    const fs::path work = dir / "work";
+    fs::create_directories(squatted);
+    fs::create_directories(work);
+    // Another user's folder of that name, which this user cannot enter.
+    ASSERT_EQ(::chmod(squatted.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(squatted.c_str(), 4242, 4242), 0);
+    struct Case {
+        const char* what;
+        fs::path tmpdir;
+        bool made; // a folder of its own could be made
+    } cases[] = {{"squatted", temp, true}, {"nowhere to make one", temp / "missing", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<QUrl> opened;
+        OpenUrlHook = [&](const QUrl& url) { return opened.push_back(url), true; };
+        unsetenv("XDG_RUNTIME_DIR");
+        setenv("TMPDIR", c.tmpdir.c_str(), 1);
+        fs::current_path(work);
+        StartDirs.Tmp.clear();
+        messages.clear();
+        Main& m = start();
+        choosePalette("DMC Cotton");
+        const std::string noFolder = MessageText(64, QuoteStr(PathText(temp / "missing"), true));
+        EXPECT_EQ(messages, c.made ? std::vector<std::string>{} : std::vector<std::string>{noFolder});
+        messages.clear();
+        m.MkHtml(1);
+        const fs::path own = TmpDir;
+        if (c.made) {
+            EXPECT_TRUE(messages.empty());
+            const fs::path page = own / "TessoraineFloss.htm";
+            EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(page.string()))});
+            EXPECT_TRUE(fs::is_regular_file(page));
+            const fs::path base = own.parent_path();
+            EXPECT_EQ(base.parent_path(), temp);
+            EXPECT_EQ(base.filename().string().rfind(squatted.filename().string() + "-", 0), 0u) << base;
+            struct stat st {};
+            ASSERT_EQ(::lstat(base.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0700u);
+            EXPECT_EQ(st.st_uid, ::getuid());
+        } else {
+            EXPECT_TRUE(own.empty());
+            EXPECT_EQ(messages, std::vector<std::string>{noFolder});
+            EXPECT_TRUE(opened.empty());
+        }
+        quit();
+        main.reset();
+        OpenUrlHook = nullptr;
+        fs::current_path(cwdWas);
+        EXPECT_TRUE(fs::is_empty(work));
+        EXPECT_TRUE(fs::is_empty(squatted));
+        if (c.made) {
+            EXPECT_FALSE(fs::exists(own.parent_path())) << "the folder of its own goes at quit";
+        }
+        ResetProgramState();
+        StartDirs = {prg, app, dir / "tmp"};
+    }
+    if (runtimeWas) setenv("XDG_RUNTIME_DIR", runtimeWas->c_str(), 1);
+    if (tmpWas)
+        setenv("TMPDIR", tmpWas->c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 TEST_F(MainTest, QuitDuringADownloadEndsItAndLeavesNoFile) {

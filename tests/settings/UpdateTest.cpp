@@ -120,6 +120,26 @@ TEST_F(UpdateTest, ASilentServerFailsAfterTheIdleTime) {
     EXPECT_FALSE(partLeft());
 }
 
+TEST_F(UpdateTest, ATransferThatOnlyTricklesFailsOnceASpanBringsTooLittle) {
+    DnlStallMs = 300;
+    DnlStallBytes = 1000;
+    struct Case {
+        const char* what;
+        Answer answer;
+        bool loaded;
+    } cases[] = {
+        {"ten bytes every 20 ms", {.body = Bytes(3000), .piece = 10, .everyMs = 20}, false},
+        {"a slow but steady transfer", {.body = Bytes(60000), .piece = 1000, .everyMs = 10}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.answer("setup", c.answer);
+        EXPECT_EQ(DnlFile(server.url("setup"), dest(), true), c.loaded);
+        EXPECT_EQ(fs::exists(dest()), c.loaded);
+        EXPECT_FALSE(partLeft());
+    }
+}
+
 TEST_F(UpdateTest, AProgressTextForAKnownSizeAtEveryFifthPercent) {
     UpdVer = "1.15.00";
     UpdSize = 100000;
@@ -239,7 +259,10 @@ TEST_F(UpdateTest, ACheckThatCannotReadItsListOffersNothingAndSaysSo) {
         {"missing list", {.status = 404, .body = OneRecordList(11500, 10, "").c_str()}},
         {"list cut short", {.body = QByteArray::fromStdString(good.substr(0, good.size() - 2))}},
         {"list too long", {.body = QByteArray::fromStdString(good + std::string(UpdListMax, 'z'))}},
+        // One byte at a time never leaves the server silent for long, but the list has a time limit.
+        {"list dripped slower than its limit", {.body = QByteArray::fromStdString(good), .piece = 1, .everyMs = 40}},
     };
+    UpdListLimitMs = 300;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UpdSite = c.refused ? closed : server.site();

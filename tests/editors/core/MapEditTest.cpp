@@ -3,6 +3,9 @@
 #include "foundation/Colour.h"
 #include "library/PaletteLoad.h"
 #include "tests/editors/core/EditorsFixture.h"
+#include "tests/WriteBlock.h"
+
+#include <optional>
 
 using namespace tf;
 using namespace std::string_literals;
@@ -148,7 +151,8 @@ TEST_F(MapEdit, QuitWritesDeletesOrLeavesTheMap) {
         std::filesystem::create_directories(DatDir);
         const std::string before = "MPX\x03old\0\0\0\0\0\0"s;
         if (c.fileBefore) dir.write("dat/DMC-ANC.mpx", before);
-        if (c.blocked) std::filesystem::create_directory(path.string() + ".tmp~");
+        std::optional<test::WriteBlock> block;
+        if (c.blocked) block.emplace(path);
         DlgMode = c.mode;
         DlgResult = 0;
         optCMapping = "DMC-ANC";

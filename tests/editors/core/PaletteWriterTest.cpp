@@ -5,6 +5,7 @@
 #include "foundation/Options.h"
 #include "foundation/TextUtil.h"
 #include "tests/TempDir.h"
+#include "tests/WriteBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -253,7 +254,7 @@ TEST_F(PaletteWriter, AnUnreadablePaletteIsNeitherWrittenNorDeleted) {
 TEST_F(PaletteWriter, AFailedWriteLeavesTheOldBytes) {
     auto path = userPalette("U03", 2);
     std::string before = test::ReadAll(path);
-    fs::create_directory(DatDir / "U03.plx.tmp~"); // the file beside cannot be created
+    test::WriteBlock block(DatDir / "U03.plx"); // the file cannot be written
     add("1\tOne", 1);
     auto r = SvUsrPal(modify("U03"));
     EXPECT_EQ(r.What, PalSaved::WriteFailed);
@@ -261,7 +262,7 @@ TEST_F(PaletteWriter, AFailedWriteLeavesTheOldBytes) {
     EXPECT_EQ(test::ReadAll(path), before);
 
     // A new palette that could not be written still has no file.
-    fs::create_directory(DatDir / "U00.plx.tmp~");
+    test::WriteBlock newBlock(DatDir / "U00.plx");
     r = SvUsrPal(input());
     EXPECT_EQ(r.What, PalSaved::WriteFailed);
     EXPECT_TRUE(r.PalPath.empty());

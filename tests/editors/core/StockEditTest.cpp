@@ -1,6 +1,7 @@
 #include "editors/core/StockEdit.h"
 
 #include "tests/editors/core/EditorsFixture.h"
+#include "tests/WriteBlock.h"
 
 #include <chrono>
 
@@ -198,7 +199,7 @@ TEST_F(StockEdit, WrongSignatureIsReplacedAndAFailedWriteKeepsTheOldFile) {
     ASSERT_TRUE(ReadStock(path));
 
     const std::string before = test::ReadAll(path);
-    std::filesystem::create_directory(path.string() + ".tmp~");
+    test::WriteBlock block(path);
     enter(0, 1, 5, 0);
     EXPECT_EQ(SvStk(list, path).What, StockSave::Failed);
     EXPECT_EQ(test::ReadAll(path), before);

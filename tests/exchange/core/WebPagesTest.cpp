@@ -1,6 +1,7 @@
 #include "exchange/core/WebPages.h"
 
 #include "foundation/BinaryIo.h"
+#include "tests/WriteBlock.h"
 #include "tests/exchange/core/WebFixture.h"
 
 #include <gtest/gtest.h>
@@ -283,15 +284,16 @@ TEST_F(WebPagesTest, ASiteThatCannotBeRewrittenNamesTheFile) {
     const fs::path content = WebDbDir / "_Content.dat", index = WebDbDir / "index.htm";
     struct Case {
         const char* what;
-        fs::path blocked; // a folder in the place of this file, or beside it
+        fs::path blocked; // a folder in the place of this file, or below it
+        fs::path unwritable; // a file whose writes fail
         bool rename;
         fs::path failed;
     } cases[] = {
-        {"a table that cannot be read", content, false, content},
-        {"a table that cannot be written", WebDbDir / "_Content.dat.tmp~", false, content},
-        {"an index that cannot be written", WebDbDir / "index.htm.tmp~", false, index},
-        {"a page that cannot be removed", WebDbDir / "u00.htm/x", false, WebDbDir / "u00.htm"},
-        {"a rename into a table that cannot be written", WebDbDir / "_Content.dat.tmp~", true, content},
+        {"a table that cannot be read", content, {}, false, content},
+        {"a table that cannot be written", {}, content, false, content},
+        {"an index that cannot be written", {}, index, false, index},
+        {"a page that cannot be removed", WebDbDir / "u00.htm/x", {}, false, WebDbDir / "u00.htm"},
+        {"a rename into a table that cannot be written", {}, content, true, content},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -302,7 +304,8 @@ TEST_F(WebPagesTest, ASiteThatCannotBeRewrittenNamesTheFile) {
         const std::string before = page(in);
         if (c.blocked.filename() == "x") fs::remove(WebDbDir / "u00.htm");
         if (c.blocked == content) fs::remove(content);
-        fs::create_directories(c.blocked);
+        if (!c.blocked.empty()) fs::create_directories(c.blocked);
+        test::WriteBlock block(c.unwritable);
         EXPECT_EQ(c.rename ? RnSitePal("U00", "Big Box") : RmSitePal("U00"), c.failed);
         if (c.blocked.filename() != "x") {
             EXPECT_EQ(fileText(WebDbDir / "u00.htm"), before) << "the page stays while the index may link to it";

@@ -287,6 +287,12 @@ TEST_F(MessagesTest, OpenInBrowserOpensOnlyWebAddressesAndOwnPages) {
         {"https://example.org/dmc?x=1", "https://example.org/dmc?x=1"},
         {"  HTTP://example.org  ", "http://example.org"},
         {"www.example.org/threads", "http://www.example.org/threads"},
+        {"example.org", "http://example.org"},
+        // A page named without its folder is no host, nor a relative path a web address.
+        {"TessoraineFloss.htm", ""},
+        {"index.HTML#top", ""},
+        {"tmp/Report.htm", ""},
+        {"WebDB", ""},
         {"file:///etc/passwd", ""},
         {"FILE:" + page.string(), ""},
         {"javascript:alert(1)", ""},
