@@ -25,6 +25,8 @@
 #include "platform/ui/ListControls.h"
 
 #include <QFontMetricsF>
+#include <QPoint>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -221,6 +223,10 @@ private:
     bool m_palLoading = false;
     bool m_palReloadAgain = false;
     bool m_reloadKeepsRef = false;
+    // Where the pointer was at the last tick that followed it, and the control under it then.
+    bool m_mouseSeen = false;
+    QPoint m_mouseAt;
+    QPointer<QWidget> m_mouseOver;
 };
 
 } // namespace tf
