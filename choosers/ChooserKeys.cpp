@@ -55,6 +55,17 @@ bool MoveSelByKey(ListBox& list, int& KeyCode, int Shift) {
     return true;
 }
 
+bool MoveSelByChar(ListBox& list, int& KeyAscii) {
+    if (KeyAscii < 32 || KeyAscii == 127) return false;
+    const char typed = char(KeyAscii);
+    KeyAscii = 0;
+    const bool was = EvtBusy;
+    EvtBusy = true;
+    list.TypeAhead(std::string_view(&typed, 1));
+    EvtBusy = was;
+    return true;
+}
+
 void SelFirstOnFocus(ListBox& list) {
     if (list.ListIndex() < 0 && list.ListCount() > 0) selectQuietly(list, 0);
 }

@@ -41,6 +41,7 @@ void Maps::connectEvents() {
     cBtn.Connect(&Control::Click, this, &Maps::cBtn_Click);
     cMaps.Connect(&Control::Click, this, &Maps::cMaps_Click);
     cMaps.Connect(&Control::KeyDown, this, &Maps::cMaps_KeyDown);
+    cMaps.Connect(&Control::KeyPress, this, &Maps::cMaps_KeyPress);
     cMaps.Connect(&Control::MouseDown, this, &Maps::cMaps_MouseDown);
     cMaps.Connect(&Control::GotFocus, this, &Maps::cMaps_GotFocus);
 }
@@ -194,6 +195,10 @@ void Maps::cMaps_KeyDown(int Index, int& KeyCode, int Shift) {
         return;
     }
     MoveSelByKey(cMaps(Index), KeyCode, Shift);
+}
+
+void Maps::cMaps_KeyPress(int Index, int& KeyAscii) {
+    MoveSelByChar(cMaps(Index), KeyAscii);
 }
 
 void Maps::cMaps_GotFocus(int Index) {

@@ -45,6 +45,7 @@ private:
     void cBtn_Click(int Index);
     void cMaps_Click(int Index);
     void cMaps_KeyDown(int Index, int& KeyCode, int Shift);
+    void cMaps_KeyPress(int Index, int& KeyAscii);
     void cMaps_MouseDown(int Index, int Button, int Shift, float X, float Y);
     void cMaps_GotFocus(int Index);
     // Chooses the selected row of list Index: in list 1, through the same map's row of list 0.

@@ -42,6 +42,7 @@ void Pals::connectEvents() {
     connect(&cFlt, &Control::Click, this, &Pals::cFlt_Click);
     connect(&cPals, &Control::Click, this, &Pals::cPals_Click);
     connect(&cPals, &Control::KeyDown, this, &Pals::cPals_KeyDown);
+    connect(&cPals, &Control::KeyPress, this, &Pals::cPals_KeyPress);
     connect(&cPals, &Control::MouseDown, this, &Pals::cPals_MouseDown);
     connect(&cBtn, &Control::Click, this, &Pals::cBtn_Click);
 }
@@ -68,6 +69,7 @@ QImage Pals::FmtPicture(int index) {
 void Pals::Form_Load() {
     SetCaption(GetText(0x5101));
     SetCurForm(this, true);
+    m_owner = ActiveForm();
     AppHelpFile.clear();
     VisRows = 29;
     cPals.SetRowHeight(RowH);
@@ -130,15 +132,16 @@ void Pals::LdPalBrowse() {
     const float w = std::max(std::min(std::ceil(widest), widestFitting), 2700.0f);
     cPrv.SetWidth(w + 900);
     cPals.SetWidth(w + 420);
-    const Form* owner = ActiveForm();
+    // At every change of size the chooser is centred again on the window it was opened over.
     const float outerW = OuterWidth(w + 1380);
     SetWidth(outerW);
-    if (owner && owner != this) {
-        const float left = owner->Left() + (owner->Width() - outerW) / 2;
-        const float top = owner->Top() + (owner->Height() - Height()) / 2;
-        Move(Clamp<float>(left, float(work.Left), float(work.Right) - outerW),
-             Clamp<float>(top, float(work.Top), float(work.Bottom) - Height()));
+    float x = Left(), y = Top();
+    if (m_owner) {
+        x = m_owner->Left() + (m_owner->Width() - outerW) / 2;
+        y = m_owner->Top() + (m_owner->Height() - Height()) / 2;
     }
+    Move(Clamp<float>(x, float(work.Left), float(work.Right) - outerW),
+         Clamp<float>(y, float(work.Top), float(work.Bottom) - Height()));
     IniForm(*this);
     const float W = GetClientW(*this, true);
     const float left = (W - w - 900) / 2;
@@ -205,6 +208,10 @@ void Pals::cPals_KeyDown(int& KeyCode, int Shift) {
         return;
     }
     MoveSelByKey(cPals, KeyCode, Shift);
+}
+
+void Pals::cPals_KeyPress(int& KeyAscii) {
+    MoveSelByChar(cPals, KeyAscii);
 }
 
 void Pals::cPals_MouseDown(int Button, int /*Shift*/, float /*X*/, float Y) {

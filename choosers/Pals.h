@@ -12,6 +12,8 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/ListControls.h"
 
+#include <QPointer>
+
 #include <string>
 #include <vector>
 
@@ -48,6 +50,7 @@ private:
     void cFlt_Click();
     void cPals_Click();
     void cPals_KeyDown(int& KeyCode, int Shift);
+    void cPals_KeyPress(int& KeyAscii);
     void cPals_MouseDown(int Button, int Shift, float X, float Y);
     // Makes the selected row's palette current and closes.
     void choose();
@@ -55,6 +58,8 @@ private:
 
     // The full text of every row, in list order.
     std::vector<std::string> mRowTxt;
+    // The window the chooser was opened over (null when none).
+    QPointer<Form> m_owner;
 };
 
 } // namespace tf

@@ -25,6 +25,8 @@
 #include "platform/ui/ListControls.h"
 
 #include <QFontMetricsF>
+#include <QPoint>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -225,6 +227,10 @@ private:
     // The chosen palette whose file was told to be unreadable: loading it again (another sort
     // order, an option box, the return from a dialog) tells nothing more until another is chosen.
     std::string m_toldUnreadable;
+    // Where the pointer was at the last tick that followed it, and the control under it then.
+    bool m_mouseSeen = false;
+    QPoint m_mouseAt;
+    QPointer<QWidget> m_mouseOver;
 };
 
 } // namespace tf

@@ -477,7 +477,7 @@ void Main::m_mrh_Click(int Index) {
         const fs::path from = LastFile, docs = GetSysDir(SysDocuments);
         std::string shown;
         // An earlier copy, or the user's own file of that name, is kept unless he answers Yes.
-        if (mayReplace(docs / HelpCopyName(name, shown))) {
+        if (mayReplace(docs / HelpCopyName(name, shown, AtomicNameMax(docs)))) {
             if (MkHelpCopy(from, docs, name, shown))
                 ShwMsg(pal ? 8 : 9, QuoteStr(shown, true));
             else

@@ -64,8 +64,15 @@ void Main::cD0Tim_Timer() {
 
 void Main::followMouse() {
     if (!optCtlFocus || !CurForm || QApplication::activeWindow() != CurForm.data()) return;
-    QWidget* w = hoverWindowAt(QCursor::pos());
-    if (!w) return;
+    // The focus follows the pointer onto a control, not while it rests there: the keys move the
+    // focus away from the control under a resting pointer.
+    const QPoint at = QCursor::pos();
+    QWidget* w = hoverWindowAt(at);
+    const bool entered = !m_mouseSeen || at != m_mouseAt || w != m_mouseOver;
+    m_mouseSeen = true;
+    m_mouseAt = at;
+    m_mouseOver = w;
+    if (!w || !entered) return;
     QWidget* focus = GetFocus();
     auto pass = [focus](ListBox& list) {
         if (focus != list.widget()) list.SetFocus();

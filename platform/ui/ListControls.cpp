@@ -200,11 +200,13 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     const int baseline = option.rect.top() + (option.rect.height() - fm.height()) / 2 + fm.ascent();
     for (const RowPiece& piece : layoutRow(fm, index.data(Qt::DisplayRole).toString(), x0, rowRight(option.rect)))
         painter->drawText(piece.x, baseline, piece.text);
-    if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Selected)) {
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(option);
-        focus.backgroundColor = pal.color(QPalette::Highlight);
-        option.widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
+    // The current row of a list that has the focus carries a dotted frame, however the focus came
+    // (the style draws its own only after a key moved the focus).
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(
+            QPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text), 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
     }
     painter->restore();
 }
@@ -488,6 +490,10 @@ void ListBox::showCurrent(bool scroll) {
 
 void ListBox::relayout() {
     m_view->doItemsLayout();
+}
+
+void ListBox::TypeAhead(std::string_view text) {
+    m_view->keyboardSearch(ToQ(text));
 }
 
 int ListBox::TopIndex() const {

@@ -10,7 +10,8 @@
 // Rows are drawn with two tab stops in dialog units (a quarter of the font's average character
 // width each): the text after the first TAB starts at the first stop; after the second TAB it
 // starts at the second, or ends at its absolute value when the stop is negative (right-aligned).
-// Every row has the same height: the font's line height unless SetRowHeight fixes it.
+// Every row has the same height: the font's line height unless SetRowHeight fixes it. A list that
+// has the focus frames its current row with a dotted line.
 
 #include "foundation/RowList.h"
 #include "platform/ui/Control.h"
@@ -163,6 +164,10 @@ public:
     std::vector<RowPiece> shownRow(int index) const;
     // Rows too long for the list end in an ellipsis, rather than being clipped at its edge.
     void SetCutLongRows(bool on);
+    // What a character typed in the list does: makes current the next row whose text begins with
+    // it and the characters typed just before it (the same character again goes on to the next
+    // such row), scrolled into view; Click runs as for a user's selection.
+    void TypeAhead(std::string_view text);
     // The row shown at the top.
     int TopIndex() const;
     void SetTopIndex(int index);

@@ -198,7 +198,8 @@ TEST_F(MapsTest, AUserListThatCannotBeWrittenIsListedFromMemory) {
     EXPECT_FALSE(IsFile(DatDir / "Maps.dat"));
 }
 
-// The keys move the selection in either list without choosing; Enter or a click chooses.
+// The keys and typed letters move the selection in either list without choosing; Enter or a click
+// chooses.
 TEST_F(MapsTest, KeysMoveTheSelectionEnterAndClicksChoose) {
     optCPalette = "DMC";
     optCMapping = "ANC-COS";
@@ -224,7 +225,15 @@ TEST_F(MapsTest, KeysMoveTheSelectionEnterAndClicksChoose) {
             EXPECT_EQ(0, into->currentIndex().row());
             EXPECT_EQ(1, m.cMaps(0).ListIndex());
 
+            // A typed letter moves to a row that begins with it, and chooses nothing.
             ASSERT_TRUE(m.cMaps(0).SetFocus());
+            const std::string letter = m.cMaps(0).List(0).substr(0, 1);
+            QTest::keyClicks(view, QString::fromStdString(letter));
+            ASSERT_TRUE(m.isVisible());
+            EXPECT_EQ(letter, m.cMaps(0).List(view->currentIndex().row()).substr(0, 1));
+            EXPECT_EQ("ANC-COS", optCMapping);
+            QTest::keyClick(view, Qt::Key_Home);
+            QTest::keyClick(view, Qt::Key_Down);
             if (byClick)
                 QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                                   view->visualRect(view->model()->index(1, 0)).center());

@@ -115,9 +115,11 @@ TEST_F(PalsTest, RangeChanges) {
     EXPECT_EQ("DMS", optCPalette);
 }
 
-// The keys only move the selection; Enter or a click chooses, also on the row the keys went to.
+// The keys and typed letters only move the selection; Enter or a click chooses, also on the row
+// the keys went to.
 TEST_F(PalsTest, KeysMoveTheSelectionEnterAndClicksChoose) {
     optCPalette = "DMC";
+    optFriendly = false;
     Pals p;
     p.Load();
     p.Show();
@@ -140,6 +142,19 @@ TEST_F(PalsTest, KeysMoveTheSelectionEnterAndClicksChoose) {
         EXPECT_EQ("DMC", optCPalette) << c.key;
         EXPECT_FALSE(DlgClosed) << c.key;
     }
+    // Typed letters go to the rows that begin with them, the same letter again to the next one.
+    const struct {
+        const char* typed;
+        int row;
+    } letters[] = {{"a", 0}, {"a", 1}, {"dmc s", 3}, {"d", 2}, {"x", 2}};
+    for (const auto& c : letters) {
+        QTest::qWait(QApplication::keyboardInputInterval() + 50); // each a search of its own
+        ASSERT_TRUE(p.cPals.SetFocus());
+        QTest::keyClicks(view, c.typed);
+        EXPECT_TRUE(p.isVisible()) << c.typed;
+        EXPECT_EQ(c.row, view->currentIndex().row()) << c.typed;
+        EXPECT_EQ("DMC", optCPalette) << c.typed;
+    }
     QTest::keyClick(view, Qt::Key_Up);
     QTest::keyClick(view, Qt::Key_Return);
     EXPECT_FALSE(p.isVisible());
@@ -160,6 +175,30 @@ TEST_F(PalsTest, KeysMoveTheSelectionEnterAndClicksChoose) {
     QTest::mouseClick(qview->viewport(), Qt::LeftButton, {}, qview->visualRect(qview->model()->index(0, 0)).center());
     EXPECT_FALSE(q.isVisible());
     EXPECT_EQ("ANC", optCPalette);
+}
+
+// A change of range that widens the chooser keeps it within the work area, centred on its window.
+TEST_F(PalsTest, AWiderRangeKeepsTheChooserWithinTheWorkArea) {
+    palette(DatDir, "U02", std::string(250, 'W'));
+    optPalRange = 5; // only "DMC Satin": a narrow chooser
+    const QRect area = WorkAreaPx();
+    Form owner("Owner", float(area.width()) * TwpX, float(area.height()) * TwpY);
+    owner.move(area.topLeft());
+    owner.Show();
+    Pals p;
+    p.Load();
+    p.Show();
+    const QRect narrow = p.frameGeometry();
+    ASSERT_TRUE(area.contains(narrow));
+    p.cFlt.SetListIndex(0);
+    ASSERT_EQ(5, p.cPals.ListCount());
+    const QRect wide = p.frameGeometry();
+    EXPECT_GT(wide.width(), narrow.width());
+    EXPECT_TRUE(area.contains(wide)) << wide.x() << " " << wide.width();
+    EXPECT_NEAR(wide.center().x(), owner.frameGeometry().center().x(), 2);
+    p.cFlt.SetListIndex(5);
+    EXPECT_NEAR(p.frameGeometry().center().x(), owner.frameGeometry().center().x(), 2);
+    p.cBtn.SetValue(true);
 }
 
 // However long a title, the chooser stays within the work area with its buttons, and a title too

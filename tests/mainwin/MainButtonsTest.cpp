@@ -41,6 +41,10 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -1217,6 +1221,72 @@ TEST_F(MainButtonsTest, EveryWindowsHotKeysAreItsOwn) {
     EXPECT_EQ(checked, (std::vector<std::string>{"Main", "Options", "Web", "Info", "Maps", "Pals", "UsrPal", "UsrPal",
                                                  "UsrPal", "UsrMap", "UsrMap", "UsrMap", "UsrStk", "FndRef", "ExpPal",
                                                  "ImpPal", "TestMenu"}));
+}
+
+// Presses each key on the pop-up menu that is up, one key per menu as they open. A menu still up
+// some time later (its key acted not) is closed, so that the test cannot hang.
+void PressOnMenus(std::vector<Qt::Key> keys) {
+    auto* poll = new QTimer(qApp);
+    auto left = std::make_shared<std::vector<Qt::Key>>(std::move(keys));
+    auto last = std::make_shared<QPointer<QWidget>>();
+    auto deadline = std::make_shared<QDeadlineTimer>(3000);
+    QObject::connect(poll, &QTimer::timeout, [poll, left, last, deadline] {
+        QWidget* menu = QApplication::activePopupWidget();
+        if (menu && menu->isVisible() && menu != *last && !left->empty()) {
+            *last = menu;
+            QTest::keyClick(menu, left->front());
+            left->erase(left->begin());
+        }
+        if (left->empty() && !QApplication::activePopupWidget()) {
+            poll->deleteLater();
+        } else if (deadline->hasExpired()) {
+            while (QWidget* up = QApplication::activePopupWidget()) up->close();
+            poll->deleteLater();
+        }
+    });
+    poll->start(20);
+}
+
+TEST_F(MainButtonsTest, EveryMenusLettersAreItsOwnAndPressingOneActs) {
+    options([] {
+        optShwHKeys = true;
+        optCPalette = "U00";
+        optCMapping = "U00-ANC";
+    });
+    Main& m = start();
+    ASSERT_EQ("U00-ANC", mapName());
+    for (MenuItem* owner : {&m.m_more, &m.m_mr(13), &m.m_mr(14), &m.m_mr(97)}) {
+        std::map<QString, QStringList> letters;
+        for (QAction* a : owner->menu()->actions())
+            if (const QKeySequence key = QKeySequence::mnemonic(a->text()); !key.isEmpty())
+                letters[key.toString()].push_back(a->text());
+        EXPECT_GE(letters.size(), 2u) << owner->Name();
+        for (const auto& [key, captions] : letters)
+            EXPECT_EQ(captions.size(), 1) << owner->Name() << ": " << key.toStdString() << " for \""
+                                          << captions.join(QStringLiteral("\", \"")).toStdString() << "\"";
+    }
+    // "+" then a letter opens its item's dialog; in a submenu too.
+    struct Case {
+        std::vector<Qt::Key> keys;
+        std::string dialog;
+    } cases[] = {
+        {{Qt::Key_E}, "UsrPal"}, {{Qt::Key_A}, "UsrMap"}, {{Qt::Key_F}, "FndRef"}, {{Qt::Key_X, Qt::Key_S}, "ExpPal"}};
+    for (const Case& c : cases) {
+        std::string shown;
+        test::OnModal([&](QWidget* w) {
+            auto* form = dynamic_cast<Form*>(w);
+            shown = form ? form->Name() : "?";
+            if (form && form->QuitButton())
+                form->QuitButton()->SetValue(true);
+            else
+                w->hide();
+        });
+        PressOnMenus(c.keys);
+        m.cBtn(5).SetValue(true);
+        EXPECT_TRUE(WaitUntil([&] { return !shown.empty(); })) << c.dialog;
+        EXPECT_EQ(shown, c.dialog);
+        EXPECT_TRUE(WaitUntil([] { return !QApplication::activeModalWidget() && !QApplication::activePopupWidget(); }));
+    }
 }
 
 } // namespace

@@ -35,6 +35,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCursor>
 
 #include <gtest/gtest.h>
 
@@ -410,4 +411,29 @@ TEST_F(MainPainter, TheFocusFollowsTheMouseOverTheSwatches) {
     QCursor::setPos(swatches->mapToGlobal(QPoint(5, 5)));
     if (QCursor::pos() != swatches->mapToGlobal(QPoint(5, 5))) GTEST_SKIP() << "the pointer cannot be moved here";
     EXPECT_TRUE(WaitUntil([&] { return m.cD0Col(0).HasFocus(); }));
+}
+
+// While the pointer rests on a control, Tab and Shift+Tab move the focus away from it and it stays
+// where they put it; moving the pointer onto a control hands the focus to that control again.
+TEST_F(MainPainter, TheKeysMoveTheFocusFromUnderARestingPointer) {
+    Main& m = start();
+    m.activateWindow();
+    if (!WaitUntil([&] { return QApplication::activeWindow() == &m; }, 1000)) GTEST_SKIP() << "no active window";
+    QWidget* quit = m.cBtn(0).widget();
+    const QPoint onQuit = quit->mapToGlobal(quit->rect().center());
+    QCursor::setPos(onQuit);
+    if (QCursor::pos() != onQuit) GTEST_SKIP() << "the pointer cannot be moved here";
+    ASSERT_TRUE(WaitUntil([&] { return m.cBtn(0).HasFocus(); }));
+    for (const Qt::KeyboardModifier shift : {Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, shift);
+        QWidget* moved = QApplication::focusWidget();
+        EXPECT_NE(moved, quit) << shift;
+        QTest::qWait(100); // ten ticks
+        EXPECT_EQ(QApplication::focusWidget(), moved) << shift;
+    }
+    QWidget* swatches = m.cD0Prv(0).containerWidget();
+    QCursor::setPos(swatches->mapToGlobal(QPoint(5, 5)));
+    EXPECT_TRUE(WaitUntil([&] { return m.cD0Col(0).HasFocus(); }));
+    QCursor::setPos(onQuit);
+    EXPECT_TRUE(WaitUntil([&] { return m.cBtn(0).HasFocus(); }));
 }

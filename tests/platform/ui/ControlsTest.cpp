@@ -204,6 +204,41 @@ TEST_F(ControlsTest, TabStopsPlaceTheFieldsOfARow) {
     EXPECT_TRUE(atStop);
 }
 
+// A list that has the focus frames its current row, also when the focus came by code or the mouse
+// (no key moved it), and loses the frame with the focus.
+TEST_F(ControlsTest, AFocusedListFramesItsCurrentRow) {
+    ListBox list(&form, {.Left = 0, .Top = 0, .Width = 3000, .Height = 1200});
+    CommandButton other(&form, {.Left = 3300, .Top = 0, .Width = 1200, .Height = 330});
+    for (const char* t : {"Ecru", "310", "B5200"}) list.AddItem(t);
+    list.SetListIndex(1);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(WaitUntil([&] { return form.isActiveWindow(); }));
+    auto* view = qobject_cast<QAbstractItemView*>(list.widget());
+    // The pixels of the current row's top edge that are not the selection's colour.
+    const auto framePixels = [&] {
+        const QImage img = view->viewport()->grab().toImage();
+        const QRect row = view->visualRect(view->model()->index(list.ListIndex(), 0));
+        const QRgb highlight = view->palette().color(QPalette::Highlight).rgb();
+        int n = 0;
+        for (int x = row.left(); x <= row.right(); ++x) n += img.pixel(x, row.top()) != highlight;
+        return n;
+    };
+    ASSERT_TRUE(other.SetFocus());
+    EXPECT_EQ(framePixels(), 0);
+    for (const Qt::FocusReason reason : {Qt::OtherFocusReason, Qt::MouseFocusReason}) {
+        view->setFocus(reason);
+        ASSERT_TRUE(list.HasFocus());
+        EXPECT_GT(framePixels(), view->viewport()->width() / 4) << reason;
+        other.SetFocus();
+        EXPECT_EQ(framePixels(), 0) << reason;
+    }
+    // The frame moves with the current row.
+    list.SetFocus();
+    list.SetListIndex(2);
+    EXPECT_GT(framePixels(), view->viewport()->width() / 4);
+}
+
 TEST_F(ControlsTest, CheckBoxValueClicksOnChangesOnly) {
     CheckBox box(&form, {.Left = 0, .Top = 0, .Width = 195, .Height = 195});
     form.show();
