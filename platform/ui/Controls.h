@@ -59,7 +59,8 @@ private:
 };
 
 // Plain text (never rich text) with the hot-key marks of its caption removed ("&&" shows "&").
-// Transparent unless SetBackStyle(1); windowless.
+// Transparent unless SetBackStyle(1); windowless. A label is never lower than its font's lines with
+// their accented capitals; a fixed-size label shows one line too long for it cut with an ellipsis.
 //
 // A label that leads to a control (SetBuddy: the label beside a check box) shows its hot key as a
 // button does while optShwHKeys is on: the letter after "&" underlined, Alt+letter gives the control
@@ -83,10 +84,14 @@ public:
 
 protected:
     void applyColours() override;
+    void geometryChanged() override;
 
 private:
+    // Sizes the label (auto size) or grows it to its font's height, and shows the text, cut with an
+    // ellipsis where one line is wider than a fixed label.
     void fit();
     QLabel* m_label;
+    QString m_text; // the caption as shown, before any cut
     QPointer<Control> m_buddy;
     bool m_autoSize = false;
     bool m_opaque = false;
