@@ -286,11 +286,14 @@ void Label::SetCaption(std::string_view caption) {
     const bool hotKey = m_buddy && m_buddy->widget() && optShwHKeys;
     m_label->setBuddy(hotKey ? m_buddy->widget() : nullptr);
     m_text = ToQ(hotKey ? std::string(caption) : StripHotKeys(caption));
+    m_label->setText(m_text);
     fit();
 }
 
 void Label::SetAutoSize(bool on) {
     m_autoSize = on;
+    // The whole caption again, in place of a cut one.
+    if (on) m_label->setText(m_text);
     fit();
 }
 
@@ -326,7 +329,8 @@ void Label::applyColours() {
 void Label::fit() {
     const QFont& font = m_label->font();
     const QFontMetrics fm(font);
-    const QString& text = m_text;
+    // An auto-sized label fits the text it shows (which its form may have given break points).
+    const QString text = m_autoSize ? m_label->text() : m_text;
     // Accented capitals of some fonts reach above the line's ascent, where the top of the label
     // would cut them: the text starts lower by that much.
     const int above = accentRoomPx(font);
@@ -343,7 +347,6 @@ void Label::fit() {
             r = fm.boundingRect(QRect(0, 0, m_label->width(), 100000), Qt::TextWordWrap | mnemonic, text);
         else
             r = fm.boundingRect(QRect(0, 0, 100000, 100000), mnemonic, text);
-        m_label->setText(text);
         m_label->resize(m_label->wordWrap() ? m_label->width() : r.width(), std::max(above + r.height(), linesHeight));
         return;
     }
