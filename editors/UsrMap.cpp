@@ -66,8 +66,8 @@ UsrMap::UsrMap() : Form("UsrMap", 9270, 5310) {
     eOpt.Load(1, Design{.Left = 6390, .Top = 3945, .Width = 2600, .Height = 195, .Tag = "7209"});
     cOpt(1).SetVisible(false);
     eOpt(1).SetVisible(false);
-    // The captions of the two lists name their palettes: a long title is cut rather than run on.
-    for (int i : {0, 1}) eLgd(i).SetCutAtEnd(true);
+    // The captions of the two lists name their palettes: they keep their width, so that a long title
+    // is cut rather than run on.
     eLgd(2).SetAutoSize(true);
     eOpt(1).SetAutoSize(true);
     connectEvents();

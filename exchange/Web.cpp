@@ -101,6 +101,9 @@ void Web::Form_Load() {
     SetCurForm(this, true);
     const float w = GetClientW(*this, true);
 
+    // The centred labels span the client area, not the design's wider one: a long palette name
+    // is then cut at its end, inside the window.
+    for (int i = 0; i <= 1; ++i) eLgd(i).SetWidth(ScaleWidth());
     eLgd(0).SetForeColor(0);
     eLgd(0).SetCaption(shownAsIs(WebPalName));
 

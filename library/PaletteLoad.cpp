@@ -72,9 +72,11 @@ void switchRedraw(RowList& list, bool on) {
     DoEvents();
 }
 
-bool hasRow(const RowList& list, std::string_view text, int32_t item) {
-    for (int i = 0, n = list.ListCount(); i < n; ++i)
-        if (list.ItemData(i) == item && list.List(i) == text) return true;
+// Whether the palette at `path` already gave this row (through another map to it): a row of another
+// palette that reads and colours the same is its own equivalent.
+bool hasRow(const RowList& list, const fs::path& path, std::string_view text, int32_t item) {
+    for (int i = 0, n = std::min(list.ListCount(), RptRows.Last() + 1); i < n; ++i)
+        if (list.ItemData(i) == item && RptRows[i].Palette == path && list.List(i) == text) return true;
     return false;
 }
 
@@ -108,14 +110,15 @@ void ldPalRef(RowList& list, const fs::path& path, std::string_view ref, std::st
         row = std::string(ref) + ChrTab + GetText(TxtMissingRef);
         item = RowMissing;
     }
-    if (!hasRow(list, row, item)) {
+    if (!hasRow(list, path, row, item)) {
         addHeader(list, label, code);
         list.AddItem(row, item);
         ++AddCount;
+        const int count = list.ListCount();
+        RptRows.Resize(count);
+        RptRec& rec = RptRows[count - 1];
+        rec.Palette = path;
         if (hit != pal->Entries.end()) {
-            int count = list.ListCount();
-            RptRows.Resize(count);
-            RptRec& rec = RptRows[count - 1];
             rec.Kind = 1;
             rec.Group = label.empty() ? CurMapName : std::string(label);
             rec.Ref = hit->Ref;

@@ -51,6 +51,9 @@ struct RptRec {
     std::string Ref;
     std::string Desc;
     int32_t Colour = 0;
+    // The palette file the row was read from (not part of the report): an equivalent is listed once
+    // per palette.
+    std::filesystem::path Palette;
 };
 
 // Report records indexed -1 (the source entry) to Last() (one per row of the equivalents list).
@@ -101,7 +104,8 @@ inline RptTable RptRows;
 // RefIdx, ColW column 0, PalType and PalUse are replaced. Reference mode: appends the row of `ref`
 // (or the reference and text 0x1002 with RowMissing when the palette lacks it) under a header row
 // for `label` (RowRevHdr when `reverse`, RowRouteHdr for a route's label, else RowMapHdr), unless
-// an identical row is listed already; sets AddCount. useDefName shows NoNameTxt for an empty
+// the same palette gave an identical row already (its RptRows record names the palette); sets
+// AddCount. useDefName shows NoNameTxt for an empty
 // description.
 void LdPal(RowList& list, const std::filesystem::path& path, std::string_view ref, std::string_view label,
            bool useDefName, bool reverse);

@@ -1,5 +1,6 @@
 #include "platform/ui/Controls.h"
 
+#include "foundation/Colour.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Options.h"
 #include "platform/Desktop.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +53,22 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
     void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
 };
+
+// How far the tallest accented capitals of cp1252 reach above the font's ascent, in pixels (0 for
+// most fonts). Measured once per font.
+int accentRoomPx(const QFont& font) {
+    static QHash<QString, int> known;
+    const QString key = font.key();
+    if (auto it = known.constFind(key); it != known.constEnd()) return *it;
+    const QFontMetrics fm(font);
+    // The capitals with a mark above them of cp1252, its upper half and the three of 0x80-0x9F.
+    const QRect ink =
+        fm.tightBoundingRect(ToQ("\xC0\xC1\xC2\xC3\xC4\xC5\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\xD1\xD2\xD3\xD4\xD5"
+                                 "\xD6\xD9\xDA\xDB\xDC\xDD\x8A\x8E\x9F"));
+    const int room = std::max(0, -ink.top() - fm.ascent());
+    known.insert(key, room);
+    return room;
+}
 
 } // namespace
 
@@ -274,13 +292,8 @@ void Label::SetCaption(std::string_view caption) {
 
 void Label::SetAutoSize(bool on) {
     m_autoSize = on;
-    fit();
-}
-
-void Label::SetCutAtEnd(bool on) {
-    m_cutAtEnd = on;
-    if (on) m_autoSize = false;
-    m_label->setText(m_text);
+    // The whole caption again, in place of a cut one.
+    if (on) m_label->setText(m_text);
     fit();
 }
 
@@ -291,6 +304,11 @@ void Label::SetAlignment(int alignment) {
 void Label::SetWordWrap(bool on) {
     m_label->setWordWrap(on);
     fit();
+}
+
+void Label::geometryChanged() {
+    // An auto-sized label keeps the size of its caption.
+    if (!m_autoSize) fit();
 }
 
 void Label::SetBackStyle(int style) {
@@ -309,26 +327,36 @@ void Label::applyColours() {
 }
 
 void Label::fit() {
-    if (m_cutAtEnd) {
-        const QString shown = QFontMetrics(m_label->font()).elidedText(m_text, Qt::ElideRight, m_label->width());
-        if (shown != m_label->text()) m_label->setText(shown);
-        return;
-    }
-    if (!m_autoSize) return;
-    const QFontMetrics fm(m_label->font());
-    const QString text = m_label->text();
-    // A hot-key mark takes no room.
-    const int mnemonic = m_label->buddy() ? int(Qt::TextShowMnemonic) : 0;
-    QRect r;
-    if (m_label->wordWrap())
-        r = fm.boundingRect(QRect(0, 0, m_label->width(), 100000), Qt::TextWordWrap | mnemonic, text);
-    else
-        r = fm.boundingRect(QRect(0, 0, 100000, 100000), mnemonic, text);
+    const QFont& font = m_label->font();
+    const QFontMetrics fm(font);
+    // An auto-sized label fits the text it shows (which its form may have given break points).
+    const QString text = m_autoSize ? m_label->text() : m_text;
+    // Accented capitals of some fonts reach above the line's ascent, where the top of the label
+    // would cut them: the text starts lower by that much.
+    const int above = accentRoomPx(font);
+    m_label->setContentsMargins(0, above, 0, 0);
+    const int lines = int(text.count(QLatin1Char('\n'))) + 1;
     // Empty lines, at the end too, take their room; lines follow each other at the font's line
     // spacing, as they are drawn.
-    const int lines = int(text.count(QLatin1Char('\n'))) + 1;
-    const int height = (lines - 1) * fm.lineSpacing() + fm.height();
-    m_label->resize(m_label->wordWrap() ? m_label->width() : r.width(), std::max(r.height(), height));
+    const int linesHeight = above + (lines - 1) * fm.lineSpacing() + fm.height();
+    if (m_autoSize) {
+        // A hot-key mark takes no room.
+        const int mnemonic = m_label->buddy() ? int(Qt::TextShowMnemonic) : 0;
+        QRect r;
+        if (m_label->wordWrap())
+            r = fm.boundingRect(QRect(0, 0, m_label->width(), 100000), Qt::TextWordWrap | mnemonic, text);
+        else
+            r = fm.boundingRect(QRect(0, 0, 100000, 100000), mnemonic, text);
+        m_label->resize(m_label->wordWrap() ? m_label->width() : r.width(), std::max(above + r.height(), linesHeight));
+        return;
+    }
+    // A label of the designs' size grows to the height of its font, and one line too long for its
+    // width ends in an ellipsis, its beginning kept.
+    if (m_label->height() < linesHeight) m_label->resize(m_label->width(), linesHeight);
+    const bool oneLine = lines == 1 && !m_label->wordWrap() && !m_label->buddy();
+    m_label->setText(oneLine && fm.horizontalAdvance(text) > m_label->width()
+                         ? fm.elidedText(text, Qt::ElideRight, m_label->width())
+                         : text);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -650,6 +678,16 @@ MenuItem::~MenuItem() {
 QMenu* MenuItem::ensureMenu() {
     if (m_menu) return m_menu;
     m_menu = new QMenu(form());
+    // The style's greyed items are too faint on a menu: they read as the forms' greyed texts do, on
+    // the menu's face and on its text background alike.
+    QPalette p = m_menu->palette();
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        int32_t grey = FromQColor(p.color(QPalette::Disabled, role));
+        for (auto back : {QPalette::Window, QPalette::Base, QPalette::Button})
+            grey = ReadableOn(grey, FromQColor(p.color(QPalette::Disabled, back)));
+        p.setColor(QPalette::Disabled, role, ToQColor(grey));
+    }
+    m_menu->setPalette(p);
     // A submenu runs its item's Click as it opens.
     connect(m_menu, &QMenu::aboutToShow, this, [this] {
         emit AboutToShow();

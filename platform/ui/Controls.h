@@ -59,7 +59,8 @@ private:
 };
 
 // Plain text (never rich text) with the hot-key marks of its caption removed ("&&" shows "&").
-// Transparent unless SetBackStyle(1); windowless.
+// Transparent unless SetBackStyle(1); windowless. A label is never lower than its font's lines with
+// their accented capitals; a fixed-size label shows one line too long for it cut with an ellipsis.
 //
 // A label that leads to a control (SetBuddy: the label beside a check box) shows its hot key as a
 // button does while optShwHKeys is on: the letter after "&" underlined, Alt+letter gives the control
@@ -74,9 +75,6 @@ public:
     void SetBuddy(Control* control) { m_buddy = control; }
     // Sizes the label to its caption (lines broken at line feeds) from now on.
     void SetAutoSize(bool on);
-    // A caption wider than the label ends in "..." from now on, keeping its beginning; Caption()
-    // stays whole. The label keeps its width (no AutoSize).
-    void SetCutAtEnd(bool on);
     // 0 left, 1 right, 2 centre.
     void SetAlignment(int alignment);
     void SetWordWrap(bool on);
@@ -86,15 +84,16 @@ public:
 
 protected:
     void applyColours() override;
-    void geometryChanged() override { fit(); }
+    void geometryChanged() override;
 
 private:
+    // Sizes the label (auto size) or grows it to its font's height, and shows the text, cut with an
+    // ellipsis where one line is wider than a fixed label.
     void fit();
     QLabel* m_label;
+    QString m_text; // the caption as shown, before any cut
     QPointer<Control> m_buddy;
-    QString m_text; // the caption as shown whole
     bool m_autoSize = false;
-    bool m_cutAtEnd = false;
     bool m_opaque = false;
 };
 

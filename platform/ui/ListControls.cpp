@@ -153,6 +153,22 @@ std::vector<RowPiece> RowDelegate::layoutRow(const QFontMetrics& fm, const QStri
         pieces.push_back({f, at});
         x = at + w;
     }
+    // A row of words in one field that reaches past the edge, such as a group header whose blanks
+    // were counted in another font than the list's: it ends at the edge, without its blanks, and
+    // when the words alone are too long they are cut with an ellipsis, their beginning kept. A row
+    // of one word, such as a separator's dashes, runs on to the edge.
+    if (pieces.size() == 1 && fields[0].contains(QLatin1Char(' ')) && x > right) {
+        RowPiece& p = pieces[0];
+        p.text = p.text.trimmed();
+        const int w = fm.horizontalAdvance(p.text);
+        if (w <= right - left) {
+            p.x = right - w;
+        } else {
+            p.x = left;
+            p.text = fm.elidedText(p.text, Qt::ElideRight, right - left);
+        }
+        return pieces;
+    }
     // From the last field back, each field ends before the next one begins (the row's end for the
     // last, when cut there).
     int limit = cutAtEnd ? right : INT_MAX;

@@ -81,7 +81,9 @@ public:
     // The fields of a row's text (split at its TABs) placed from `left` by the tab stops, within
     // `right`: a right-aligned field never ends past `right`, and a field that would reach into the
     // field after it is cut with an ellipsis, so that the last field stays whole; the last field
-    // reaches past `right` unless cutAtEnd.
+    // reaches past `right` unless cutAtEnd. A row of one field holding a blank that would reach past
+    // `right` ends there instead, without its leading blanks (cut with an ellipsis when still too
+    // long).
     std::vector<RowPiece> layoutRow(const QFontMetrics& fm, const QString& text, int left, int right) const;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -1,7 +1,10 @@
 #include "exchange/Web.h"
 
 #include "library/FileFormats.h"
+#include "platform/QtConvert.h"
 #include "tests/platform/ui/UiFixture.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +126,28 @@ TEST_F(WebTest, AmpersandsInTheNameAndAddressAreShownNotTakenAsHotKeys) {
     EXPECT_EQ(captions[0], "J&&P Coats");
     EXPECT_EQ(captions[2], "http://example.com/?a=1&&b=2");
     EXPECT_EQ(WebLink, "http://example.com/?a=1&b=2");
+}
+
+// A palette name too long for the window keeps its beginning and ends in an ellipsis, inside the
+// window.
+TEST_F(WebTest, ALongPaletteNameIsCutAtItsEndInsideTheWindow) {
+    WebPalName = "\xDC"
+                 "ber " +
+                 std::string(246, 'x');
+    QString text;
+    bool inside = false;
+    run([&](Web& d) {
+        const auto* q = static_cast<const QLabel*>(d.eLgd(0).widget());
+        text = q->text();
+        inside = q->parentWidget()->rect().contains(q->geometry());
+        d.cBtn(0).SetValue(true);
+    });
+    EXPECT_TRUE(text.startsWith(ToQ("\xDC"
+                                    "ber xxx")) &&
+                text.endsWith(QChar(0x2026)))
+        << text.toStdString();
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(captions[0], WebPalName);
 }
 
 TEST_F(WebTest, TheOptionsChangeAtOnceWhateverClosesTheDialog) {

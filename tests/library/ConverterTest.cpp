@@ -243,7 +243,7 @@ TEST_F(ConverterTest, ReportRecordsFollowTheRows) {
     choose("DMC");
     selectMap("Anchor");
     convert("321");
-    ASSERT_EQ(2, RptRows.Last());
+    ASSERT_EQ(3, RptRows.Last());
     EXPECT_EQ(0, RptRows[-1].Kind);
     EXPECT_EQ("DMC Stranded Cotton", RptRows[-1].Group);
     EXPECT_EQ("321", RptRows[-1].Ref);
@@ -253,6 +253,19 @@ TEST_F(ConverterTest, ReportRecordsFollowTheRows) {
     EXPECT_EQ("Anchor", RptRows[1].Group);
     EXPECT_EQ("46", RptRows[1].Ref);
     EXPECT_EQ("", RptRows[2].Group); // missing reference
+}
+
+TEST_F(ConverterTest, EveryMapListsTheEquivalentOfEachPaletteThatReadsTheSame) {
+    palette("YDT", "Y/D", {{"403", "Black", 0x000000}});
+    map("DMC-YDT", "DMC Stranded Cotton to Y/D", {{"310", {"403"}}});
+    optAllBrand = true;
+    choose("DMC");
+    EXPECT_EQ("Anchor =-4\n403\tBlack =0\n--- =-3\nMadeira =-4\n2400\tBlack =65793\n--- =-3\nY/D =-4\n403\tBlack "
+              "=0\n--- =-3\nCosmo =-7\n600\tBlack =0\n",
+              convert("310"));
+    EXPECT_EQ(4, ui.count);
+    EXPECT_EQ("Y/D", RptRows[7].Group);
+    EXPECT_EQ("403", RptRows[7].Ref);
 }
 
 TEST_F(ConverterTest, NoSelectedEntryChangesNothing) {

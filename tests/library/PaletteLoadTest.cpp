@@ -300,6 +300,22 @@ TEST_F(Loading, ReferenceModeHeadersAndDuplicates) {
     EXPECT_EQ(list.ListCount(), 11);
     EXPECT_EQ(RptRows[10].Logged, -1);
 
+    // Another palette's thread that reads and colours the same is that palette's own equivalent:
+    // under its header, with its record; its missing reference too.
+    fs::path yd = palette("YD", {{"403", "Black", 0}}, "Y/D", true);
+    LdPal(list, yd, "403", "DMC to Y/D", true, false);
+    EXPECT_EQ(AddCount, 1);
+    LdPal(list, yd, "999", "DMC to Y/D", true, false);
+    EXPECT_EQ(AddCount, 1);
+    LdPal(list, yd, "403", "DMC to Y/D (via Anchor)", true, false);
+    EXPECT_EQ(AddCount, 0);
+    const std::vector<std::string> all = rows();
+    EXPECT_EQ(
+        std::vector<std::string>(all.begin() + 11, all.end()),
+        (std::vector<std::string>{DashLine, AlnRight(list, "DMC to Y/D"), "403\tBlack", "999\tnot in this palette"}));
+    EXPECT_EQ(RptRows[13].Group, "DMC to Y/D");
+    EXPECT_EQ(RptRows[13].Ref, "403");
+
     // A missing palette adds nothing, even after a call that added a row.
     LdPal(list, anc, "777", "", true, false);
     ASSERT_EQ(AddCount, 1);

@@ -269,6 +269,42 @@ TEST_F(MainPainter, AMarkStaysWholeBeforeTheListsEdgeAndALongDescriptionGivesWay
     EXPECT_EQ(equivalents.shownRow(separator)[0].text, ToQ(equivalents.List(separator)));
 }
 
+// At every font size a group header of the equivalents ends within the list, whole or, when its
+// text alone is too long, cut with an ellipsis after its beginning.
+TEST_F(MainPainter, GroupHeadersOfTheEquivalentsEndWithinTheListAtEveryFontSize) {
+    const std::string title = "Madeira Stranded Cotton, with a title far longer than the list of equivalents is wide";
+    palette(dir / "prg/Palettes/MAD.plx", "P13", title.c_str(), {{"0210", "Red", 0x2020C4}});
+    map(dir / "prg/Maps/DMC-MAD.mpx", "M13", ("DMC Cotton to " + title).c_str(), {{"321", {"0210"}}});
+    Main& m = start();
+    m.cD0Col(0).SetListIndex(rowOf(m.cD0Col(0), "321"));
+    const ListBox& list = m.cD0Col(1);
+    const auto* view = qobject_cast<const QAbstractScrollArea*>(list.widget());
+    ASSERT_NE(view, nullptr);
+    for (int size : {1, 2, 3}) {
+        optFontSize = int16_t(size);
+        m.IniDialog();
+        ASSERT_EQ(FontState, size);
+        const QFontMetrics fm(view->viewport()->font());
+        const int right = view->viewport()->width();
+        int headers = 0, cut = 0;
+        for (int row = 0; row < list.ListCount(); ++row) {
+            if (list.ItemData(row) > RowMapHdr || list.ItemData(row) < RowRevHdr) continue;
+            ++headers;
+            const std::vector<RowPiece> shown = list.shownRow(row);
+            ASSERT_EQ(shown.size(), 1u);
+            const QString label = ToQ(list.List(row)).trimmed(), text = shown[0].text.trimmed();
+            EXPECT_LE(shown[0].x + fm.horizontalAdvance(shown[0].text), right) << size << " " << row;
+            if (text != label) {
+                ++cut;
+                EXPECT_TRUE(text.endsWith(QChar(0x2026)) && label.startsWith(text.chopped(1)))
+                    << size << " " << text.toStdString();
+            }
+        }
+        EXPECT_EQ(headers, 3) << size;
+        EXPECT_EQ(cut, 1) << size << ": only the long title is cut";
+    }
+}
+
 TEST_F(MainPainter, FlagsTellShippedFromTheUsersOwnAndShowTheStock) {
     Main& m = start();
     const QImage strip = m.PFlags.Picture();

@@ -1,5 +1,6 @@
 #include "platform/Desktop.h"
 #include "platform/QtConvert.h"
+#include "foundation/Colour.h"
 #include "foundation/LookupTable.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ControlArray.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPainter>
 #include <QTimer>
 
 #include <algorithm>
@@ -424,8 +426,70 @@ TEST_F(ControlsTest, AnAutoSizedLabelIsAsTallAsItsLines) {
                  {"an empty line at the end", "Thread\n", 2}};
     for (const Case& c : cases) {
         l.SetCaption(c.text);
-        EXPECT_EQ(q->height(), (c.lines - 1) * fm.lineSpacing() + fm.height()) << c.what;
+        // Below the room that the accents of capitals take above the first line.
+        EXPECT_EQ(q->height() - q->contentsMargins().top(), (c.lines - 1) * fm.lineSpacing() + fm.height()) << c.what;
         EXPECT_GE(q->height(), fm.boundingRect(QRect(0, 0, 100000, 100000), 0, q->text()).height()) << c.what;
+    }
+}
+
+// Rows of `img` holding a pixel darker than the white background.
+int inkRows(const QImage& img) {
+    int rows = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 250) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+// The accents of capitals are drawn whole, in labels of the designs' size and in auto-sized ones,
+// at the forms' font sizes: the label shows as many rows of ink as the text drawn with room.
+TEST_F(ControlsTest, LabelsShowTheAccentsOfCapitalsWhole) {
+    const std::string caption = "\xC4\xD6\xDC \xC9\xC8 \xD1 \xDC"
+                                "ber";
+    for (float points : {8.25f, 9.75f, 12.0f})
+        for (bool bold : {false, true})
+            for (bool autoSize : {false, true}) {
+                Label l(&form, {.Left = 0, .Top = 0, .Width = 3000, .Height = 195});
+                l.SetBackStyle(1);
+                l.SetBackColor(0xFFFFFF);
+                l.SetForeColor(0);
+                l.SetFontSize(points);
+                l.SetFontBold(bold);
+                l.SetAutoSize(autoSize);
+                l.SetCaption(caption);
+                form.show();
+                auto* q = static_cast<QLabel*>(l.widget());
+                QImage room(q->width(), 3 * q->height() + 60, QImage::Format_RGB32);
+                room.fill(Qt::white);
+                {
+                    QPainter p(&room);
+                    p.setFont(q->font());
+                    p.setPen(Qt::black);
+                    p.drawText(0, room.height() / 2, ToQ(caption));
+                }
+                EXPECT_EQ(inkRows(q->grab().toImage()), inkRows(room))
+                    << points << (bold ? " bold" : "") << (autoSize ? " auto size" : "");
+            }
+}
+
+// A line too long for its label ends in an ellipsis and keeps its beginning, centred or not; the
+// caption stays whole.
+TEST_F(ControlsTest, ALineTooLongForItsLabelEndsInAnEllipsis) {
+    const std::string title = "Stranded cotton " + std::string(234, 'x');
+    for (int alignment : {0, 2}) {
+        Label l(&form, {.Left = 0, .Top = 0, .Width = 3000, .Height = 240});
+        l.SetAlignment(alignment);
+        l.SetCaption(title);
+        auto* q = static_cast<QLabel*>(l.widget());
+        EXPECT_TRUE(q->text().endsWith(QChar(0x2026))) << alignment;
+        EXPECT_TRUE(ToQ(title).startsWith(q->text().chopped(1))) << alignment;
+        EXPECT_LE(QFontMetrics(q->font()).horizontalAdvance(q->text()), q->width()) << alignment;
+        EXPECT_EQ(l.Caption(), title);
+        l.SetWidth(100000);
+        EXPECT_EQ(q->text(), ToQ(title)) << "a label wide enough shows the whole line";
     }
 }
 
@@ -696,6 +760,27 @@ TEST_F(ControlsTest, AMenuItemDisabledAsItsMenuOpensDoesNotRun) {
     EXPECT_FALSE(del.Enabled());
     EXPECT_EQ(delClicks, 0);
     EXPECT_EQ(keepClicks, 1);
+}
+
+// A greyed menu item reads at the contrast of the forms' greyed texts: its darkest pixels on the
+// menu's face.
+TEST_F(ControlsTest, AGreyedMenuItemKeepsTheContrastOfGreyedTexts) {
+    MenuItem more(&form, {.Caption = "more"});
+    MenuItem imp(&form, {.Caption = "&Import"}, &more);
+    MenuItem copy(&form, {.Caption = "Copy this map"}, &more);
+    imp.SetEnabled(false);
+    copy.SetEnabled(false);
+    QMenu* m = more.menu();
+    m->ensurePolished();
+    m->adjustSize();
+    const QImage img = m->grab().toImage();
+    const QRect item = m->actionGeometry(copy.action());
+    const QRgb face = img.pixel(item.right() - 2, item.center().y());
+    QRgb darkest = face;
+    for (int y = item.top(); y <= item.bottom(); ++y)
+        for (int x = item.left(); x <= item.right(); ++x)
+            if (qGray(img.pixel(x, y)) < qGray(darkest)) darkest = img.pixel(x, y);
+    EXPECT_GE(ContrastRatio(FromQColor(QColor(darkest)), FromQColor(QColor(face))), 3.0);
 }
 
 TEST_F(ControlsTest, AnInvertedFrameDrawnTwiceRestoresThePixels) {

@@ -312,7 +312,7 @@ TEST_F(ThemeTest, FocusRectangleFramesAControlAndIsClearedAgain) {
     EXPECT_EQ(form.GetPixel(28, 19), 0) << "the frame starts 2 pixels left and 1 above, inverted";
     EXPECT_EQ(form.GetPixel(29, 19), 0xFFFFFF) << "dotted";
     EXPECT_EQ(form.GetPixel(30 + 40 + 1, 21), 0) << "2 pixels right of the control";
-    EXPECT_EQ(form.GetPixel(30, 20 + 13), 0) << "1 pixel below it";
+    EXPECT_EQ(form.GetPixel(30, 20 + l.pixelRect().height()), 0) << "1 pixel below it";
     ClrCtlFocus();
     EXPECT_EQ(form.GetPixel(28, 19), 0xFFFFFF);
     EXPECT_EQ(FocusCtl, nullptr);
