@@ -30,6 +30,14 @@ protected:
         QTest::keyClicks(box.widget(), keys);
     }
     static void enter(TextBox& box) { QTest::keyClick(box.widget(), Qt::Key_Return); }
+    // Opens the editor and gives the first thread 4 of the second unit, as the user would.
+    static void openAndChange(UsrStk& f) {
+        f.Load();
+        f.Show();
+        f.cAdj.SetListIndex(1);
+        type(f.cTxt(0), "4");
+        enter(f.cTxt(0));
+    }
     std::optional<StockData> stock() { return ReadStock(GetStkPath("AAA")); }
 };
 
@@ -196,11 +204,7 @@ TEST_F(UsrStkForm, AFailedSaveKeepsTheEditorOpenUntilTheUserGivesUpHisChanges) {
         std::filesystem::remove(path);
         messages.clear();
         UsrStk f;
-        f.Load();
-        f.Show();
-        f.cAdj.SetListIndex(1);
-        type(f.cTxt(0), "4");
-        enter(f.cTxt(0));
+        openAndChange(f);
         const std::string row = f.cCol.List(0);
         test::WriteBlock block(path); // the stock file cannot be written
         answer = giveUp ? 0 : -1;
@@ -236,11 +240,7 @@ TEST_F(UsrStkForm, AStockFileWrittenMeanwhileByAnotherCopyIsNotWrittenOverUnaske
     const std::filesystem::path path = GetStkPath("AAA");
     ASSERT_TRUE(WriteStock(path, {{"321", {2, 1.5f, 0, ""}}}));
     UsrStk f;
-    f.Load();
-    f.Show();
-    f.cAdj.SetListIndex(1);
-    type(f.cTxt(0), "4");
-    enter(f.cTxt(0));
+    openAndChange(f);
     // Another copy deletes the palette with its stock and makes a new one under the same code.
     std::filesystem::remove(path);
     answer = 0;
@@ -314,11 +314,7 @@ TEST_F(UsrStkForm, ADamagedStockFileIsToldAndReplacedOnlyWhenTheUserAgrees) {
 
 TEST_F(UsrStkForm, AStockFileTheSystemRefusesToWriteSaysWhy) {
     UsrStk f;
-    f.Load();
-    f.Show();
-    f.cAdj.SetListIndex(1);
-    type(f.cTxt(0), "4");
-    enter(f.cTxt(0));
+    openAndChange(f);
     test::ImmutableFile locked(DatDir);
     if (!locked.Holds()) GTEST_SKIP() << "this file system or process cannot make a folder immutable";
     answer = -1;
