@@ -1,5 +1,6 @@
 #include "settings/Update.h"
 
+#include "foundation/BinaryIo.h"
 #include "foundation/Folders.h"
 #include "foundation/Wait.h"
 #include "platform/ui/FormUtil.h"
@@ -153,18 +154,10 @@ SetupKept KeepSetup(const fs::path& path) {
     if (result.Verified) {
         result.Dir = GetSysDir(SysDownloads);
         fs::create_directories(result.Dir, ec);
+        // Written as every file of the program is: never through a link planted beside it.
         const fs::path dest = result.Dir / UpdSetup;
-        const fs::path tmp = result.Dir / ("." + UpdSetup + ".part");
-        fs::remove(tmp, ec);
-        bool ok = fs::copy_file(path, tmp, ec) && !ec;
-        if (ok) {
-            fs::permissions(tmp, fs::perms(0644), fs::perm_options::replace, ec);
-            ok = !ec && ::rename(tmp.c_str(), dest.c_str()) == 0;
-        }
-        if (ok)
-            result.Path = dest;
-        else
-            fs::remove(tmp, ec);
+        const std::optional<std::string> bytes = ReadWholeFile(path);
+        if (bytes && WriteFileAtomic(dest, *bytes)) result.Path = dest;
     }
     fs::remove(path, ec);
     return result;

@@ -48,8 +48,9 @@ bool ChkUpdate();
 // when none runs.
 void DnlAbort();
 // Keeps the downloaded setup at `path`: only when UpdMD5 is a digest and the file's digest equals
-// it, it is copied into the downloads folder (created when missing) as UpdSetup, replacing an
-// older copy atomically, mode 0644. `path` is deleted in every case. A copy that cannot be
+// it, it is copied into the downloads folder (created when missing) as UpdSetup by WriteFileAtomic,
+// replacing an older copy atomically and never writing through a link. `path` is deleted in every
+// case. A copy that cannot be
 // completed leaves nothing in the downloads folder (an older copy stays as it was). The caller
 // names the copy with message kind 38, a folder that took none with kind 52.
 SetupKept KeepSetup(const std::filesystem::path& path);
