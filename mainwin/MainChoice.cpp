@@ -9,7 +9,7 @@
 #include "foundation/Language.h"
 #include "foundation/Options.h"
 #include "foundation/TextUtil.h"
-#include "library/FileFormats.h"
+#include "library/FileCache.h"
 #include "library/FileLists.h"
 #include "library/MapFiles.h"
 #include "library/PaletteLoad.h"
@@ -131,7 +131,7 @@ void Main::loadPalette() {
     if (pal) LdPal(cD0Col(0), GetPalPath(optCPalette), "", "", true, false);
     const int rows = cD0Col(0).ListCount();
     // An empty list is either an empty palette or a file that cannot be read: only the file tells.
-    const bool unreadable = pal && rows == 0 && !ReadPalette(GetPalPath(optCPalette));
+    const bool unreadable = pal && rows == 0 && !CachedPalette(GetPalPath(optCPalette));
     const bool tell = unreadable && m_toldUnreadable != optCPalette;
     m_toldUnreadable = unreadable ? optCPalette : std::string();
 
