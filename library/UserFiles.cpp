@@ -105,22 +105,25 @@ PalDeletion DelUsrPal(std::string_view code) {
     return done;
 }
 
-bool DelUsrMap(std::string_view key, FileFault* why) {
-    FileFault fault = FileFault::Other;
-    const auto result = [&] {
-        if (why) *why = fault;
-        return fault == FileFault::None;
-    };
+namespace {
+
+// What DelUsrMap does, as the reason it failed (None when the map is gone).
+FileFault delUsrMap(std::string_view key) {
     if (!IsBareName(key) || key.find('@') != std::string_view::npos || key.find('-') == std::string_view::npos)
-        return result();
+        return FileFault::Other;
     const auto entries = listDatDir();
-    if (!entries) return result();
+    if (!entries) return FileFault::Other;
     const Entry* map = findEntry(*entries, UCase(key) + ".MPX");
-    if (!map)
-        fault = FileFault::None;
-    else if (hasSignature(map->path, "MPX"))
-        fault = removeEntry(map->path);
-    return result();
+    if (!map) return FileFault::None;
+    return hasSignature(map->path, "MPX") ? removeEntry(map->path) : FileFault::Other;
+}
+
+} // namespace
+
+bool DelUsrMap(std::string_view key, FileFault* why) {
+    const FileFault fault = delUsrMap(key);
+    if (why) *why = fault;
+    return fault == FileFault::None;
 }
 
 } // namespace tf
