@@ -143,6 +143,15 @@ protected:
         return row < 0 ? std::string() : main->cD0Frm.List(row);
     }
     void item(int index) { emit main->m_mr(index).Click(); }
+    // "Edit this palette" as a rename: the editor writes palette `code` (one thread) under `title`.
+    void renameTo(const std::string& code, const std::string& title) {
+        Dialogs.UsrPal = [this, code, title] {
+            palette(dat / (code + ".plx"), "PLX", title.c_str(), {{"1", "Onyx", 0x080808}});
+            DlgResult = -1;
+            PalRenamed = true;
+        };
+        item(2);
+    }
 
     test::TempDir dir;
     fs::path prg, dat, docs;
@@ -289,12 +298,7 @@ TEST_F(MainButtonsTest, APaletteTitleHoldingToKeepsItsMapTitlesWhole) {
     EXPECT_EQ("DMC Cotton", m.cD0To.List(0));
     EXPECT_EQ("DMC Cotton", CurMapName);
 
-    Dialogs.UsrPal = [this] {
-        palette(dat / "U01.plx", "PLX", "Basic Set", {{"1", "Onyx", 0x080808}});
-        DlgResult = -1;
-        PalRenamed = true;
-    };
-    item(2);
+    renameTo("U01", "Basic Set");
     EXPECT_EQ("Basic Set to DMC Cotton", RdHdr(dat / "U01-DMC.mpx", false, false, false));
     EXPECT_EQ("Anchor Cotton to Basic Set", RdHdr(dat / "ANC-U01.mpx", false, false, false));
     EXPECT_EQ("Basic Set", palName());
@@ -306,12 +310,7 @@ TEST_F(MainButtonsTest, ARenameNamesTheMapsWhoseTitlesCouldNotBeChanged) {
     start();
     choosePalette("My Silks");
     test::WriteBlock block(dat / "U00-ANC.mpx"); // the map cannot be written again
-    Dialogs.UsrPal = [this] {
-        palette(dat / "U00.plx", "PLX", "Small Box", {{"1", "Onyx", 0x080808}});
-        DlgResult = -1;
-        PalRenamed = true;
-    };
-    item(2);
+    renameTo("U00", "Small Box");
     EXPECT_EQ("DMC Cotton to Small Box", RdHdr(dat / "DMC-U00.mpx", false, false, false));
     EXPECT_EQ("My Silks to Anchor Cotton", RdHdr(dat / "U00-ANC.mpx", false, false, false));
     EXPECT_EQ(std::vector<std::string>{MessageText(80, "\xABMy Silks to Anchor Cotton\xBB")}, messages);
@@ -359,12 +358,7 @@ TEST_F(MainButtonsTest, TheSiteFollowsEveryDeletionAndRename) {
          {}},
         {"renamed, then published",
          [&] {
-             Dialogs.UsrPal = [this] {
-                 palette(dat / "U00.plx", "PLX", "Big Box", {{"1", "Onyx", 0x080808}});
-                 DlgResult = -1;
-                 PalRenamed = true;
-             };
-             item(2);
+             renameTo("U00", "Big Box");
              EXPECT_EQ(ReadAll(WebDbDir / "_Content.dat"), "U00,Big Box\r\nDMC,DMC Cotton\r\n");
              m.MkHtml(2);
          },
