@@ -25,6 +25,9 @@ int main(int argc, char** argv) {
     tf::ReserveImageMemory(size_t(2) << 20);
     const std::jthread pages(tf::FaultInImageMemory);
     QApplication app(argc, argv);
+    // The installed desktop entry's name: Wayland compositors find the program's menu entry and icon
+    // by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TF_APP_ID));
     tf::InitPlatform();
     tf::PrepareSoundAtFirstPress();
     tf::PrepareTexture(tf::TexturesOf(tf::FindPrgDir()) / tf::DefaultBckImage);

@@ -1,6 +1,7 @@
 // tf-datagen: writes the shipped thread data, thread templates and sounds at build time.
 //
 //   tf-datagen threads <sources folder> <palettes folder> <maps folder> <notes file>
+//     (prints the report of the map corrections it applied)
 //   tf-datagen skeins <palettes folder>
 //   tf-datagen sounds <sounds folder>
 //   tf-datagen maplists <data folder>
@@ -81,6 +82,11 @@ void threads(const fs::path& sources, const fs::path& palDir, const fs::path& ma
         if (!WriteCodeTable(palDir / name, table)) throw Failure("cannot write " + (palDir / name).string());
     std::string text = "What the build of the shipped thread data corrected, dropped or derived:\n";
     for (const std::string& n : data.Notes) text += "- " + n + "\n";
+    text += "\n";
+    for (const std::string& line : data.Report) {
+        text += line + "\n";
+        std::cout << line << "\n";
+    }
     write(notes, text);
 }
 

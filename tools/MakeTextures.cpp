@@ -5,6 +5,10 @@
 //
 //   tf-textures <textures folder> [<web folder>]
 //
+//   tf-textures icons <hicolor folder> <icon name>
+//
+// draws the program's icon in each size of IconSizes into the folder of that size.
+//
 // Every value comes from fixed seeds, so every build draws the same pictures. Exits with 1 and a
 // message on standard error when a file cannot be written.
 
@@ -28,6 +32,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
+// The sizes desktops look for in the hicolor theme.
+constexpr int IconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 class Rng {
 public:
@@ -275,11 +281,65 @@ bool writeWebPictures(const fs::path& dir) {
     return writePng(weave(tile), dir / "background.png") && writePng(drawLogo(), dir / "logo.png");
 }
 
+// The program's icon at `size` pixels square: a heart of cross stitches on a square of Aida with
+// rounded corners, its left half in one thread and its right half in the equivalent of another
+// brand. Each size is drawn for itself, so that the stitches keep whole pixels: below 5 pixels a
+// stitch is a filled square, and the small sizes show plain cloth instead of its weave.
+QImage drawIcon(int size) {
+    static const char* heart[] = {".##.##.", "#######", "#######", ".#####.", "..###..", "...#..."};
+    constexpr int Cols = 7, Rows = 6;
+    const int cell = std::max(2, int(size * 0.78 / Cols));
+    const QColor threads[] = {QColor(150, 38, 72), QColor(196, 68, 96)};
+
+    QImage img(size, size, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double inset = size < 32 ? 0.5 : size / 32.0;
+    QPainterPath square;
+    square.addRoundedRect(QRectF(inset, inset, size - 2 * inset, size - 2 * inset), size * 0.18, size * 0.18);
+    if (size >= 48)
+        p.fillPath(
+            square,
+            QBrush(weave({size, size, double(cell), 0.8, 0.04, 0.015, 0.1, 0.02, 0.14, 0.05, {248, 242, 228}, 23})));
+    else
+        p.fillPath(square, QColor(244, 238, 222));
+    p.setPen(QPen(QColor(150, 140, 120), std::max(1.0, size / 64.0)));
+    p.drawPath(square);
+
+    const int left = (size - Cols * cell) / 2, top = (size - Rows * cell + cell / 2) / 2;
+    p.setRenderHint(QPainter::Antialiasing, cell >= 5);
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Cols; ++c) {
+            if (heart[r][c] != '#') continue;
+            const QColor& thread = threads[c < Cols / 2 ? 0 : 1];
+            const int x = left + c * cell, y = top + r * cell;
+            if (cell >= 5)
+                crossStitch(p, x, y, cell, thread);
+            else
+                p.fillRect(x, y, cell, cell, thread);
+        }
+    p.end();
+    return img;
+}
+
+// The icon in the usual sizes of the hicolor theme: <folder>/<N>x<N>/apps/<name>.png.
+bool writeIcons(const fs::path& dir, const std::string& name) {
+    for (int size : IconSizes) {
+        const fs::path apps = dir / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+        std::error_code ec;
+        fs::create_directories(apps, ec);
+        if (!writePng(drawIcon(size), apps / (name + ".png"))) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "icons") return writeIcons(argv[2], argv[3]) ? 0 : 1;
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: tf-textures <textures folder> [<web folder>]\n");
+        std::fprintf(stderr, "usage: tf-textures <textures folder> [<web folder>] | icons <folder> <name>\n");
         return 2;
     }
     fs::path dir = argv[1];

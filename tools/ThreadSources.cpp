@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <tuple>
 
@@ -393,6 +394,51 @@ std::vector<std::string> CorrectColours(const std::vector<ColourCorrection>& row
     return notes;
 }
 
+std::string MapCorrection::name() const {
+    return "map-corrections.csv line " + std::to_string(Line) + " (" + Map + " " + Src + ")";
+}
+
+std::vector<MapCorrection> ReadMapCorrections(std::string_view text) {
+    std::vector<MapCorrection> rows;
+    auto codes = [](const std::string& cell, int lineNo) {
+        std::vector<std::string> out;
+        size_t at = 0;
+        while (at < cell.size()) {
+            size_t end = std::min(cell.find(' ', at), cell.size());
+            std::string code = cell.substr(at, end - at);
+            at = end + 1;
+            if (code.empty()) continue;
+            if (code.size() > static_cast<size_t>(MaxRefLen) || !std::all_of(code.begin(), code.end(), isCodeChar))
+                fail(inQuotes(code) + " is not a thread code", lineNo);
+            out.push_back(code);
+        }
+        if (out.size() > 4) fail("more than four targets", lineNo);
+        return out;
+    };
+    forCsvRows(text, {"map", "source_ref", "shipped", "corrected", "kind", "confidence", "evidence"},
+               [&](const std::vector<std::string>& f, int lineNo) {
+                   MapCorrection c;
+                   c.Line = lineNo;
+                   c.Map = std::string(trimmed(f[0]));
+                   c.Src = std::string(trimmed(f[1]));
+                   if (c.Map.empty() || c.Src.empty()) fail("an empty map or source", lineNo);
+                   c.Shipped = codes(f[2], lineNo);
+                   c.Corrected = codes(f[3], lineNo);
+                   auto kind = std::find(std::begin(MapCorrectionKinds), std::end(MapCorrectionKinds), trimmed(f[4]));
+                   if (kind == std::end(MapCorrectionKinds)) fail("unknown kind " + inQuotes(f[4]), lineNo);
+                   c.Kind = static_cast<MapCorrection::Kinds>(kind - std::begin(MapCorrectionKinds));
+                   const bool fits = c.Kind == MapCorrection::Recode
+                                         ? c.Shipped == std::vector<std::string>{c.Src} && c.Corrected.size() == 1
+                                         : (c.Kind != MapCorrection::Add) == !c.Shipped.empty() &&
+                                               (c.Kind != MapCorrection::Remove) == !c.Corrected.empty();
+                   if (!fits || c.Shipped == c.Corrected) fail("the cells do not fit the kind " + f[4], lineNo);
+                   c.Confidence = Utf8ToCp1252(trimmed(f[5]));
+                   c.Evidence = Utf8ToCp1252(trimmed(f[6]));
+                   rows.push_back(std::move(c));
+               });
+    return rows;
+}
+
 std::vector<ChartRow> ReadChart(std::string_view yaml) {
     std::vector<ChartRow> rows;
     auto lines = splitLines(yaml);
@@ -529,12 +575,13 @@ Sources LoadSources(const std::filesystem::path& dir) {
     Sources src;
     std::string dmc = read("dmc-rgb.csv"), anchor = read("anchor-rgb.csv");
     std::string chart = read("equivalents.yml"), brands = read("brands.yml");
-    std::string corrections = read("colour-corrections.csv");
+    std::string corrections = read("colour-corrections.csv"), mapCorrections = read("map-corrections.csv");
     src.Dmc = withName("dmc-rgb.csv", [&] { return ReadRgbCsv(dmc); });
     src.Anchor = withName("anchor-rgb.csv", [&] { return ReadRgbCsv(anchor); });
     src.Chart = withName("equivalents.yml", [&] { return ReadChart(chart); });
     src.Names = withName("brands.yml", [&] { return ReadBrandNames(brands); });
     src.Corrections = withName("colour-corrections.csv", [&] { return ReadCorrections(corrections); });
+    src.MapCorrections = withName("map-corrections.csv", [&] { return ReadMapCorrections(mapCorrections); });
     return src;
 }
 
@@ -570,6 +617,121 @@ void checkUnique(const std::string& code, const std::vector<PalEntry>& entries) 
     for (const PalEntry& e : entries)
         if (!seen.insert(UCase(e.Ref)).second) throw SourceError(code + ": reference " + e.Ref + " twice");
 }
+
+// A brand's rows from DMC: the DMC thread's position in DMC order, then the brand's codes, best first.
+using Rows = std::map<size_t, std::vector<std::string>>;
+// Rows back to DMC that no row from DMC gives: the brand's code, then DMC references.
+using BackRows = std::map<std::string, std::vector<std::string>>;
+using NoteFn = std::function<void(std::string)>;
+
+std::map<std::string, std::vector<Listing>> listingsOf(const Rows& rows) {
+    std::map<std::string, std::vector<Listing>> listings;
+    for (const auto& [pos, codes] : rows)
+        for (size_t r = 0; r < codes.size(); ++r) listings[codes[r]].push_back({pos, r});
+    return listings;
+}
+
+// What a brand's rows from DMC make of it: its palette, its rows back to DMC, and how many of
+// those were cut at four.
+struct Derived {
+    Gathered Palette;
+    std::vector<MapRow> Back;
+    int Cut = 0;
+};
+
+// `own` holds the threads of the brand's own RGB list, if it has one; `extra` adds rows back to DMC
+// for threads that no row from DMC names.
+Derived derive(const BrandInfo& b, const Rows& rows, const BackRows& extra, const Gathered& own, const Gathered& dmc,
+               const NoteFn& note) {
+    Derived d{own, {}, 0};
+    const auto listings = listingsOf(rows);
+    for (const auto& [code, ls] : listings) {
+        if (d.Palette.has(code)) continue;
+        // The colour of a thread without an RGB source: that of the DMC thread that lists it best.
+        const size_t from = std::min_element(ls.begin(), ls.end(), [](const Listing& x, const Listing& y) {
+                                return std::tie(x.Rank, x.DmcPos) < std::tie(y.Rank, y.DmcPos);
+                            })->DmcPos;
+        d.Palette.add({code, "", dmc.Entries[from].Colour});
+        if (!own.Entries.empty())
+            note(b.Name + " " + code + " is in the chart but not in the " + b.Name +
+                 " RGB list: it is shipped without a name, with the colour of DMC " + dmc.Entries[from].Ref + ".");
+    }
+    for (const auto& [code, targets] : extra) {
+        if (d.Palette.has(code)) continue;
+        d.Palette.add({code, "", dmc.Entries[dmc.Index.at(targets[0])].Colour});
+        note(b.Name + " " + code + " is named only by its row back to DMC: it is shipped with the colour of DMC " +
+             targets[0] + ".");
+    }
+    d.Palette.sort();
+
+    // The way back: each thread with the DMC threads that list it, those that list it higher first,
+    // then the nearer colours, then DMC order.
+    for (const PalEntry& e : d.Palette.Entries) {
+        auto it = listings.find(e.Ref);
+        if (it == listings.end()) {
+            auto x = extra.find(e.Ref);
+            if (x != extra.end()) d.Back.push_back({e.Ref, x->second});
+            continue;
+        }
+        std::vector<Listing> ls = it->second;
+        std::stable_sort(ls.begin(), ls.end(), [&](const Listing& x, const Listing& y) {
+            double dx = colourDistance(e.Colour, dmc.Entries[x.DmcPos].Colour);
+            double dy = colourDistance(e.Colour, dmc.Entries[y.DmcPos].Colour);
+            return std::tie(x.Rank, dx, x.DmcPos) < std::tie(y.Rank, dy, y.DmcPos);
+        });
+        if (ls.size() > 4) {
+            note(b.Name + " " + e.Ref + " is listed by " + std::to_string(ls.size()) +
+                 " DMC threads: its row back to DMC keeps the first four.");
+            ++d.Cut;
+        }
+        MapRow r{e.Ref, {}};
+        for (size_t i = 0; i < ls.size() && i < 4; ++i) r.Targets.push_back(dmc.Entries[ls[i].DmcPos].Ref);
+        d.Back.push_back(std::move(r));
+    }
+    return d;
+}
+
+std::vector<std::string> targetsOf(const std::vector<MapRow>& rows, const std::string& src) {
+    for (const MapRow& r : rows)
+        if (r.Src == src) return r.Targets;
+    return {};
+}
+
+std::string codesText(const std::vector<std::string>& codes) {
+    std::string text;
+    for (const std::string& c : codes) text += (text.empty() ? "" : " ") + c;
+    return codes.empty() ? "no row" : inQuotes(text);
+}
+
+// The counts of the corrections report: map, kind, confidence.
+struct Tally {
+    std::vector<std::string> Maps; // in the order the file first names them
+    std::map<std::string, std::map<int, std::map<std::string, int>>> Counts;
+    void add(const MapCorrection& c) {
+        if (!Counts.count(c.Map)) Maps.push_back(c.Map);
+        ++Counts[c.Map][c.Kind][c.Confidence];
+    }
+    std::vector<std::string> lines(size_t rows) const {
+        std::vector<std::string> out{"Map corrections applied from map-corrections.csv: " + std::to_string(rows) +
+                                     " rows, by map and kind:"};
+        for (const std::string& m : Maps) {
+            std::string line = "  " + m + ":";
+            const char* sep = " ";
+            for (const auto& [kind, byConfidence] : Counts.at(m)) {
+                int all = 0;
+                std::string detail;
+                for (const auto& [confidence, n] : byConfidence) {
+                    all += n;
+                    detail += (detail.empty() ? "" : ", ") + std::to_string(n) + " " + confidence;
+                }
+                line += sep + std::string(MapCorrectionKinds[kind]) + " " + std::to_string(all) + " (" + detail + ")";
+                sep = ", ";
+            }
+            out.push_back(line);
+        }
+        return out;
+    }
+};
 
 } // namespace
 
@@ -621,9 +783,8 @@ ThreadData BuildThreadData(const Sources& src) {
     }
     noteChanged("Anchor", changed, anchorList.size());
 
-    // Forward rows per brand (by DMC position) and where each target code was listed.
-    std::map<std::string, std::map<size_t, std::vector<std::string>>> rows;
-    std::map<std::string, std::map<std::string, std::vector<Listing>>> listings;
+    // Rows from DMC per brand, by DMC position.
+    std::map<std::string, Rows> rows;
     std::set<size_t> seenDmc;
     for (const ChartRow& row : src.Chart) {
         std::string where = "equivalents.yml line " + std::to_string(row.Line);
@@ -681,49 +842,154 @@ ThreadData BuildThreadData(const Sources& src) {
                 codes.resize(4);
             }
             if (codes.empty()) continue;
-            for (size_t r = 0; r < codes.size(); ++r) listings[b->Code][codes[r]].push_back({pos, r});
             rows[b->Code][pos] = std::move(codes);
         }
     }
 
-    // The colour of a thread without an RGB source: that of the DMC thread that lists it best.
-    auto bestDmc = [](const std::vector<Listing>& ls) {
-        return std::min_element(ls.begin(), ls.end(),
-                                [](const Listing& a, const Listing& b) {
-                                    return std::tie(a.Rank, a.DmcPos) < std::tie(b.Rank, b.DmcPos);
-                                })
-            ->DmcPos;
+    // The map corrections. The map a row names, its brand and whether it is the way back to DMC; a
+    // map row takes one correction at most.
+    struct Fix {
+        const MapCorrection* Row;
+        const BrandInfo* Brand;
+        bool Back;
     };
-
-    std::map<std::string, Gathered> palettes;
-    palettes["DMC"] = dmc;
-    for (const BrandInfo& b : brands) {
-        if (b.Code == "DMC") continue;
-        Gathered g = b.Code == "ANC" ? anchor : Gathered{};
-        for (const auto& [code, ls] : listings[b.Code]) {
-            if (g.has(code)) continue;
-            size_t from = bestDmc(ls);
-            g.add({code, "", dmc.Entries[from].Colour});
-            if (b.Code == "ANC")
-                note("Anchor " + code +
-                     " is in the chart but not in the Anchor RGB list: it is shipped without a name, "
-                     "with the colour of DMC " +
-                     dmc.Entries[from].Ref + ".");
+    std::vector<Fix> fixes;
+    std::set<std::tuple<std::string, int, std::string>> fixed;
+    for (const MapCorrection& c : src.MapCorrections) {
+        std::string_view m = c.Map, code;
+        bool back = false;
+        if (c.Kind == MapCorrection::Recode) {
+            code = m;
+        } else if (m.starts_with("DMC-")) {
+            code = m.substr(4);
+        } else if (m.ends_with("-DMC")) {
+            back = true;
+            code = m.substr(m[0] == '@', m.size() - 4 - (m[0] == '@'));
         }
-        g.sort();
-        palettes[b.Code] = std::move(g);
+        auto b = std::find_if(brands.begin(), brands.end(), [&](const BrandInfo& x) { return x.Code == code; });
+        if (b == brands.end() || b->Code == "DMC") throw SourceError(c.name() + ": no such map");
+        const int what = c.Kind == MapCorrection::Recode ? 2 : back;
+        if (!fixed.insert({b->Code, what, c.Src}).second) throw SourceError(c.name() + ": a second row for it");
+        fixes.push_back({&c, &*b, back});
+    }
+    // Each row either applies or stops the build, so the report counts them all.
+    Tally tally;
+    for (const MapCorrection& c : src.MapCorrections) tally.add(c);
+    auto noteFix = [&](const Fix& f) {
+        const MapCorrection& c = *f.Row;
+        note(c.name() + ": " + MapCorrectionKinds[c.Kind] + " " + codesText(c.Shipped) + " by " +
+             codesText(c.Corrected) + " (confidence " + c.Confidence + "; " + c.Evidence + ").");
+    };
+    auto dmcThreads = [&](const MapCorrection& c, const std::vector<std::string>& refs) {
+        for (const std::string& r : refs)
+            if (!dmc.has(r)) throw SourceError(c.name() + ": DMC has no thread " + r);
+    };
+    // Recodes first: every other row names a code as it ships.
+    for (const Fix& f : fixes) {
+        const MapCorrection& c = *f.Row;
+        if (c.Kind != MapCorrection::Recode) continue;
+        if (f.Brand->Code == "ANC") throw SourceError(c.name() + ": the Anchor codes are those of its RGB list");
+        Rows& r = rows[f.Brand->Code];
+        const auto listed = listingsOf(r);
+        const std::string& to = c.Corrected[0];
+        if (!listed.count(c.Src)) throw SourceError(c.name() + ": the chart names no " + f.Brand->Name + " " + c.Src);
+        if (listed.count(to))
+            throw SourceError(c.name() + ": the chart names " + f.Brand->Name + " " + to + " already");
+        for (auto& [pos, codes] : r) std::replace(codes.begin(), codes.end(), c.Src, to);
+        noteFix(f);
+    }
+    const std::map<std::string, Rows> chartRows = rows;
+    for (const Fix& f : fixes) {
+        const MapCorrection& c = *f.Row;
+        if (c.Kind == MapCorrection::Recode || f.Back) continue;
+        dmcThreads(c, {c.Src});
+        Rows& r = rows[f.Brand->Code];
+        const size_t pos = dmc.Index.at(c.Src);
+        const std::vector<std::string> chart = r.count(pos) ? r[pos] : std::vector<std::string>{};
+        if (chart != c.Shipped)
+            throw SourceError(c.name() + ": the chart gives " + codesText(chart) + ", not the " + codesText(c.Shipped) +
+                              " that the row corrects; check the row again");
+        if (c.Corrected.empty())
+            r.erase(pos);
+        else
+            r[pos] = c.Corrected;
+        noteFix(f);
+    }
+    // A correction back to DMC for a thread that no row from DMC names is the way back of a table
+    // that converts in that direction only: shipped as it stands.
+    std::map<std::string, BackRows> extra;
+    for (const Fix& f : fixes) {
+        const MapCorrection& c = *f.Row;
+        if (!f.Back) continue;
+        dmcThreads(c, c.Corrected);
+        if (!c.Corrected.empty() && !listingsOf(rows[f.Brand->Code]).count(c.Src))
+            extra[f.Brand->Code][c.Src] = c.Corrected;
     }
 
-    std::map<std::string, std::string> titles;
+    std::map<std::string, Derived> derived;
+    std::vector<std::string> paletteReport;
+    const Gathered none;
+    for (const BrandInfo& b : brands) {
+        if (b.Code == "DMC") continue;
+        const Gathered& own = b.Code == "ANC" ? anchor : none;
+        const Derived was =
+            derive(b, chartRows.count(b.Code) ? chartRows.at(b.Code) : Rows{}, {}, own, dmc, [](std::string) {});
+        const Derived& now = derived[b.Code] = derive(b, rows[b.Code], extra[b.Code], own, dmc, note);
+
+        // The corrections back to DMC name the rows they change, and give what the rows from DMC give.
+        // A row names the map back to DMC in either form: whether it ships direct is decided below.
+        const std::string back = b.Code + "-DMC";
+        std::set<std::string> named;
+        for (const Fix& f : fixes) {
+            const MapCorrection& c = *f.Row;
+            if (!f.Back || f.Brand != &b) continue;
+            // The chart gives the DMC threads; their order is the build's, which a corrected colour changes.
+            auto chart = targetsOf(was.Back, c.Src), shipped = c.Shipped;
+            std::sort(chart.begin(), chart.end());
+            std::sort(shipped.begin(), shipped.end());
+            if (chart != shipped)
+                throw SourceError(c.name() + ": the chart gives " + codesText(targetsOf(was.Back, c.Src)) +
+                                  ", not the " + codesText(c.Shipped) + " that the row corrects; check the row again");
+            const auto got = targetsOf(now.Back, c.Src);
+            if (got != c.Corrected)
+                throw SourceError(c.name() + ": the corrected rows from DMC give " + codesText(got) + ", not the " +
+                                  codesText(c.Corrected) + " of the row");
+            named.insert(c.Src);
+            noteFix(f);
+        }
+        for (const auto* list : {&was.Back, &now.Back})
+            for (const MapRow& r : *list) {
+                const auto before = targetsOf(was.Back, r.Src), after = targetsOf(now.Back, r.Src);
+                if (before != after && !named.count(r.Src))
+                    throw SourceError(back + ": the corrections turn the row of " + b.Name + " " + r.Src + " from " +
+                                      codesText(before) + " into " + codesText(after) +
+                                      ", and no row of map-corrections.csv names it");
+            }
+
+        int gained = 0, dropped = 0;
+        for (const PalEntry& e : now.Palette.Entries) gained += !was.Palette.has(e.Ref);
+        for (const PalEntry& e : was.Palette.Entries) dropped += !now.Palette.has(e.Ref);
+        if (gained || dropped)
+            paletteReport.push_back("  " + b.Code + ".plx: " + std::to_string(now.Palette.Entries.size()) +
+                                    " threads, " + std::to_string(gained) + " gained and " + std::to_string(dropped) +
+                                    " dropped with the corrected rows");
+        if ((was.Cut == 0) != (now.Cut == 0))
+            paletteReport.push_back("  " + b.Code + "-DMC: ships as a " + (now.Cut ? "reverse" : "direct") +
+                                    " map, since the corrected rows " + (now.Cut ? "cut" : "no longer cut") +
+                                    " a row back to DMC at four");
+    }
+    out.Report = tally.lines(src.MapCorrections.size());
+    out.Report.insert(out.Report.end(), paletteReport.begin(), paletteReport.end());
+
+    auto title = [](const BrandInfo& b) { return b.Name + " " + b.Line; };
     for (const BrandInfo& b : brands) {
         PaletteData pal;
         pal.Sig = "P13";
-        pal.Title = b.Name + " " + b.Line;
-        pal.Entries = palettes[b.Code].Entries;
+        pal.Title = title(b);
+        pal.Entries = b.Code == "DMC" ? dmc.Entries : derived[b.Code].Palette.Entries;
         pal.Type = b.Type;
         pal.Usage = b.Usage;
         checkUnique(b.Code, pal.Entries);
-        titles[b.Code] = pal.Title;
         out.Palettes.emplace_back(b.Code + ".plx", std::move(pal));
     }
 
@@ -731,39 +997,19 @@ ThreadData BuildThreadData(const Sources& src) {
         if (b.Code == "DMC") continue;
         MapData fwd;
         fwd.Sig = "M13";
-        fwd.Title = titles["DMC"] + " to " + titles[b.Code];
+        fwd.Title = title(brands.front()) + " to " + title(b);
         for (const auto& [pos, codes] : rows[b.Code]) fwd.Rows.push_back({dmc.Entries[pos].Ref, codes});
 
-        // The way back: each thread with the DMC threads that list it, those that list it higher
-        // first, then the nearer colours, then DMC order.
-        const Gathered& target = palettes[b.Code];
+        const Derived& d = derived[b.Code];
         MapData rev;
         rev.Sig = "M13";
-        rev.Title = titles[b.Code] + " to " + titles["DMC"];
-        int cut = 0;
-        for (const PalEntry& e : target.Entries) {
-            auto it = listings[b.Code].find(e.Ref);
-            if (it == listings[b.Code].end()) continue;
-            std::vector<Listing> ls = it->second;
-            std::stable_sort(ls.begin(), ls.end(), [&](const Listing& x, const Listing& y) {
-                double dx = colourDistance(e.Colour, dmc.Entries[x.DmcPos].Colour);
-                double dy = colourDistance(e.Colour, dmc.Entries[y.DmcPos].Colour);
-                return std::tie(x.Rank, dx, x.DmcPos) < std::tie(y.Rank, dy, y.DmcPos);
-            });
-            if (ls.size() > 4) {
-                note(b.Name + " " + e.Ref + " is listed by " + std::to_string(ls.size()) +
-                     " DMC threads: its row back to DMC keeps the first four.");
-                ++cut;
-            }
-            MapRow r{e.Ref, {}};
-            for (size_t i = 0; i < ls.size() && i < 4; ++i) r.Targets.push_back(dmc.Entries[ls[i].DmcPos].Ref);
-            rev.Rows.push_back(std::move(r));
-        }
-        const std::string back = (cut ? "@" : "") + b.Code + "-DMC";
-        note(cut ? b.Name + ": rows back to DMC cut at four: " + std::to_string(cut) + ", so " + back +
-                       " ships as a reverse map."
-                 : b.Name + ": every row back to DMC keeps all its DMC threads, so " + back +
-                       " ships as a direct map.");
+        rev.Title = title(b) + " to " + title(brands.front());
+        rev.Rows = d.Back;
+        const std::string back = (d.Cut ? "@" : "") + b.Code + "-DMC";
+        note(d.Cut ? b.Name + ": rows back to DMC cut at four: " + std::to_string(d.Cut) + ", so " + back +
+                         " ships as a reverse map."
+                   : b.Name + ": every row back to DMC keeps all its DMC threads, so " + back +
+                         " ships as a direct map.");
         out.Maps.emplace_back("DMC-" + b.Code + ".mpx", std::move(fwd));
         out.Maps.emplace_back(back + ".mpx", std::move(rev));
     }

@@ -111,15 +111,37 @@ std::vector<ColourCorrection> ReadCorrections(std::string_view text);
 std::vector<std::string> CorrectColours(const std::vector<ColourCorrection>& rows, std::vector<RgbThread>& dmc,
                                         std::vector<RgbThread>& anchor);
 
+// One row of the map corrections: a map row of the chart that independent conversion tables
+// contradict, the targets the chart gives it and those shipped in their place.
+struct MapCorrection {
+    enum Kinds { Replace, Add, Remove, Recode };
+    int Line = 0;    // in the file, to name the row when it no longer fits
+    std::string Map; // "DMC-ANC", "ANC-DMC", "@COS-DMC"; for a recode the palette's code
+    std::string Src; // the row's source reference; for a recode the code as the chart writes it
+    std::vector<std::string> Shipped, Corrected; // the row's targets, best first; a recode's one code
+    Kinds Kind = Replace;                        // Add: no row yet; Remove: no row any more; Recode: the code renamed
+    std::string Confidence;
+    std::string Evidence; // for the notes
+
+    std::string name() const; // "map-corrections.csv line 5 (DMC-ANC 318)"
+};
+inline constexpr const char* MapCorrectionKinds[4] = {"replace", "add", "remove", "recode"};
+
+// The list "map,source_ref,shipped,corrected,kind,confidence,evidence" under its header line; the
+// two cells of targets hold codes separated by blanks. Throws SourceError for an unknown kind, cells
+// that do not fit their kind, more than four targets or anything that is not a code.
+std::vector<MapCorrection> ReadMapCorrections(std::string_view text);
+
 struct Sources {
     std::vector<RgbThread> Dmc, Anchor;
     std::vector<ChartRow> Chart;
     std::map<std::string, std::string> Names;
     std::vector<ColourCorrection> Corrections;
+    std::vector<MapCorrection> MapCorrections;
 };
 
-// Reads dmc-rgb.csv, anchor-rgb.csv, equivalents.yml, brands.yml and colour-corrections.csv from a
-// folder.
+// Reads dmc-rgb.csv, anchor-rgb.csv, equivalents.yml, brands.yml, colour-corrections.csv and
+// map-corrections.csv from a folder.
 Sources LoadSources(const std::filesystem::path& dir);
 
 // An Anchor equivalent farther than this from its DMC thread (Euclidean distance of the two RGB
@@ -130,6 +152,7 @@ struct ThreadData {
     std::vector<std::pair<std::string, PaletteData>> Palettes; // file name, contents
     std::vector<std::pair<std::string, MapData>> Maps;         // file name, contents
     std::vector<std::string> Notes;                            // what was corrected, dropped or derived, and why
+    std::vector<std::string> Report; // the map corrections counted by map and kind, for the build's output
 };
 
 // Builds one palette per brand (DMC and Anchor in the colours of their RGB lists as corrected), one
@@ -137,6 +160,15 @@ struct ThreadData {
 // hold both ways, so that map is direct ("<code>-DMC.mpx") when every one of its rows keeps all the
 // DMC threads that name the brand's thread; a brand with a row cut at four gets the reverse map
 // ("@<code>-DMC.mpx"), which takes part only when the user asks for deduced maps.
+//
+// The map corrections apply to the chart's rows before anything is derived from them: recodes
+// first, then the forward rows, so a palette holds exactly the codes its maps name. A row back to
+// DMC is the inverse of the corrected forward rows; a correction of such a row must give what that
+// inverse gives, unless no forward row names the thread: then the row is shipped as the correction
+// gives it, the way back of a table that converts in that direction only. Throws SourceError, naming
+// the correction, when a row no longer fits the chart (its shipped targets are not the chart's,
+// a recoded code is not the chart's or is taken), when a correction back to DMC disagrees with the
+// inverse, or when the corrections change a row back to DMC that no correction names.
 ThreadData BuildThreadData(const Sources& src);
 
 } // namespace tf::datagen

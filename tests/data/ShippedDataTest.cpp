@@ -21,6 +21,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <tuple>
 
 using namespace tf;
 using namespace tf::datagen;
@@ -198,11 +199,14 @@ TEST_F(ShippedData, MapsNameOnlyThreadsOfTheirPalettes) {
             EXPECT_TRUE(i == 0 || targetPos[r.Src] > last) << "out of order: " << r.Src;
             last = targetPos[r.Src];
             EXPECT_TRUE(r.Targets.size() >= 1 && r.Targets.size() <= 4) << r.Src;
+            // A row for a thread that no DMC thread lists comes from a table that converts only this way.
+            const bool listed =
+                std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) { return p.second == r.Src; });
             for (const std::string& d : r.Targets) {
                 EXPECT_TRUE(dmcPos.count(d)) << r.Src << " names " << d;
-                EXPECT_TRUE(pairs.count({d, r.Src})) << "DMC " << d << " does not list " << r.Src;
+                EXPECT_TRUE(!listed || pairs.count({d, r.Src})) << "DMC " << d << " does not list " << r.Src;
             }
-            reversed += r.Targets.size();
+            if (listed) reversed += r.Targets.size();
         }
         // Every pair comes back unless its reverse row was full.
         size_t full = 0;
@@ -212,6 +216,13 @@ TEST_F(ShippedData, MapsNameOnlyThreadsOfTheirPalettes) {
             if (listing > 4) full += listing - 4;
         }
         EXPECT_EQ(reversed + full, pairs.size());
+
+        // The palettes the maps make hold exactly the threads the maps name.
+        if (b.Code == "ANC") continue;
+        std::set<std::string> named;
+        for (const auto& p : pairs) named.insert(p.second);
+        for (const MapRow& r : rev.Rows) named.insert(r.Src);
+        for (const PalEntry& e : target.Entries) EXPECT_TRUE(named.count(e.Ref)) << "no map names " << e.Ref;
     }
 }
 
@@ -230,18 +241,19 @@ TEST_F(ShippedData, TheWayBackToDmcIsDirectExactlyWhenNoRowIsCut) {
         const bool cut = std::any_of(naming.begin(), naming.end(), [](const auto& n) { return n.second > 4; });
         EXPECT_EQ(isDirect, !cut);
     }
-    EXPECT_EQ(direct, (std::set<std::string>{"ANC", "SUL", "MAD", "LUC", "SEM", "OLY", "YDT"}));
-    EXPECT_EQ(reverse, (std::set<std::string>{"COS", "JPC", "PRE", "APP", "KRE"}));
+    EXPECT_EQ(direct, (std::set<std::string>{"ANC", "COS", "SUL", "MAD", "LUC", "SEM", "OLY", "YDT"}));
+    EXPECT_EQ(reverse, (std::set<std::string>{"JPC", "PRE", "APP", "KRE"}));
 }
 
-TEST_F(ShippedData, TheFiveCorrectedColoursAreShipped) {
+TEST_F(ShippedData, TheCorrectedColoursAreShipped) {
     struct Case {
         const char *Code, *Ref;
         int R, G, B;
     };
     const Case cases[] = {
-        {"DMC", "19", 247, 201, 95},   {"DMC", "32", 77, 46, 138},    {"ANC", "102", 52, 11, 66},
-        {"ANC", "311", 234, 178, 106}, {"ANC", "397", 200, 198, 184},
+        {"DMC", "19", 247, 201, 95},    {"DMC", "32", 77, 46, 138},    {"ANC", "102", 52, 11, 66},
+        {"ANC", "311", 234, 178, 106},  {"ANC", "397", 200, 198, 184}, {"ANC", "39", 172, 16, 29},
+        {"ANC", "1070", 108, 179, 168},
     };
     for (const Case& c : cases) {
         PaletteData pal = palette(brand(c.Code));
@@ -249,6 +261,62 @@ TEST_F(ShippedData, TheFiveCorrectedColoursAreShipped) {
         ASSERT_TRUE(pos.count(c.Ref)) << c.Code << " " << c.Ref;
         EXPECT_EQ(pal.Entries[pos[c.Ref]].Colour, c.R | (c.G << 8) | (c.B << 16)) << c.Code << " " << c.Ref;
     }
+}
+
+// Every row of the corrections, read back from the shipped maps and palettes.
+TEST_F(ShippedData, TheMapCorrectionsAreShipped) {
+    auto text = ReadWholeFile(TF_SOURCE_DIR "/data/sources/map-corrections.csv");
+    ASSERT_TRUE(text);
+    const std::vector<MapCorrection> rows = ReadMapCorrections(*text);
+    ASSERT_EQ(rows.size(), 327u);
+    // The map file of a row: the way back to DMC ships direct or reverse as the corrected rows decide.
+    auto mapOf = [&](const std::string& name) {
+        const bool back = name.ends_with("-DMC");
+        return map(back ? backName(brand(name.substr(name[0] == '@', 3))) : name + ".mpx");
+    };
+    auto targets = [](const MapData& m, const std::string& src) {
+        auto row = std::find_if(m.Rows.begin(), m.Rows.end(), [&](const MapRow& r) { return r.Src == src; });
+        return row == m.Rows.end() ? std::vector<std::string>{} : row->Targets;
+    };
+    // The rows of the file, and a few written out, so that a fault of the reader cannot hide them.
+    struct Case {
+        std::string Map, Src;
+        std::vector<std::string> Targets;
+    };
+    std::vector<Case> cases = {
+        {"DMC-ANC", "318", {"399"}},  {"ANC-DMC", "9046", {"321"}},    {"DMC-ANC", "580", {"281"}},
+        {"DMC-ANC", "731", {"924"}},  {"DMC-ANC", "3818", {"923"}},    {"DMC-COS", "3862", {"386"}},
+        {"DMC-COS", "3746", {"175"}}, {"DMC-JPC", "321", {"3500"}},    {"DMC-JPC", "3689", {"3150"}},
+        {"DMC-KRE", "310", {"005"}},  {"DMC-SUL", "Blanc", {"45001"}},
+    };
+    // A recoded code: palette, code as the chart writes it, code shipped.
+    std::vector<std::tuple<std::string, std::string, std::string>> recodes = {{"KRE", "5", "005"}};
+    for (const MapCorrection& c : rows) {
+        if (c.Kind == MapCorrection::Recode)
+            recodes.emplace_back(c.Map, c.Src, c.Corrected[0]);
+        else
+            cases.push_back({c.Map, c.Src, c.Corrected});
+    }
+    for (const Case& c : cases) EXPECT_EQ(targets(mapOf(c.Map), c.Src), c.Targets) << c.Map << " " << c.Src;
+
+    auto entries = [&](const std::string& code) { return positions(palette(brand(code))); };
+    for (const auto& [code, was, now] : recodes) {
+        auto pos = entries(code);
+        EXPECT_FALSE(pos.count(was)) << code << " " << was;
+        EXPECT_TRUE(pos.count(now)) << code << " " << now;
+        for (const std::string& name : {"DMC-" + code + ".mpx", backName(brand(code))})
+            for (const MapRow& r : map(name).Rows) {
+                EXPECT_NE(r.Src, was) << name;
+                EXPECT_EQ(std::count(r.Targets.begin(), r.Targets.end(), was), 0) << name << " " << r.Src;
+            }
+    }
+    // The palettes follow the maps: JP Coats gains 3500 and 3150, Cosmo drops the codes no map names.
+    const std::pair<const char*, const char*> gained[] = {
+        {"JPC", "3500"}, {"JPC", "3150"}, {"COS", "386"}, {"COS", "175"}};
+    for (const auto& [code, ref] : gained) EXPECT_TRUE(entries(code).count(ref)) << code << " " << ref;
+    const std::pair<const char*, const char*> dropped[] = {
+        {"JPC", "3238"}, {"COS", "129"}, {"COS", "235"}, {"COS", "324"}};
+    for (const auto& [code, ref] : dropped) EXPECT_FALSE(entries(code).count(ref)) << code << " " << ref;
 }
 
 TEST_F(ShippedData, DescriptionsWriteTheAbbreviationsThatTheProgramExpands) {

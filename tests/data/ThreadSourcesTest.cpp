@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 using namespace tf;
@@ -383,4 +384,102 @@ TEST(ThreadSources, BuildRefusesSourcesItCannotPlace) {
     Sources twice = smallSources();
     twice.Dmc.push_back({"White", "White again", 0xFFFFFF});
     EXPECT_THROW(BuildThreadData(twice), SourceError);
+}
+
+TEST(ThreadSources, MapCorrectionsReadOnlyRowsThatFitTheirKind) {
+    const std::string header = "map,source_ref,shipped,corrected,kind,confidence,evidence\n";
+    auto rows = ReadMapCorrections(header + "DMC-ANC,318,235,399,replace,high,\"S1=399, S2=399\"\n"
+                                            "@COS-DMC,2662,,156 160,add,medium,x\nKRE,5,5,005,recode,high,x\n");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].Line, 2);
+    EXPECT_EQ(rows[0].Shipped, (std::vector<std::string>{"235"}));
+    EXPECT_EQ(rows[0].Evidence, "S1=399, S2=399");
+    EXPECT_EQ(rows[1].Corrected, (std::vector<std::string>{"156", "160"}));
+    EXPECT_EQ(rows[1].Kind, MapCorrection::Add);
+    EXPECT_EQ(rows[2].Kind, MapCorrection::Recode);
+    EXPECT_EQ(rows[0].name(), "map-corrections.csv line 2 (DMC-ANC 318)");
+    for (const char* bad :
+         {"DMC-ANC,318,235,399,swap,high,x", "DMC-ANC,318,235,,replace,high,x", "DMC-ANC,318,235,399,add,high,x",
+          "DMC-ANC,318,,399,remove,high,x", "DMC-ANC,318,235,235,replace,high,x",
+          "DMC-ANC,318,235,1 2 3 4 5,replace,high,x", "DMC-ANC,318,235,39/9,replace,high,x",
+          "KRE,5,6,005,recode,high,x", ",318,235,399,replace,high,x"})
+        EXPECT_THROW(ReadMapCorrections(header + bad + "\n"), SourceError) << bad;
+}
+
+TEST(ThreadSources, MapCorrectionsApplyToTheChartOrStopTheBuild) {
+    const std::string header = "map,source_ref,shipped,corrected,kind,confidence,evidence\n";
+    auto targets = [](const ThreadData& d, const std::string& name, const std::string& src) {
+        const MapRow* r = rowOf(map(d, name), src);
+        return r ? r->Targets : std::vector<std::string>{};
+    };
+    using Check = std::function<void(const ThreadData&)>;
+    struct Case {
+        const char* What;
+        std::string Rows;
+        const char* Error; // part of the message, or nothing when the rows apply
+        Check Expect;
+    };
+    const Case cases[] = {
+        // Madeira Black loses its only DMC thread: its row back to DMC goes, and so does its entry.
+        {"a row from DMC and the row back that follows",
+         "DMC-MAD,310,Black 2401,2401,replace,high,x\nMAD-DMC,Black,310,,remove,high,x", nullptr,
+         [&](const ThreadData& d) {
+             EXPECT_EQ(targets(d, "DMC-MAD.mpx", "310"), (std::vector<std::string>{"2401"}));
+             EXPECT_EQ(refs(palette(d, "MAD.plx")), (std::vector<std::string>{"2401"}));
+             EXPECT_EQ(rowOf(map(d, "MAD-DMC.mpx"), "Black"), nullptr);
+             EXPECT_EQ(targets(d, "MAD-DMC.mpx", "2401"), (std::vector<std::string>{"Blanc", "310"}));
+             EXPECT_TRUE(notesMention(d, "line 2 (DMC-MAD 310): replace 'Black 2401' by '2401' (confidence high; x)"));
+             EXPECT_EQ(d.Report.at(1), "  DMC-MAD: replace 1 (1 high)");
+             EXPECT_EQ(d.Report.at(3), "  MAD.plx: 1 threads, 0 gained and 1 dropped with the corrected rows");
+         }},
+        {"a row back to DMC that no row from DMC gives", "ANC-DMC,9999,,1,add,medium,x", nullptr,
+         [&](const ThreadData& d) {
+             EXPECT_EQ(targets(d, "ANC-DMC.mpx", "9999"), (std::vector<std::string>{"1"}));
+             EXPECT_EQ(rowOf(map(d, "DMC-ANC.mpx"), "1"), nullptr);
+         }},
+        {"a row added where the chart's cell was dropped",
+         "DMC-ANC,1,,2,add,high,x\nANC-DMC,2,Blanc,Blanc 1,replace,high,x", nullptr,
+         [&](const ThreadData& d) { EXPECT_EQ(targets(d, "DMC-ANC.mpx", "1"), (std::vector<std::string>{"2"})); }},
+        {"a recode", "OLY,1,1,001,recode,high,x", nullptr,
+         [&](const ThreadData& d) {
+             EXPECT_EQ(refs(palette(d, "OLY.plx")), (std::vector<std::string>{"001", "2", "3", "4"}));
+             EXPECT_EQ(targets(d, "DMC-OLY.mpx", "310"), (std::vector<std::string>{"001", "2", "3", "4"}));
+             EXPECT_EQ(targets(d, "OLY-DMC.mpx", "001"), (std::vector<std::string>{"310"}));
+         }},
+        {"a row the chart no longer gives",
+         "DMC-ANC,310,2,403 2,replace,high,x",
+         "line 2 (DMC-ANC 310): the chart gives '403', not the '2'",
+         {}},
+        {"a row back that the rows from DMC do not give",
+         "ANC-DMC,403,310,310 1,replace,high,x",
+         "line 2 (ANC-DMC 403): the corrected rows from DMC give '310', not the '310 1'",
+         {}},
+        {"a change back to DMC that no row names",
+         "DMC-MAD,310,Black 2401,2401,replace,high,x",
+         "MAD-DMC: the corrections turn the row of Madeira Black from '310' into no row",
+         {}},
+        {"a recode of a code the chart lacks", "OLY,7,7,007,recode,high,x", "line 2 (OLY 7): the chart names no", {}},
+        {"a recode onto a code the chart has", "OLY,1,1,2,recode,high,x", "names Olympus 2 already", {}},
+        {"a second row for one map row",
+         "DMC-ANC,310,403,2,replace,high,x\nDMC-ANC,310,2,403,replace,high,x",
+         "line 3 (DMC-ANC 310): a second row",
+         {}},
+        {"a map that is not shipped", "DMC-XYZ,310,403,2,replace,high,x", "no such map", {}},
+        {"a DMC thread that is not there", "DMC-ANC,311,,2,add,high,x", "DMC has no thread 311", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Sources src = smallSources();
+        src.MapCorrections = ReadMapCorrections(header + c.Rows + "\n");
+        if (c.Error) {
+            try {
+                BuildThreadData(src);
+                ADD_FAILURE() << "applied";
+            } catch (const SourceError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.Error), std::string::npos) << e.what();
+            }
+            continue;
+        }
+        c.Expect(BuildThreadData(src));
+    }
 }
