@@ -221,6 +221,7 @@ FileStamp stampNow(const fs::path& path) {
 } // namespace
 
 ImpSearch FindImpDirs(int code, std::vector<fs::path>& dirs) {
+    RegSnapshot once;
     return searchAll(code, FindWinePrefixes().Prefixes, dirs);
 }
 
@@ -232,6 +233,7 @@ ImpMenuState ScanImpMenu() {
         for (const char* name : {"system.reg", "user.reg", "userdef.reg", "dosdevices"})
             looked.push_back(prefix / name);
     g_looked = &looked;
+    RegSnapshot once;
     std::vector<fs::path> scratch;
     for (int i = 0; i < ImpMenuEntries; ++i)
         state.Installed[size_t(i)] = searchAll(ImpMenuCode(i), list.Prefixes, scratch) != ImpSearch::NotInstalled;

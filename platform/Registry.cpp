@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,7 +38,7 @@ struct RegFile {
 
 struct CacheEntry {
     uintmax_t Size = 0;
-    fs::file_time_type Time;
+    int64_t Time = 0; // nanoseconds since the Unix epoch
     std::shared_ptr<const RegFile> File;
 };
 
@@ -196,18 +197,36 @@ std::shared_ptr<const RegFile> parseFile(std::string text) {
     return file;
 }
 
-std::shared_ptr<const RegFile> loadFile(const fs::path& path) {
-    std::error_code ec;
-    const uintmax_t size = fs::file_size(path, ec);
-    if (ec) return nullptr;
-    const fs::file_time_type time = fs::last_write_time(path, ec);
-    if (ec) return nullptr;
+// The files as a RegSnapshot found them (nullptr: missing), while one lives.
+struct Snapshot {
+    int depth = 0;
+    std::map<fs::path, std::shared_ptr<const RegFile>> files;
+};
+Snapshot& snapshot() {
+    static Snapshot s;
+    return s;
+}
+
+std::shared_ptr<const RegFile> statAndLoad(const fs::path& path) {
+    // One call for the size and the time: on a slow mount every call counts.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    const auto size = uintmax_t(st.st_size);
+    const int64_t time = int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
     CacheEntry& entry = cache()[path];
     if (entry.File && entry.Size == size && entry.Time == time) return entry.File;
     std::optional<std::string> text = ReadWholeFile(path);
     if (!text) return nullptr;
     entry = CacheEntry{size, time, parseFile(std::move(*text))};
     return entry.File;
+}
+
+std::shared_ptr<const RegFile> loadFile(const fs::path& path) {
+    Snapshot& snap = snapshot();
+    if (snap.depth == 0) return statAndLoad(path);
+    auto it = snap.files.find(path);
+    if (it == snap.files.end()) it = snap.files.emplace(path, statAndLoad(path)).first;
+    return it->second;
 }
 
 // The bytes of "hex:" data from `i` to the line's end, continuation lines included.
@@ -647,8 +666,17 @@ fs::path RegPathToFolder(std::u16string_view winPath) {
     return dir;
 }
 
+RegSnapshot::RegSnapshot() {
+    ++snapshot().depth;
+}
+
+RegSnapshot::~RegSnapshot() {
+    if (--snapshot().depth == 0) snapshot().files.clear();
+}
+
 void RegClearCache() {
     cache().clear();
+    snapshot().files.clear();
     prefixSet().clear();
 }
 

@@ -66,6 +66,17 @@ std::u16string RegExpandEnv(std::u16string_view text);
 // not found is kept as written). Empty for any other form (UNC, relative or no drive).
 std::filesystem::path RegPathToFolder(std::u16string_view winPath);
 
+// While one lives, each registry file is asked for (and read, unless unchanged since last parsed)
+// once, and every reader sees the files as they were then: a search of many values costs one call
+// per file on a slow file system. They nest.
+class RegSnapshot {
+public:
+    RegSnapshot();
+    ~RegSnapshot();
+    RegSnapshot(const RegSnapshot&) = delete;
+    RegSnapshot& operator=(const RegSnapshot&) = delete;
+};
+
 // Forgets the parsed files and the prefix set, for tests.
 void RegClearCache();
 
