@@ -421,6 +421,8 @@ int64_t littleEndian(const std::string& data) {
 // Expanded strings name other variables, which may name others again: a chain longer than this is
 // taken to loop and is left as it stands.
 constexpr int MaxExpandDepth = 8;
+// Windows expands to at most 32767 characters; a variable that would go past them stays as written.
+constexpr size_t MaxExpanded = 32767;
 
 std::u16string expandEnv(std::u16string_view text, int depth);
 
@@ -505,7 +507,7 @@ std::u16string expandEnv(std::u16string_view text, int depth) {
         const std::string name = Utf16ToCp1252(text.substr(open + 1, close - open - 1), &lossless);
         const std::optional<std::u16string> v =
             lossless && !name.empty() ? envVar(name, depth) : std::optional<std::u16string>();
-        if (v) {
+        if (v && out.size() + v->size() <= MaxExpanded) {
             out += *v;
             pos = close + 1;
         } else {

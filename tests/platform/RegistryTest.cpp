@@ -307,10 +307,13 @@ TEST_F(RegistryTest, ExpandableStringsTakeTheVariablesOfThePrefix) {
 }
 
 TEST_F(RegistryTest, VariablesNamingEachOtherEndTheirChain) {
-    dir.write("user.reg", "WINE REGISTRY Version 2\n[Environment] 1\n\"A\"=str(2):\"%B%\"\n\"B\"=str(2):\"x%A%\"\n");
+    dir.write("user.reg", "WINE REGISTRY Version 2\n[Environment] 1\n\"A\"=str(2):\"%B%\"\n\"B\"=str(2):\"x%A%\"\n"
+                          "\"Four\"=str(2):\"%Four%%Four%%Four%%Four%\"\n");
     const std::u16string v = RegExpandEnv(u"%A%");
     EXPECT_EQ(v.substr(0, 4), u"xxxx");
     EXPECT_LT(v.size(), 40u);
+    // A variable that names itself four times grows no further than Windows lets a text grow.
+    EXPECT_LE(RegExpandEnv(u"%Four%").size(), 32767u);
 }
 
 TEST_F(RegistryTest, AnotherPrefixCanBeRead) {
