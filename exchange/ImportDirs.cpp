@@ -228,16 +228,26 @@ ImpSearch FindImpDirs(int code, std::vector<fs::path>& dirs) {
 ImpMenuState ScanImpMenu() {
     ImpMenuState state;
     WinePrefixList list = FindWinePrefixes();
-    std::vector<fs::path> looked = std::move(list.Consulted);
-    for (const fs::path& prefix : list.Prefixes)
-        for (const char* name : {"system.reg", "user.reg", "userdef.reg", "dosdevices"})
-            looked.push_back(prefix / name);
-    g_looked = &looked;
+    std::vector<fs::path> folders;
+    g_looked = &folders;
     RegSnapshot once;
     std::vector<fs::path> scratch;
     for (int i = 0; i < ImpMenuEntries; ++i)
         state.Installed[size_t(i)] = searchAll(ImpMenuCode(i), list.Prefixes, scratch) != ImpSearch::NotInstalled;
     g_looked = nullptr;
+    std::vector<fs::path> looked = std::move(list.Consulted);
+    for (const fs::path& prefix : list.Prefixes)
+        for (const char* name : {"system.reg", "user.reg", "userdef.reg", "dosdevices"})
+            looked.push_back(prefix / name);
+    for (const fs::path& folder : folders) {
+        looked.push_back(folder);
+        // A missing folder may appear under another spelling, which only the time of its nearest
+        // existing parent (inside the prefix, whose folder exists) tells.
+        std::error_code ec;
+        fs::path p = folder;
+        while (!fs::exists(p, ec) && p.has_relative_path()) p = p.parent_path();
+        if (p != folder) looked.push_back(std::move(p));
+    }
     std::sort(looked.begin(), looked.end());
     looked.erase(std::unique(looked.begin(), looked.end()), looked.end());
     state.Stamps.reserve(looked.size());

@@ -310,6 +310,7 @@ TEST_F(ImportDirsTest, TheMenusGreyingHoldsUntilWhatItRestsOnChanges) {
     } changes[] = {
         {"the registry", [&] { reg("system.reg", key + "\n"); }},
         {"a folder looked into", [&] { driveC("ProgramData/Tajima/DGML By Pulse/ThreadDB/a.tdb"); }},
+        {"a missing folder made in another case", [&] { driveC("winstitch/DMC.threads"); }},
         {"a new prefix", [&] { dir.write("home/.cxoffice/New/system.reg", "WINE REGISTRY Version 2\n"); }},
         {"a Lutris game", [&] { dir.write("home/.local/share/lutris/games/x.yml", "game:\n  prefix: /x\n"); }},
     };
