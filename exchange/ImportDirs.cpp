@@ -4,7 +4,9 @@
 #include "foundation/Folders.h"
 #include "library/FileLists.h"
 #include "platform/Registry.h"
+#include "platform/WinePrefixes.h"
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -77,15 +79,14 @@ ImpSearch found(std::vector<fs::path>& dirs, fs::path dir) {
     return ImpSearch::Found;
 }
 
-// A folder of the common application-data folder, each part matched without regard to case.
-fs::path commonAppFolder(std::initializer_list<std::string_view> parts) {
-    fs::path dir = GetSysDir(SysCommonAppData);
-    for (std::string_view part : parts) {
-        fs::path next = ResolveCi(dir, part);
-        dir = next.empty() ? dir / std::string(part) : next;
-    }
-    return dir;
+// A folder of the prefix's common application-data folder (%ProgramData%, wherever the prefix has
+// it), each part matched without regard to case.
+fs::path commonAppFolder(std::u16string_view parts) {
+    return RegPathToFolder(RegExpandEnv(u"%ProgramData%\\" + std::u16string(parts)));
 }
+
+// The folders that HasMatchingFile looked into, while a search of the menu's greying records them.
+std::vector<fs::path>* g_looked = nullptr;
 
 ImpSearch findPatternMaker(std::vector<fs::path>& out) {
     std::u16string sect;
@@ -129,6 +130,7 @@ int ImpMenuCode(int entry) {
 }
 
 bool HasMatchingFile(const fs::path& folder, std::string_view pattern) {
+    if (g_looked) g_looked->push_back(folder);
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code fe;
@@ -138,9 +140,10 @@ bool HasMatchingFile(const fs::path& folder, std::string_view pattern) {
     return false;
 }
 
-ImpSearch FindImpDirs(int code, std::vector<fs::path>& dirs) {
-    std::error_code ec;
-    if (!fs::is_directory(WinePrefix(), ec)) return ImpSearch::NotInstalled;
+namespace {
+
+// The search in the prefix that the registry reads.
+ImpSearch searchPrefix(int code, std::vector<fs::path>& dirs) {
     switch (code) {
     case 3:
         return findCrossStitchPro(dirs);
@@ -148,11 +151,11 @@ ImpSearch FindImpDirs(int code, std::vector<fs::path>& dirs) {
         return findPatternMaker(dirs);
     case 16: {
         // Kept in the common application-data folder; its installer leaves no value to test.
-        const fs::path dir = commonAppFolder({"PCStitch 9", "Flosses"});
+        const fs::path dir = commonAppFolder(u"PCStitch 9\\Flosses");
         return HasMatchingFile(dir, "*.col") ? found(dirs, dir) : ImpSearch::NoFiles;
     }
     case 11: {
-        const fs::path dir = commonAppFolder({"Tajima", "DGML By Pulse", "ThreadDB"});
+        const fs::path dir = commonAppFolder(u"Tajima\\DGML By Pulse\\ThreadDB");
         if (!HasMatchingFile(dir, "*")) return ImpSearch::NotInstalled;
         return HasMatchingFile(dir, "*.tdb") ? found(dirs, dir) : ImpSearch::NoFiles;
     }
@@ -169,6 +172,94 @@ ImpSearch FindImpDirs(int code, std::vector<fs::path>& dirs) {
         return found(dirs, dir);
     }
     return ImpSearch::NotInstalled;
+}
+
+// Reads each prefix in turn, and the default prefix again afterwards.
+class EachPrefix {
+public:
+    explicit EachPrefix(const fs::path& prefix) { RegSetPrefix(prefix); }
+    ~EachPrefix() { RegSetPrefix({}); }
+    EachPrefix(const EachPrefix&) = delete;
+    EachPrefix& operator=(const EachPrefix&) = delete;
+};
+
+// The search in every prefix: found when a prefix holds the program's files, the folders of all
+// such prefixes in the order of the prefixes, each once; else no files when a prefix holds the
+// program, else not installed.
+ImpSearch searchAll(int code, const std::vector<fs::path>& prefixes, std::vector<fs::path>& dirs) {
+    ImpSearch outcome = ImpSearch::NotInstalled;
+    std::vector<fs::path> all;
+    for (const fs::path& prefix : prefixes) {
+        EachPrefix reading(prefix);
+        std::vector<fs::path> found;
+        const ImpSearch r = searchPrefix(code, found);
+        if (r == ImpSearch::Found) {
+            outcome = ImpSearch::Found;
+            for (fs::path& d : found)
+                if (std::find(all.begin(), all.end(), d) == all.end()) all.push_back(std::move(d));
+        } else if (r == ImpSearch::NoFiles && outcome == ImpSearch::NotInstalled) {
+            outcome = ImpSearch::NoFiles;
+        }
+    }
+    if (outcome == ImpSearch::Found) dirs = std::move(all);
+    return outcome;
+}
+
+// What stands at `path` now, links followed: a folder's time changes when an entry is added,
+// removed or renamed in it, a file's when it is written.
+FileStamp stampNow(const fs::path& path) {
+    std::error_code ec;
+    FileStamp s;
+    const fs::file_status st = fs::status(path, ec);
+    if (ec || !fs::exists(st)) return s;
+    s.Exists = true;
+    s.Time = fs::last_write_time(path, ec);
+    if (fs::is_regular_file(st)) s.Size = fs::file_size(path, ec);
+    return s;
+}
+
+} // namespace
+
+ImpSearch FindImpDirs(int code, std::vector<fs::path>& dirs) {
+    RegSnapshot once;
+    return searchAll(code, FindWinePrefixes().Prefixes, dirs);
+}
+
+ImpMenuState ScanImpMenu() {
+    ImpMenuState state;
+    WinePrefixList list = FindWinePrefixes();
+    std::vector<fs::path> folders;
+    g_looked = &folders;
+    RegSnapshot once;
+    std::vector<fs::path> scratch;
+    for (int i = 0; i < ImpMenuEntries; ++i)
+        state.Installed[size_t(i)] = searchAll(ImpMenuCode(i), list.Prefixes, scratch) != ImpSearch::NotInstalled;
+    g_looked = nullptr;
+    std::vector<fs::path> looked = std::move(list.Consulted);
+    for (const fs::path& prefix : list.Prefixes)
+        for (const char* name : {"system.reg", "user.reg", "userdef.reg", "dosdevices"})
+            looked.push_back(prefix / name);
+    for (const fs::path& folder : folders) {
+        looked.push_back(folder);
+        // A missing folder may appear under another spelling, which only the time of its nearest
+        // existing parent (inside the prefix, whose folder exists) tells.
+        std::error_code ec;
+        fs::path p = folder;
+        while (!fs::exists(p, ec) && p.has_relative_path()) p = p.parent_path();
+        if (p != folder) looked.push_back(std::move(p));
+    }
+    std::sort(looked.begin(), looked.end());
+    looked.erase(std::unique(looked.begin(), looked.end()), looked.end());
+    state.Stamps.reserve(looked.size());
+    for (fs::path& p : looked) {
+        FileStamp stamp = stampNow(p);
+        state.Stamps.emplace_back(std::move(p), stamp);
+    }
+    return state;
+}
+
+bool ImpMenuCurrent(const std::vector<std::pair<fs::path, FileStamp>>& stamps) {
+    return std::all_of(stamps.begin(), stamps.end(), [](const auto& s) { return stampNow(s.first) == s.second; });
 }
 
 void ResetImportDirs() {

@@ -1,9 +1,13 @@
 #pragma once
 // Where the other stitching programs (codes 1..18 of the import) keep their thread-colour files:
-// found through the registry values their installers leave (platform/Registry.h) or a fixed folder
-// of the common application-data folder. ImpDirs and ImpPalName pass between the import menu of
-// the main window and the import dialog.
+// found in every Wine prefix of the computer (platform/WinePrefixes.h) through the registry values
+// their installers leave (platform/Registry.h) or a fixed folder of the common application-data
+// folder. ImpDirs and ImpPalName pass between the import menu of the main window and the import
+// dialog.
 
+#include "foundation/FileStamp.h"
+
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -22,9 +26,26 @@ int ImpMenuCode(int entry);
 
 enum class ImpSearch { Found, NotInstalled, NoFiles };
 
-// Searches the folders of program `code`; Found replaces `dirs` with them, the other outcomes leave
-// it. An unknown code, and every code while there is no Wine prefix, is NotInstalled.
+// Searches the folders of program `code` in every prefix: Found when a prefix holds its files, and
+// then `dirs` becomes the folders of all the prefixes that hold them, in the order of the prefixes;
+// else NoFiles when a prefix holds the program; else NotInstalled, as for an unknown code and for
+// every code while there is no Wine prefix. Only Found changes `dirs`.
 ImpSearch FindImpDirs(int code, std::vector<std::filesystem::path>& dirs);
+
+inline constexpr int ImpMenuEntries = 18;
+
+// The greying of the Import submenu: whether each entry's program is installed in a prefix, and
+// the stamps of every file and folder the answer rests on (the places of the prefixes, their
+// registry files, the folders looked into).
+struct ImpMenuState {
+    std::array<bool, ImpMenuEntries> Installed{};
+    std::vector<std::pair<std::filesystem::path, FileStamp>> Stamps;
+};
+// The whole search for the 18 entries.
+ImpMenuState ScanImpMenu();
+// True while every file and folder of `stamps` is as it was: the state made with them still holds.
+// Touches no shared state, so it may run on any thread.
+bool ImpMenuCurrent(const std::vector<std::pair<std::filesystem::path, FileStamp>>& stamps);
 
 // True when the folder holds a regular file whose name matches `pattern` ("*" and "?", without
 // regard to case); a missing folder holds none.

@@ -21,6 +21,11 @@ bool UnicodeToCp1252(char16_t u, char& out);
 std::u16string Cp1252ToUtf16(std::string_view s);
 // Characters without a cp1252 byte become '?'; `lossless` tells whether that happened.
 std::string Utf16ToCp1252(std::u16string_view s, bool* lossless = nullptr);
+// The same for a name that becomes a title, letter by letter as cp1252 can write it: a letter it
+// lacks loses the accents it lacks (U+0141 U+00F3 d U+017A, "Lodz" with a stroke, an acute and an
+// acute, gives "L", 0xF3, "dz"), an accent written apart joins its letter or is dropped, and only a
+// character without such a form becomes '?'.
+std::string Utf16ToCp1252Letters(std::u16string_view s);
 // UTF-8 as cp1252: a character without a cp1252 byte, and bytes that form no UTF-8 character,
 // become '?'.
 std::string Utf8ToCp1252(std::string_view utf8);

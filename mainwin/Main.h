@@ -16,6 +16,7 @@
 //
 // Geometry is in twips, colours 0x00BBGGRR, texts cp1252 (the conventions of platform/ui).
 
+#include "exchange/ImportDirs.h"
 #include "foundation/RowList.h"
 #include "library/Converter.h"
 #include "library/ListMeasures.h"
@@ -94,6 +95,8 @@ public:
     // The Import (m_mr(13)) and Export (m_mr(14)) submenus.
     ControlArray<MenuItem> m_mri{this, "m_mri"};
     ControlArray<MenuItem> m_mrx{this, "m_mrx"};
+    // A check of the Import submenu's greying is running (it ends through the event loop).
+    bool ImportCheckPending() const;
 
 protected:
     void Form_Load() override;
@@ -219,6 +222,9 @@ private:
     // A dialog or the update sequence is running, the first activation is filling the window, or
     // the quit sequence has begun: other buttons and items do nothing meanwhile.
     bool m_dialogBusy = false;
+    // The greying of the Import submenu, once worked out, and whether a check of it is running.
+    std::optional<ImpMenuState> m_importMenu;
+    bool m_importChecking = false;
     // The first activation is filling the window.
     bool m_starting = false;
     bool m_palLoading = false;

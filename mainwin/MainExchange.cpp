@@ -14,6 +14,10 @@
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/Messages.h"
 
+#include <QThread>
+
+#include <memory>
+
 namespace tf {
 
 namespace {
@@ -38,10 +42,32 @@ void Main::createExchangeMenus() {
 }
 
 void Main::setImportItems() {
-    // A program that is not installed is greyed; the other outcomes are told when clicked.
-    std::vector<std::filesystem::path> scratch;
-    for (int i = 0; i < int(std::size(ImportTags)); ++i)
-        m_mri(i).SetEnabled(FindImpDirs(ImpMenuCode(i), scratch) != ImpSearch::NotInstalled);
+    // A program that is not installed is greyed; the other outcomes are told when clicked. The
+    // search of every prefix is made once; at each later opening a thread of its own checks the
+    // times of what it rested on, so that a slow or hanging file system never holds the menu, and
+    // only a change brings the search back.
+    if (!m_importMenu) {
+        BusyPointer busy;
+        m_importMenu = ScanImpMenu();
+    } else if (!m_importChecking) {
+        m_importChecking = true;
+        auto current = std::make_shared<bool>(true);
+        QThread* check =
+            QThread::create([stamps = m_importMenu->Stamps, current] { *current = ImpMenuCurrent(stamps); });
+        connect(check, &QThread::finished, this, [this, current] {
+            m_importChecking = false;
+            if (*current) return;
+            m_importMenu.reset();
+            setImportItems();
+        });
+        connect(check, &QThread::finished, check, &QObject::deleteLater);
+        check->start();
+    }
+    for (int i = 0; i < int(std::size(ImportTags)); ++i) m_mri(i).SetEnabled(m_importMenu->Installed[size_t(i)]);
+}
+
+bool Main::ImportCheckPending() const {
+    return m_importChecking;
 }
 
 void Main::m_mri_Click(int Index) {

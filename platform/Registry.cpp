@@ -4,7 +4,9 @@
 #include "foundation/Cp1252.h"
 #include "foundation/Folders.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,14 +32,20 @@ struct Value {
 // values of a key are parsed when the key is read.
 struct RegFile {
     std::string Text;
+    bool Win64 = false; // the prefix runs 64-bit programs beside 32-bit ones ("#arch=win64")
     std::unordered_map<std::string, std::pair<size_t, size_t>> Keys;
 };
 
 struct CacheEntry {
     uintmax_t Size = 0;
-    fs::file_time_type Time;
+    int64_t Time = 0; // nanoseconds since the Unix epoch
     std::shared_ptr<const RegFile> File;
 };
+
+fs::path& prefixSet() {
+    static fs::path p;
+    return p;
+}
 
 std::map<fs::path, CacheEntry>& cache() {
     static std::map<fs::path, CacheEntry> c;
@@ -163,6 +171,7 @@ std::shared_ptr<const RegFile> parseFile(std::string text) {
     auto file = std::make_shared<RegFile>();
     file->Text = std::move(text);
     const std::string& s = file->Text;
+    file->Win64 = s.substr(0, 4096).find("\n#arch=win64") != std::string::npos;
     std::string current;
     size_t start = 0;
     bool inKey = false;
@@ -188,18 +197,36 @@ std::shared_ptr<const RegFile> parseFile(std::string text) {
     return file;
 }
 
-std::shared_ptr<const RegFile> loadFile(const fs::path& path) {
-    std::error_code ec;
-    const uintmax_t size = fs::file_size(path, ec);
-    if (ec) return nullptr;
-    const fs::file_time_type time = fs::last_write_time(path, ec);
-    if (ec) return nullptr;
+// The files as a RegSnapshot found them (nullptr: missing), while one lives.
+struct Snapshot {
+    int depth = 0;
+    std::map<fs::path, std::shared_ptr<const RegFile>> files;
+};
+Snapshot& snapshot() {
+    static Snapshot s;
+    return s;
+}
+
+std::shared_ptr<const RegFile> statAndLoad(const fs::path& path) {
+    // One call for the size and the time: on a slow mount every call counts.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    const auto size = uintmax_t(st.st_size);
+    const int64_t time = int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
     CacheEntry& entry = cache()[path];
     if (entry.File && entry.Size == size && entry.Time == time) return entry.File;
     std::optional<std::string> text = ReadWholeFile(path);
     if (!text) return nullptr;
     entry = CacheEntry{size, time, parseFile(std::move(*text))};
     return entry.File;
+}
+
+std::shared_ptr<const RegFile> loadFile(const fs::path& path) {
+    Snapshot& snap = snapshot();
+    if (snap.depth == 0) return statAndLoad(path);
+    auto it = snap.files.find(path);
+    if (it == snap.files.end()) it = snap.files.emplace(path, statAndLoad(path)).first;
+    return it->second;
 }
 
 // The bytes of "hex:" data from `i` to the line's end, continuation lines included.
@@ -324,7 +351,7 @@ std::string normKey(std::string_view key) {
 std::optional<std::vector<Place>> places(std::string_view root, std::string_view key) {
     const uint32_t handle = RegGetRoot(root);
     if (!handle) return std::nullopt;
-    const fs::path prefix = WinePrefix();
+    const fs::path prefix = RegPrefix();
     const std::string k = normKey(key);
     std::vector<Place> out;
     switch (handle) {
@@ -385,18 +412,112 @@ std::u16string valueWide(const Value& v) {
     return u;
 }
 
-// The same in cp1252; nothing when a character has no cp1252 byte.
-std::optional<std::string> valueText(const Value& v) {
-    bool lossless = true;
-    std::string t = Utf16ToCp1252(valueWide(v), &lossless);
-    if (!lossless) return std::nullopt;
-    return t;
-}
-
 int64_t littleEndian(const std::string& data) {
     int64_t n = 0;
     for (size_t i = data.size(); i-- > 0;) n = n * 256 + uint8_t(data[i]);
     return n;
+}
+
+// Expanded strings name other variables, which may name others again: a chain longer than this is
+// taken to loop and is left as it stands.
+constexpr int MaxExpandDepth = 8;
+// Windows expands to at most 32767 characters; a variable that would go past them stays as written.
+constexpr size_t MaxExpanded = 32767;
+
+std::u16string expandEnv(std::u16string_view text, int depth);
+
+// A string value as stored, a REG_EXPAND_SZ one with its variables replaced.
+int32_t readWide(std::string_view root, std::string_view key, std::string_view name, std::u16string& value, int depth) {
+    auto where = places(root, key);
+    if (!where) return RegNoRoot;
+    for (const Place& place : *where) {
+        auto values = findKey(place);
+        if (!values) continue;
+        const Value* v = findValue(*values, name);
+        if (!v) continue;
+        if (v->Type != RegSz && v->Type != RegExpandSz) return RegBadType;
+        if (v->Data.empty()) return RegOk;
+        value = valueWide(*v);
+        if (v->Type == RegExpandSz) value = expandEnv(value, depth + 1);
+        return RegOk;
+    }
+    return RegNotFound;
+}
+
+// A registry text, else `fallback` with its own variables replaced.
+std::u16string regOr(std::string_view root, std::string_view key, std::string_view name, std::u16string_view fallback,
+                     int depth) {
+    std::u16string v;
+    if (readWide(root, key, name, v, depth) == RegOk && !v.empty()) return v;
+    return expandEnv(fallback, depth + 1);
+}
+
+std::u16string unixUser() {
+    const char* u = std::getenv("USER");
+    if (!u || !*u) return u"user";
+    try {
+        return fs::path(u).u16string();
+    } catch (const std::exception&) {
+        return u"user";
+    }
+}
+
+// The value of an environment variable as a program of the prefix sees it: the user's and the
+// system's environment keys first, then the folders Wine gives a 32-bit program (the programs
+// searched for are all 32-bit). Nothing for a variable Wine does not set.
+std::optional<std::u16string> envVar(const std::string& name, int depth) {
+    constexpr std::string_view nt = "Software\\Microsoft\\Windows NT\\CurrentVersion";
+    constexpr std::string_view cur = "Software\\Microsoft\\Windows\\CurrentVersion";
+    constexpr std::string_view shell = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+    std::u16string v;
+    if (readWide("HKCU", "Environment", name, v, depth) == RegOk && !v.empty()) return v;
+    if (readWide("HKLM", "System\\CurrentControlSet\\Control\\Session Manager\\Environment", name, v, depth) == RegOk &&
+        !v.empty())
+        return v;
+    const auto system = loadFile(RegPrefix() / "system.reg");
+    const bool win64 = system && system->Win64;
+    const std::u16string programs = win64 ? u"%SystemDrive%\\Program Files (x86)" : u"%SystemDrive%\\Program Files";
+    const std::string n = UCase(name);
+    if (n == "SYSTEMDRIVE") return u"C:";
+    if (n == "SYSTEMROOT" || n == "WINDIR") return regOr("HKLM", nt, "SystemRoot", u"%SystemDrive%\\windows", depth);
+    if (n == "PROGRAMDATA" || n == "ALLUSERSPROFILE")
+        return regOr("HKLM", std::string(nt) + "\\ProfileList", "ProgramData", u"%SystemDrive%\\ProgramData", depth);
+    // HKLM\Software is read in its 32-bit view first, so these are the folders of 32-bit programs.
+    if (n == "PROGRAMFILES") return regOr("HKLM", cur, "ProgramFilesDir", programs, depth);
+    if (n == "PROGRAMFILES(X86)" && win64)
+        return regOr("HKLM", cur, "ProgramFilesDir (x86)", u"%SystemDrive%\\Program Files (x86)", depth);
+    if (n == "COMMONPROGRAMFILES") return regOr("HKLM", cur, "CommonFilesDir", programs + u"\\Common Files", depth);
+    // Wine names the user's profile after the Unix user.
+    if (n == "USERPROFILE") return expandEnv(u"%SystemDrive%\\users\\" + unixUser(), depth + 1);
+    if (n == "APPDATA") return regOr("HKCU", shell, "AppData", u"%USERPROFILE%\\AppData\\Roaming", depth);
+    if (n == "LOCALAPPDATA") return regOr("HKCU", shell, "Local AppData", u"%USERPROFILE%\\AppData\\Local", depth);
+    return std::nullopt;
+}
+
+std::u16string expandEnv(std::u16string_view text, int depth) {
+    if (depth > MaxExpandDepth) return std::u16string(text);
+    std::u16string out;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t open = text.find(u'%', pos);
+        const size_t close = open == std::u16string_view::npos ? open : text.find(u'%', open + 1);
+        if (close == std::u16string_view::npos) break;
+        out += text.substr(pos, open - pos);
+        bool lossless = true;
+        const std::string name = Utf16ToCp1252(text.substr(open + 1, close - open - 1), &lossless);
+        const std::optional<std::u16string> v =
+            lossless && !name.empty() ? envVar(name, depth) : std::optional<std::u16string>();
+        if (v && out.size() + v->size() <= MaxExpanded) {
+            out += *v;
+            pos = close + 1;
+        } else {
+            // An unknown name stays as written; its closing "%" may open the next name.
+            out += text.substr(open, close - open);
+            pos = close;
+        }
+    }
+    out += text.substr(std::min(pos, text.size()));
+    return out;
 }
 
 } // namespace
@@ -425,9 +546,12 @@ int32_t RegGetVal(std::string_view root, std::string_view key, std::string_view 
         if (!v) continue;
         if (letter == "S") {
             if (v->Type != RegSz && v->Type != RegExpandSz) return RegBadType;
-            auto text = valueText(*v);
-            if (!text) continue;
-            if (!v->Data.empty()) value.Text = *text;
+            std::u16string wide = valueWide(*v);
+            if (v->Type == RegExpandSz) wide = expandEnv(wide, 1);
+            bool lossless = true;
+            std::string text = Utf16ToCp1252(wide, &lossless);
+            if (!lossless) continue;
+            if (!v->Data.empty()) value.Text = std::move(text);
             return RegOk;
         }
         const size_t room = letter == "B" ? 2 : 4;
@@ -440,18 +564,7 @@ int32_t RegGetVal(std::string_view root, std::string_view key, std::string_view 
 }
 
 int32_t RegGetWide(std::string_view root, std::string_view key, std::string_view name, std::u16string& value) {
-    auto where = places(root, key);
-    if (!where) return RegNoRoot;
-    for (const Place& place : *where) {
-        auto values = findKey(place);
-        if (!values) continue;
-        const Value* v = findValue(*values, name);
-        if (!v) continue;
-        if (v->Type != RegSz && v->Type != RegExpandSz) return RegBadType;
-        if (!v->Data.empty()) value = valueWide(*v);
-        return RegOk;
-    }
-    return RegNotFound;
+    return readWide(root, key, name, value, 0);
 }
 
 int32_t RegGetSect(std::string_view root, std::string_view key, std::u16string& text) {
@@ -484,23 +597,67 @@ int32_t RegGetSect(std::string_view root, std::string_view key, std::u16string& 
     return RegNotFound;
 }
 
+void RegSetPrefix(const fs::path& prefix) {
+    prefixSet() = prefix;
+}
+
+fs::path RegPrefix() {
+    return prefixSet().empty() ? WinePrefix() : prefixSet();
+}
+
+std::u16string RegExpandEnv(std::u16string_view text) {
+    return expandEnv(text, 0);
+}
+
 fs::path RegPathToFolder(std::u16string_view winPath) {
+    // "\\?\" hands the rest to the file system as it stands: no part is trimmed or taken as a step.
+    const bool verbatim = winPath.starts_with(u"\\\\?\\");
+    if (verbatim) winPath.remove_prefix(4);
     if (winPath.size() < 2 || winPath[1] != u':') return {};
     const char16_t letter = winPath[0] >= u'A' && winPath[0] <= u'Z' ? char16_t(winPath[0] + 32) : winPath[0];
     if (letter < u'a' || letter > u'z') return {};
-    const char drive = char(letter);
     std::u16string_view rest = winPath.substr(2);
     if (!rest.empty() && rest[0] != u'\\' && rest[0] != u'/') return {};
-    fs::path dir = drive == 'c' ? WinePrefix() / "drive_c" : WinePrefix() / "dosdevices" / std::string{drive, ':'};
+    const bool endsInSeparator = !rest.empty() && (rest.back() == u'\\' || rest.back() == u'/');
+
+    std::vector<std::u16string> parts;
     while (!rest.empty()) {
         const size_t sep = rest.find_first_of(u"\\/");
-        const std::u16string_view part = rest.substr(0, sep);
+        std::u16string part(rest.substr(0, sep));
         rest = sep == std::u16string_view::npos ? std::u16string_view() : rest.substr(sep + 1);
-        if (part.empty() || part == u".") continue;
-        if (part == u"..") return {};
+        if (part.empty()) continue;
+        if (verbatim) {
+            if (part == u"." || part == u"..") return {};
+        } else if (part == u".") {
+            continue;
+        } else if (part == u"..") {
+            // Windows stops at the drive's root.
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        } else if (part.size() > 1 && part.back() == u'.' && part[part.size() - 2] != u'.') {
+            // "name." is "name"; "..." stays a name.
+            part.pop_back();
+        }
+        parts.push_back(std::move(part));
+    }
+    // The last part of a path that does not end in a separator loses its trailing blanks and dots.
+    if (!verbatim && !endsInSeparator && !parts.empty()) {
+        std::u16string& last = parts.back();
+        while (!last.empty() && (last.back() == u' ' || last.back() == u'.')) last.pop_back();
+        if (last.empty()) parts.pop_back();
+    }
+
+    // Every drive, C: among them, is the dosdevices link that winecfg keeps; a prefix without one
+    // for C: has it in drive_c.
+    const fs::path prefix = RegPrefix();
+    const std::string drive{char(letter), ':'};
+    fs::path dir = prefix / "dosdevices" / drive;
+    std::error_code ec;
+    if (letter == u'c' && !fs::exists(fs::symlink_status(dir, ec))) dir = prefix / "drive_c";
+    for (const std::u16string& part : parts) {
         fs::path name;
         try {
-            name = fs::path(std::u16string(part));
+            name = fs::path(part);
         } catch (const std::exception&) {
             // A lone surrogate names no folder on disk.
             return {};
@@ -511,8 +668,18 @@ fs::path RegPathToFolder(std::u16string_view winPath) {
     return dir;
 }
 
+RegSnapshot::RegSnapshot() {
+    ++snapshot().depth;
+}
+
+RegSnapshot::~RegSnapshot() {
+    if (--snapshot().depth == 0) snapshot().files.clear();
+}
+
 void RegClearCache() {
     cache().clear();
+    snapshot().files.clear();
+    prefixSet().clear();
 }
 
 } // namespace tf

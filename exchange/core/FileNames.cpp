@@ -8,7 +8,7 @@ namespace tf {
 std::string FileTitle(const std::filesystem::path& path) {
     std::string text = path.filename().string();
     try {
-        text = Utf16ToCp1252(path.filename().u16string());
+        text = Utf16ToCp1252Letters(path.filename().u16string());
     } catch (...) {
         // Not UTF-8 (a name written by a program of another system): keep its bytes.
     }

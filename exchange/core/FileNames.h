@@ -9,8 +9,8 @@
 
 namespace tf {
 
-// The file name of a path without its last extension, as a cp1252 text. A name that is not valid
-// UTF-8 is taken byte for byte.
+// The file name of a path without its last extension, as a cp1252 text: each letter as cp1252 can
+// write it (Utf16ToCp1252Letters). A name that is not valid UTF-8 is taken byte for byte.
 std::string FileTitle(const std::filesystem::path& path);
 // A whole path as a cp1252 text, to be shown (a character without a cp1252 byte becomes "?").
 std::string PathText(const std::filesystem::path& path);

@@ -32,7 +32,7 @@ int RowModel::rowCount(const QModelIndex& parent) const {
 QVariant RowModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(m_rows.size())) return {};
     const Row& r = m_rows[size_t(index.row())];
-    if (role == Qt::DisplayRole) return ToQ(r.text);
+    if (role == Qt::DisplayRole) return Shown ? Shown(r) : ToQ(r.text);
     if (role == Qt::UserRole) return r.data;
     if (role == Qt::CheckStateRole) return r.checked ? Qt::Checked : Qt::Unchecked;
     return {};
@@ -444,7 +444,8 @@ std::vector<RowPiece> ListBox::shownRow(int index) const {
     m_view->layoutNow();
     const QRect row = m_view->visualRect(m_model->index(index));
     const int left = m_style == 1 ? m_delegate->checkRect(row).right() + 4 : row.left() + 2;
-    return m_delegate->layoutRow(QFontMetrics(m_view->font()), ToQ(List(index)), left, rowRight(row));
+    return m_delegate->layoutRow(QFontMetrics(m_view->font()), m_model->index(index).data(Qt::DisplayRole).toString(),
+                                 left, rowRight(row));
 }
 
 void ListBox::SetCutLongRows(bool on) {
@@ -602,16 +603,29 @@ bool matchesPattern(const std::string& name, const std::string& pattern) {
     return false;
 }
 
-// A name on disk as the list shows it: UTF-8 converted to cp1252, other bytes kept as they are.
+// A name on disk as a row's cp1252 text: UTF-8 letter by letter as cp1252 writes it, other bytes
+// kept as they are.
 std::string shownName(const std::string& onDisk) {
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString u = utf8(QByteArrayView(onDisk.data(), qsizetype(onDisk.size())));
-    return utf8.hasError() ? onDisk : FromQ(u);
+    return utf8.hasError() ? onDisk : Utf16ToCp1252Letters(u.toStdU16String());
 }
 
 } // namespace
 
-FileListBox::FileListBox(Form* form, const Design& d, Control* container) : ListBox(form, d, container) {}
+FileListBox::FileListBox(Form* form, const Design& d, Control* container) : ListBox(form, d, container) {
+    m_model->Shown = [this](const RowModel::Row& row) {
+        if (row.data < 0 || size_t(row.data) >= m_names.size()) return ToQ(row.text);
+        const std::string& name = m_names[size_t(row.data)];
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString u = utf8(QByteArrayView(name.data(), qsizetype(name.size())));
+        if (utf8.hasError()) return ToQ(row.text);
+        // No control character reaches a row.
+        for (QChar& c : u)
+            if (c.category() == QChar::Other_Control) c = u'?';
+        return u;
+    };
+}
 
 void FileListBox::SetPath(const std::filesystem::path& folder) {
     m_path = folder;

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,8 @@ public:
     void clear();
     // Sorts the rows stably by their upper-cased texts; `order` receives the old index of each row.
     void sortRows(std::vector<int>& order);
+    // What a row shows, when something other than its cp1252 text (the real names of a file list).
+    std::function<QString(const Row&)> Shown;
 
 private:
     std::vector<Row> m_rows;
@@ -207,9 +210,9 @@ private:
 
 // The files of one folder matching a pattern ("*.txt;*.dat", without regard to case), sorted by
 // their upper-cased names. Setting the folder or the pattern lists the files again, with no row
-// selected. A row shows its file's name as cp1252 text (a UTF-8 name on disk is converted, a
-// character cp1252 lacks shows as "?"; a name that is no UTF-8 is shown byte for byte); FilePath
-// gives the real path to open. The rows' item values are the list's own.
+// selected. A row shows its file's name as it is (a name that is no UTF-8 byte for byte, as
+// cp1252); its text, which List gives, is that name in cp1252 (a character cp1252 lacks is "?");
+// FilePath gives the real path to open. The rows' item values are the list's own.
 class FileListBox : public ListBox {
     Q_OBJECT
 public:

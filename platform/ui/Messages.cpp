@@ -152,7 +152,8 @@ std::string MessageText(int kind, std::string_view text) {
     }
     case 24:
     case 25:
-        return GetText(0x1200 + kind, ImpProgName(DlgMode));
+        // Where the program was looked for, and how to name another place.
+        return GetText(0x1200 + kind, ImpProgName(DlgMode)) + ChrLf + ChrLf + GetText(0x12A0);
     case 27:
         return GetText(0x121B, text.empty() ? std::string_view(QstUpd.Setup) : text);
     default:

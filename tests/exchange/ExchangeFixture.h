@@ -24,6 +24,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,11 +33,17 @@ namespace tf::test {
 class ExchangeFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* old = std::getenv("WINEPREFIX");
-        m_hadPrefix = old != nullptr;
-        if (old) m_oldPrefix = old;
+        // A home folder of the test's own, so that no Wine prefix of the machine is searched.
+        for (const char* name : {"WINEPREFIX", "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+            const char* old = std::getenv(name);
+            m_oldEnv.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        }
         std::filesystem::create_directories(prefix());
+        std::filesystem::create_directories(home());
         setenv("WINEPREFIX", prefix().c_str(), 1);
+        setenv("HOME", home().c_str(), 1);
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_CONFIG_HOME");
         RegClearCache();
         ResetOptions();
         ResetDialogProtocol();
@@ -64,10 +71,11 @@ protected:
         QstPromptHook = nullptr;
         OpenUrlHook = nullptr;
         AppHelpFile.clear();
-        if (m_hadPrefix)
-            setenv("WINEPREFIX", m_oldPrefix.c_str(), 1);
-        else
-            unsetenv("WINEPREFIX");
+        for (const auto& [name, value] : m_oldEnv)
+            if (value)
+                setenv(name, value->c_str(), 1);
+            else
+                unsetenv(name);
         RegClearCache();
         ResetImportDirs();
         ExpRows = nullptr;
@@ -82,6 +90,7 @@ protected:
     }
 
     std::filesystem::path prefix() const { return dir / "wine"; }
+    std::filesystem::path home() const { return dir / "home"; }
     // Writes a registry file of the prefix (system.reg, user.reg) from its key and value lines.
     void reg(const std::string& file, const std::string& lines) const {
         dir.write("wine/" + file, "WINE REGISTRY Version 2\n;; test\n\n" + lines);
@@ -108,8 +117,7 @@ protected:
     std::vector<std::string> opened;
 
 private:
-    std::string m_oldPrefix;
-    bool m_hadPrefix = false;
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_oldEnv;
 };
 
 } // namespace tf::test

@@ -335,6 +335,37 @@ TEST_F(ImpPalTest, NamesOnDiskAreShownAsTextsAndOpenedByTheirRealPath) {
     EXPECT_EQ(pal->Title, "@Floriani - Caf\xE9 Colours");
 }
 
+TEST_F(ImpPalTest, NamesOutsideCp1252AreListedAsTheyAreAndTitledAsCp1252WritesThem) {
+    const std::string lodz = "\xC5\x81\xC3\xB3"
+                             "d\xC5\xBA",
+                      cyrillic = "\xD0\xA4\xD0\xBB\xD0\xBE\xD1\x80\xD0\xB8";
+    const std::string thr = "[ThreadItems]\r\n1001,10,20,30,Mocha\r\n";
+    auto dlg = open(12, {folder("Floriani/ThreadCharts", {{lodz + ".thr", thr}, {cyrillic + ".thr", thr}})});
+    struct Case {
+        std::string onDisk, title;
+    } cases[] = {
+        // "?" only for a character without a cp1252 form (sorted first by its row text).
+        {cyrillic, "?????"},
+        // The stroke and the acute of z are dropped; cp1252 has the o with its acute.
+        {lodz, "L\xF3"
+               "dz"},
+    };
+    ASSERT_EQ(dlg->cFil.ListCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const Case& c = cases[i];
+        const std::vector<RowPiece> shown = dlg->cFil.shownRow(i);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, QString::fromUtf8(c.onDisk + ".thr"));
+        dlg->cFil.SetListIndex(i);
+        EXPECT_EQ(dlg->eLgd(1).Caption(), GetText(0x7503, c.title, "1"));
+        ImpOutcome out = ImportPalette(12, dlg->cFil.FilePath(i));
+        ASSERT_EQ(out.Failure, ImpFailure::None) << c.title;
+        auto pal = ReadPalette(DatDir / (out.Code + ".plx"));
+        ASSERT_TRUE(pal);
+        EXPECT_EQ(pal->Title, "@Floriani - " + c.title);
+    }
+}
+
 TEST_F(ImpPalTest, TheLegendShowsTheListNameAsItIs) {
     auto dlg = open(
         12, {folder("Floriani/ThreadCharts", {{"Silks & Satins %2.thr", "[ThreadItems]\r\n1001,10,20,30,Mocha\r\n"}})});

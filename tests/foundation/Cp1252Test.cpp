@@ -52,3 +52,18 @@ TEST(Cp1252, TextFilesWithAByteOrderMarkAreUtf8) {
     };
     for (const auto& c : cases) EXPECT_EQ(DecodeTextFile(c.bytes), c.text) << c.what;
 }
+
+TEST(Cp1252, NamesBecomeTitlesLetterByLetterAsTheCodePageWritesThem) {
+    struct Case {
+        std::u16string name;
+        std::string title;
+    } cases[] = {
+        {u"\u0141\u00F3d\u017A", "L\xF3"
+                                 "dz"}, // stroke and acute dropped, the acute cp1252 has kept
+        {u"Dvo\u0159\u00E1k \u0152uvre", "Dvor\xE1k \x8Cuvre"},
+        {u"\u01D8 \u1EC7 \u0105", "\xFC e a"}, // the accents cp1252 has stay
+        {u"Cafe\u0301 a\u0328", "Caf\xE9 a"},  // accents written apart
+        {u"\u0424\u043B \U0001F9F5", "?? ?"},  // no such form: one "?" per character
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utf16ToCp1252Letters(c.name), c.title) << c.title;
+}

@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 using namespace tf;
 using tf::test::WaitUntil;
@@ -34,10 +35,14 @@ namespace fs = std::filesystem;
 class MainExchangeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* old = std::getenv("WINEPREFIX");
-        m_hadPrefix = old != nullptr;
-        if (old) m_oldPrefix = old;
+        // A home folder of the test's own, so that no Wine prefix of the machine is searched.
+        for (const char* name : {"WINEPREFIX", "HOME"}) {
+            const char* old = std::getenv(name);
+            m_oldEnv.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        }
         setenv("WINEPREFIX", (dir / "wine").c_str(), 1);
+        fs::create_directories(dir / "home");
+        setenv("HOME", (dir / "home").c_str(), 1);
         RegClearCache();
         ResetProgramState();
         ResetImportDirs();
@@ -63,18 +68,21 @@ protected:
         ExpFile.clear();
         StartDirs = {};
         ResetProgramState();
-        if (m_hadPrefix)
-            setenv("WINEPREFIX", m_oldPrefix.c_str(), 1);
-        else
-            unsetenv("WINEPREFIX");
+        for (const auto& [name, value] : m_oldEnv)
+            if (value)
+                setenv(name, value->c_str(), 1);
+            else
+                unsetenv(name);
         RegClearCache();
     }
     void reg(const std::string& lines) {
         dir.write("wine/system.reg", "WINE REGISTRY Version 2\n\n" + lines);
         RegClearCache();
     }
+    // The entries enabled once the menu has opened and the check of its greying has ended.
     std::vector<int> enabledImports() {
         emit main->m_mr(13).AboutToShow();
+        EXPECT_TRUE(WaitUntil([&] { return !main->ImportCheckPending(); }));
         std::vector<int> on;
         for (int i = 0; i < 18; ++i)
             if (main->m_mri(i).Enabled()) on.push_back(i);
@@ -87,8 +95,7 @@ protected:
     std::vector<std::string> messages;
 
 private:
-    std::string m_oldPrefix;
-    bool m_hadPrefix = false;
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_oldEnv;
 };
 
 const char* const PcStitch10 = "[Software\\\\M&R Technologies, Inc.\\\\Products\\\\211] 1\n"
@@ -114,6 +121,23 @@ TEST_F(MainExchangeTest, ProgramsThatAreNotInstalledAreGreyedEachTimeTheImportMe
     reg(std::string(PcStitch10) + Embird2008);
     EXPECT_EQ(enabledImports(), (std::vector<int>{3, 4, 11}));
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainExchangeTest, ImportMenuKeepsItsGreyingWhileTheRegistryKeepsItsTime) {
+    reg(PcStitch10);
+    EXPECT_EQ(enabledImports(), (std::vector<int>{3, 4}));
+    // Another program in a file of the same size and time: the search is not made again.
+    const fs::path file = dir / "wine/system.reg";
+    const auto time = fs::last_write_time(file);
+    std::string other = PcStitch10;
+    other.replace(other.find("211"), 3, "209");
+    reg(other);
+    fs::last_write_time(file, time);
+    EXPECT_EQ(enabledImports(), (std::vector<int>{3, 4}));
+    // Once the time changes, the greying follows the file.
+    fs::last_write_time(file, time + std::chrono::seconds(1));
+    EXPECT_EQ(enabledImports(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(enabledImports(), (std::vector<int>{2, 3}));
 }
 
 TEST_F(MainExchangeTest, ImportMenuTellsWhatTheSearchFoundOrOpensTheDialog) {

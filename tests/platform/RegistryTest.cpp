@@ -240,10 +240,90 @@ TEST_F(RegistryTest, WindowsPathsBecomeFoldersOfThePrefix) {
         {u"Program Files\\Flosses", {}},
         {u"C:Flosses", {}},
         {u"1:\\x", {}},
-        {u"C:\\..\\..\\etc", {}},
         {u"", {}},
+        // Forms Windows accepts: a trailing blank or dot, steps up (never above the drive), "\\?\".
+        {u"C:\\Program Files\\PCStitch 10\\Flosses ", dir / "drive_c/Program Files/PCStitch 10/Flosses"},
+        {u"C:\\Program Files.\\PCStitch 10\\Flosses. .", dir / "drive_c/Program Files/PCStitch 10/Flosses"},
+        {u"C:\\Program Files\\Missing\\..\\PCStitch 10\\.\\Flosses", dir / "drive_c/Program Files/PCStitch 10/Flosses"},
+        {u"C:\\..\\..\\Program Files", dir / "drive_c/Program Files"},
+        {u"\\\\?\\C:\\Program Files\\PCStitch 10\\Flosses", dir / "drive_c/Program Files/PCStitch 10/Flosses"},
+        {u"\\\\?\\C:\\Program Files\\..\\etc", {}},
+        {u"\\\\?\\D:\\charts ", dir / "dosdevices/d:/charts "},
     };
     for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(RegPathToFolder(cases[i].win), cases[i].folder) << i;
+}
+
+TEST_F(RegistryTest, DriveCMovedByWinecfgIsFollowed) {
+    fs::create_directories(dir / "moved/ProgramData/Tajima");
+    fs::create_directories(dir / "drive_c/ProgramData/Tajima");
+    fs::create_directories(dir / "dosdevices");
+    fs::create_directory_symlink(dir / "moved", dir / "dosdevices/c:");
+    EXPECT_EQ(RegPathToFolder(u"C:\\programdata\\tajima"), dir / "dosdevices/c:/ProgramData/Tajima");
+}
+
+TEST_F(RegistryTest, ExpandableStringsTakeTheVariablesOfThePrefix) {
+    // A 64-bit prefix (system.reg says #arch=win64) with a moved common application-data folder
+    // and a variable of the user's own; the rest are Wine's defaults.
+    dir.write("system.reg",
+              "WINE REGISTRY Version 2\n\n#arch=win64\n\n"
+              "[Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion\\\\ProfileList] 1\n"
+              "\"ProgramData\"=str(2):\"%SystemDrive%\\\\Shared\"\n\n"
+              "[System\\\\CurrentControlSet\\\\Control\\\\Session Manager\\\\Environment] 1\n"
+              "\"windir\"=str(2):\"%SystemRoot%\"\n\n"
+              "[Software\\\\Stitch] 1\n"
+              // "%ProgramFiles(x86)%\\M&R\\" wrapped over two lines, as Wine writes hex(2).
+              "\"Hex\"=hex(2):25,00,50,00,72,00,6f,00,67,00,72,00,61,00,6d,00,46,00,69,00,6c,00,65,00,\\\n"
+              "  73,00,28,00,78,00,38,00,36,00,29,00,25,00,5c,00,4d,00,26,00,52,00,5c,00,00,00\n"
+              "\"Str\"=str(2):\"%programfiles%\\\\PCStitch 7\"\n"
+              "\"Plain\"=\"%ProgramFiles%\"\n");
+    dir.write("user.reg", "WINE REGISTRY Version 2\n[Environment] 1\n\"Threads\"=str(2):\"%APPDATA%\\\\Threads\"\n");
+    const char* oldUser = std::getenv("USER");
+    const std::string user = oldUser ? oldUser : "";
+    setenv("USER", "stitcher", 1);
+    struct Case {
+        std::u16string text, expanded;
+    } cases[] = {
+        {u"%ProgramFiles%|%ProgramFiles(x86)%|%CommonProgramFiles%",
+         u"C:\\Program Files (x86)|C:\\Program Files (x86)|C:\\Program Files (x86)\\Common Files"},
+        {u"%ProgramData%|%ALLUSERSPROFILE%|%SystemDrive%", u"C:\\Shared|C:\\Shared|C:"},
+        {u"%SystemRoot%|%WINDIR%", u"C:\\windows|C:\\windows"},
+        {u"%USERPROFILE%|%LOCALAPPDATA%", u"C:\\users\\stitcher|C:\\users\\stitcher\\AppData\\Local"},
+        {u"%threads%", u"C:\\users\\stitcher\\AppData\\Roaming\\Threads"},
+        // Unknown names, a lone "%" and an empty name stay as written.
+        {u"%Nothing%%ProgramData%|50%|%%", u"%Nothing%C:\\Shared|50%|%%"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RegExpandEnv(c.text), c.expanded);
+    std::u16string v;
+    EXPECT_EQ(RegGetWide("HKLM", "Software\\Stitch", "Hex", v), RegOk);
+    EXPECT_EQ(v, u"C:\\Program Files (x86)\\M&R\\");
+    EXPECT_EQ(text("HKLM", "Software\\Stitch", "Str").text, "C:\\Program Files (x86)\\PCStitch 7");
+    // A plain string is never expanded.
+    EXPECT_EQ(text("HKLM", "Software\\Stitch", "Plain").text, "%ProgramFiles%");
+
+    // A 32-bit prefix has no ProgramFiles(x86).
+    dir.write("system.reg", "WINE REGISTRY Version 2\n\n#arch=win32\n");
+    EXPECT_EQ(RegExpandEnv(u"%ProgramFiles%|%ProgramFiles(x86)%"), u"C:\\Program Files|%ProgramFiles(x86)%");
+    setenv("USER", user.c_str(), 1);
+}
+
+TEST_F(RegistryTest, VariablesNamingEachOtherEndTheirChain) {
+    dir.write("user.reg", "WINE REGISTRY Version 2\n[Environment] 1\n\"A\"=str(2):\"%B%\"\n\"B\"=str(2):\"x%A%\"\n"
+                          "\"Four\"=str(2):\"%Four%%Four%%Four%%Four%\"\n");
+    const std::u16string v = RegExpandEnv(u"%A%");
+    EXPECT_EQ(v.substr(0, 4), u"xxxx");
+    EXPECT_LT(v.size(), 40u);
+    // A variable that names itself four times grows no further than Windows lets a text grow.
+    EXPECT_LE(RegExpandEnv(u"%Four%").size(), 32767u);
+}
+
+TEST_F(RegistryTest, AnotherPrefixCanBeRead) {
+    test::TempDir other;
+    other.write("system.reg", "WINE REGISTRY Version 2\n[Software\\\\Acme\\\\Plain] 1\n\"Where\"=\"other prefix\"\n");
+    RegSetPrefix(other.path());
+    EXPECT_EQ(text("HKLM", "Software\\Acme\\Plain", "Where").text, "other prefix");
+    EXPECT_EQ(RegPathToFolder(u"C:\\x"), other / "drive_c/x");
+    RegSetPrefix({});
+    EXPECT_EQ(text("HKLM", "Software\\Acme\\Plain", "Where").text, "plain view");
 }
 
 } // namespace

@@ -189,9 +189,10 @@ TEST_F(MessagesTest, PromptHookStandsInForTheBox) {
 }
 
 TEST_F(MessagesTest, KindsFillTheirTexts) {
-    language({"0FFF", "de",           "1106", "Open %1?",       "1107", "Send to %1?", "11FF", "%1|%2|%3|%4",
-              "120B", "%1 / %2",      "120E", "%1 in %2 of %3", "120F", "%1 for %3",   "1218", "No %1",
-              "121A", "Imported %1.", "121B", "Lost %1",        "200F", "&Old style"});
+    language({"0FFF", "de",         "1106", "Open %1?",       "1107", "Send to %1?", "11FF", "%1|%2|%3|%4",
+              "120B", "%1 / %2",    "120E", "%1 in %2 of %3", "120F", "%1 for %3",   "1218", "No %1",
+              "1219", "None of %1", "121A", "Imported %1.",   "121B", "Lost %1",     "12A0", "Looked in prefixes",
+              "200F", "&Old style"});
     QstUpd = {"1.15.00", "Setup115.exe", "\r\nNew colours\r\n", "Nouvelles couleurs"};
     struct Case {
         const char* what;
@@ -216,7 +217,9 @@ TEST_F(MessagesTest, KindsFillTheirTexts) {
     DlgMode = 2;
     EXPECT_EQ(MessageText(23, "\xABmy.pal\xBB"), "\xABmy.pal\xBB for Cross Stitch Pro\xAE");
     DlgMode = 18;
-    EXPECT_EQ(MessageText(24), "No PCStitch\xAE 10");
+    // Where nothing was found, the message names the places searched.
+    EXPECT_EQ(MessageText(24), "No PCStitch\xAE 10\n\nLooked in prefixes");
+    EXPECT_EQ(MessageText(25), "None of PCStitch\xAE 10\n\nLooked in prefixes");
 
     language({"0FFF", "fr", "11FF", "%3"});
     EXPECT_EQ(QuestionText(0), std::string(WebAddress) + "\r\n\r\nNouvelles couleurs");
