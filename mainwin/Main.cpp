@@ -335,7 +335,8 @@ void Main::EndRun() {
 }
 
 void Main::KeepRunData() {
-    if (m_quitRuns > 0 || Quitting) return;
+    // Nothing half made: not while the first activation fills the window, nor once quitting began.
+    if (m_starting || m_quitRuns > 0 || Quitting) return;
     if (optWriteLog > 0 && ReportDirty) MkReport();
     WrCfg(placement());
 }

@@ -77,7 +77,7 @@ public:
     void EndRun();
     // The desktop session asks its programs to keep their data before it may end: the report page
     // and the options file are written as the quit sequence writes them, and the program goes on.
-    // Nothing once the quit sequence has begun.
+    // Nothing while the first activation fills the window, nor once the quit sequence has begun.
     void KeepRunData();
 
     // How often the quit sequence has started: once at most, as a second Quit or a close request

@@ -16,16 +16,16 @@
 
 namespace tf {
 
+// Question kinds of leaving an editor with changes unsaved (%1 the palette or map, or the palette
+// of the stock list); Yes leaves without saving.
+inline constexpr int QstLeaveUnsaved = 24, QstLeaveUnsavedStock = 25;
+
 // The text the box shows (every "&" as it stands) and whether it is a one-button message.
 inline std::string QstText;
 inline bool QstMsgMode = false;
 // Whether closing the question without a button answers Yes: only where Yes is the answer that
 // loses nothing (kind 8, going back to changes that could not be saved).
 inline bool QstEscYes = false;
-// Question kinds of leaving an editor with changes unsaved (%1 the palette or map, or the palette
-// of the stock list); Yes leaves without saving.
-inline constexpr int QstLeaveUnsaved = 24, QstLeaveUnsavedStock = 25;
-
 // Whether No is the default answer (the button that has the focus and the pointer, and the answer
 // of Esc and the close button): for the questions whose Yes replaces or deletes what the user made
 // (kinds 14 to 17), and for leaving an editor without saving.
