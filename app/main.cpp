@@ -6,6 +6,7 @@
 #include "mainwin/Main.h"
 #include "mainwin/StartUp.h"
 #include "platform/Desktop.h"
+#include "platform/EndRequests.h"
 #include "platform/SoundPlayer.h"
 #include "platform/ui/Surface.h"
 #include "platform/ui/Theme.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     tf::PrepareTexture(tf::TexturesOf(tf::FindPrgDir()) / tf::DefaultBckImage);
     const std::vector<std::string> args(argv + 1, argv + argc);
     tf::Main main(tf::JoinCmdLine(args));
+    tf::WatchEndRequests([&main] { main.EndRun(); }, [&main] { main.KeepRunData(); });
     main.Show();
     return app.exec();
 }

@@ -231,6 +231,16 @@ void UsrMap::leave() {
     DlgClosed = true;
 }
 
+void UsrMap::escapePressed() {
+    if (m_building) return;
+    if (MapHasChanges(cCol(0), mEqRecs, mMapTitle, m_origin) &&
+        !AskQst(QstLeaveUnsaved, QuoteStr(CtlToBlanks(mMapTitle), true)))
+        return;
+    DlgResult = 0;
+    leave();
+    Hide();
+}
+
 void UsrMap::cBtn_Click(int Index) {
     // The palette loads of stage two let events run: a click meanwhile waits for nothing half built.
     if (m_building) return;

@@ -48,6 +48,8 @@ public:
 protected:
     void Form_Load() override;
     void Form_Activate() override;
+    // Esc leaves without writing or deleting anything; with changes, only once the user says so.
+    void escapePressed() override;
 
 private:
     void connectEvents();

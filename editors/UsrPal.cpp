@@ -312,7 +312,15 @@ void UsrPal::leaveCaller() {
     for (int f = 0; f < 4; ++f) ColW[0][f] = m_savedColW[f];
 }
 
-PalSaveResult UsrPal::SvUsrPal() {
+void UsrPal::escapePressed() {
+    const std::string title = mName.empty() ? GetText(TxtDefPalName) : mName;
+    if (PalHasChanges(saveInput()) && !AskQst(QstLeaveUnsaved, QuoteStr(CtlToBlanks(title), true))) return;
+    PalRenamed = PalDeleted = false;
+    closeDialog();
+    DlgResult = 0;
+}
+
+PalSaveInput UsrPal::saveInput() const {
     PalSaveInput in;
     in.Rows = &cCol;
     in.Name = mName;
@@ -327,6 +335,11 @@ PalSaveResult UsrPal::SvUsrPal() {
     in.HadRows = mHadRows;
     in.Stamp = m_stamp;
     in.Loaded = DlgMode == -1 && m_loaded ? &*m_loaded : nullptr;
+    return in;
+}
+
+PalSaveResult UsrPal::SvUsrPal() {
+    PalSaveInput in = saveInput();
     const bool writes = cCol.ListCount() > 0;
     PalSaveResult r;
     for (;;) {

@@ -109,11 +109,15 @@ protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_MouseMove(int Button, int Shift, float X, float Y) override;
+    // Esc leaves without writing or deleting anything; with changes, only once the user says so.
+    void escapePressed() override;
 
 private:
     void createControls();
     void connectEvents();
     void quit();
+    // What the editor holds, as the writer takes it.
+    PalSaveInput saveInput() const;
     // Everything the dialog changed outside itself back, the drawing context left, the form hidden.
     void closeDialog();
     // Leaves the drawing context and the painter slot, and restores the caller's options.

@@ -199,7 +199,7 @@ void UsrStk::cTxt_KeyPress(int Index, int& KeyAscii) {
         ChkStkTxt(Index);
         KeyAscii = 0;
     } else if (Index == 0 && KeyAscii != 27 && KeyAscii != 9 && !IsQtyKey(KeyAscii)) {
-        // Esc still closes the dialog, and Tab still moves on.
+        // Esc still reaches the dialog, and Tab still moves on.
         KeyAscii = 0;
     }
 }
@@ -309,6 +309,18 @@ void UsrStk::cBtn_Click(int Index) {
     }
     // The user's work is only in this window: it stays open unless he lets his changes go.
     if (saved.What == StockSave::Failed && AskQst(8, saveFailedText(m_stkPath, saved.Why))) return;
+    leave();
+}
+
+void UsrStk::escapePressed() {
+    // What is being typed counts as entered: it is part of what would be lost.
+    if (StkEdIdx != -1) ChkStkTxt(StkEdIdx);
+    if (StkHasChanges(cCol, m_stkPath) && !AskQst(QstLeaveUnsavedStock, QuoteStr(CtlToBlanks(m_palTitle), true)))
+        return;
+    leave();
+}
+
+void UsrStk::leave() {
     SetCurForm(this, false);
     PaintPics[1] = nullptr;
     PaintLists[1] = nullptr;

@@ -39,6 +39,8 @@ protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_MouseMove(int Button, int Shift, float X, float Y) override;
+    // Esc leaves without writing anything; with changes, only once the user says so.
+    void escapePressed() override;
 
 private:
     void connectEvents();
@@ -64,6 +66,8 @@ private:
     void ChkStkTxt(int box);
     void EnaStkCtl();
     void exportCsv();
+    // Gives back the drawing context and the painter slot, and hides the dialog.
+    void leave();
 
     std::filesystem::path m_stkPath;
     std::string m_palTitle;

@@ -249,21 +249,38 @@ fs::path PrivateTmpDir() {
     return SpareTmpBase;
 }
 
+namespace {
+
+// Appends the regular file `from` (a link is not followed) to `to`, created when missing; a file
+// that cannot be read or written is left as it is.
+void appendFile(const fs::path& from, const fs::path& to) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0) return;
+    struct stat st {};
+    if (::fstat(in, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (out >= 0) {
+            char buf[65536];
+            for (ssize_t n; (n = ::read(in, buf, sizeof buf)) > 0;)
+                for (ssize_t done = 0; done < n;) {
+                    const ssize_t w = ::write(out, buf + done, size_t(n - done));
+                    if (w <= 0) break;
+                    done += w;
+                }
+            ::close(out);
+        }
+    }
+    ::close(in);
+}
+
+} // namespace
+
 CopyTmpDir::CopyTmpDir(const fs::path& base) {
     if (base.empty()) return;
     // The private folder is locked while its copies' folders are swept and this one is made and
     // locked: no copy can take a folder that another has just made for a left one.
     const int guard = lockFolder(base, true);
     if (guard < 0) return;
-    std::error_code ec;
-    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!isCopyFolderName(it->path().filename().string())) continue;
-        const int stale = lockFolder(it->path(), false);
-        if (stale < 0) continue;
-        std::error_code re;
-        fs::remove_all(it->path(), re);
-        ::close(stale);
-    }
     std::string made = (base / (std::to_string(::getpid()) + "-XXXXXX")).string();
     if (::mkdtemp(made.data())) {
         m_lock = lockFolder(made, false);
@@ -271,6 +288,27 @@ CopyTmpDir::CopyTmpDir(const fs::path& base) {
             m_path = made;
         else
             ::rmdir(made.c_str());
+    }
+    // The report log of a run that did not quit normally goes on in this run's log, the oldest first.
+    std::vector<std::pair<fs::file_time_type, fs::path>> logs;
+    std::vector<std::pair<fs::path, int>> stale;
+    std::error_code ec;
+    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path() == m_path || !isCopyFolderName(it->path().filename().string())) continue;
+        const int lock = lockFolder(it->path(), false);
+        if (lock < 0) continue;
+        stale.emplace_back(it->path(), lock);
+        const fs::path log = it->path() / std::string(ReportLogName);
+        std::error_code le;
+        if (fs::is_regular_file(fs::symlink_status(log, le))) logs.emplace_back(fs::last_write_time(log, le), log);
+    }
+    std::sort(logs.begin(), logs.end());
+    if (!m_path.empty())
+        for (const auto& log : logs) appendFile(log.second, m_path / std::string(ReportLogName));
+    for (const auto& [dir, lock] : stale) {
+        std::error_code re;
+        fs::remove_all(dir, re);
+        ::close(lock);
     }
     ::close(guard);
 }

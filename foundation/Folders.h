@@ -78,10 +78,14 @@ inline fs::path SpareTmpBase;
 // The temporary folder of one running copy of the program: a folder "<pid>-XXXXXX" made afresh,
 // mode 0700, inside `base` (a folder only this user can use, PrivateTmpDir), and locked (flock on
 // the folder, not inherited by programs started from here) for as long as the object lives, so that
-// other copies can tell it is in use. Before making it, the folders of that kind that no running
+// other copies can tell it is in use. Once it is made, the folders of that kind that no running
 // copy holds are removed: a copy that died leaves its folder unlocked, whatever became of its pid.
+// The report log such a run left there (ReportLogName) is first appended to this folder's, so that
+// its records reach the report page of the next run that quits normally.
 // Destroying the object removes the folder with all it holds. path() is empty when `base` is empty
 // or no folder could be made there.
+inline constexpr std::string_view ReportLogName = "Report.dat";
+
 class CopyTmpDir {
 public:
     explicit CopyTmpDir(const fs::path& base);

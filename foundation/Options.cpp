@@ -7,7 +7,9 @@
 #include "foundation/Product.h"
 #include "foundation/TextUtil.h"
 
+#include <algorithm>
 #include <variant>
+#include <vector>
 
 namespace tf {
 namespace {
@@ -36,6 +38,13 @@ constexpr Key mainKeys[] = {
 };
 constexpr Key autoChkKey{"$AutoChk", &optAutoChk};
 constexpr Key maximizeKey{"Maximize", &optMaximize};
+
+// Every key of an option the user sets, the window's own state (Maximize, WindowSz) aside.
+template <typename Fn> void forEachOption(Fn fn) {
+    fn(autoChkKey);
+    for (const Key& k : optionKeys) fn(k);
+    for (const Key& k : mainKeys) fn(k);
+}
 
 const Key* findKey(std::string_view name) {
     for (const Key* k : {&autoChkKey, &maximizeKey})
@@ -75,6 +84,35 @@ struct Format {
     std::string operator()(const std::string* o) const { return QuoteStr(*o, false); }
 };
 
+// Each option as start-up read it, in its written form (the order of forEachOption); empty until
+// RdCfg has run. At quit an option still in that form was not changed during the run.
+std::vector<std::string> atStart;
+
+std::vector<std::string> writtenForms() {
+    std::vector<std::string> forms;
+    forEachOption([&forms](const Key& k) { forms.push_back(std::visit(Format{}, k.option)); });
+    return forms;
+}
+
+// Another copy of the program may have written the file since start-up: what this run left as it
+// found it takes the file's value now, so that the last copy to quit keeps the others' changes.
+void takeUnchangedFromFile() {
+    if (atStart.empty() || !IsFile(CfgFile)) return;
+    const std::optional<std::string> text = ReadWholeFile(LastFile);
+    if (!text) return;
+    const std::vector<std::string> now = writtenForms();
+    std::vector<std::string_view> unchanged;
+    size_t i = 0;
+    forEachOption([&](const Key& k) {
+        if (i < now.size() && now[i] == atStart[i]) unchanged.push_back(k.name);
+        ++i;
+    });
+    ForEachCfgItem(*text, [&unchanged](std::string_view key, std::string_view value) {
+        if (std::find(unchanged.begin(), unchanged.end(), key) == unchanged.end()) return;
+        if (const Key* k = findKey(key)) std::visit(Store{value, k->max}, k->option);
+    });
+}
+
 } // namespace
 
 // The same values as the initialisers of the header.
@@ -113,6 +151,7 @@ void ResetOptions() {
     optPalRange = 0;
     optMaximize = false;
     optWinLeft = optWinTop = optWinWidth = optWinHeight = 0;
+    atStart.clear();
 }
 
 std::string YesNo(bool flag) {
@@ -138,6 +177,10 @@ void ReadWindowSz(std::string_view value, const WindowLimits& limits) {
 }
 
 void RdCfg(const WindowLimits& limits) {
+    // Taken however the reading ends: a missing file leaves the defaults as what the run started with.
+    struct NoteStart {
+        ~NoteStart() { atStart = writtenForms(); }
+    } note;
     if (!IsFile(CfgFile)) return;
     std::optional<std::string> text = ReadWholeFile(LastFile);
     if (!text) return;
@@ -178,6 +221,7 @@ std::string FormatCfg(const WinPlacement& win) {
 }
 
 bool WrCfg(const WinPlacement& win) {
+    takeUnchangedFromFile();
     return WriteFileAtomic(CfgFile, FormatCfg(win));
 }
 

@@ -3,10 +3,11 @@
 // them between runs (CfgFile: one "key=value" item a line, CR LF, cp1252).
 //
 // Start-up sets the defaults (ResetOptions, then the default window rectangle), reads the file once
-// (RdCfg) and quit writes it once (WrCfg). A missing or partial file leaves the defaults of the
-// missing keys; a malformed value gives 0 for numbers (then held to the key's range), false for
-// flags and the text as it stands. Keys are case-sensitive, and a comma ends an item, so no value
-// can hold a comma.
+// (RdCfg) and quit writes it once (WrCfg). Several copies of the program may run at once: what a
+// copy writes at quit is the options it changed during its run over the file as it stands then. A missing or partial
+// file leaves the defaults of the missing keys; a malformed value gives 0 for numbers (then held to the key's range),
+// false for flags and the text as it stands. Keys are case-sensitive, and a comma ends an item, so no value can hold a
+// comma.
 
 #include "foundation/Rect.h"
 
@@ -56,7 +57,8 @@ inline bool optMaximize = false;
 // work area and the design size before RdCfg.
 inline int32_t optWinLeft = 0, optWinTop = 0, optWinWidth = 0, optWinHeight = 0;
 
-// Every option back to the default above, the window rectangle to 0 (start-up computes its own).
+// Every option back to the default above, the window rectangle to 0 (start-up computes its own),
+// and nothing noted of a reading.
 void ResetOptions();
 
 // "YES" or "NO".
@@ -87,7 +89,9 @@ struct WinPlacement {
 
 // The file's text: 42 CR LF lines, 41 when the window is maximised (no WindowSz).
 std::string FormatCfg(const WinPlacement& win);
-// Replaces CfgFile atomically with FormatCfg; false, and the old file untouched, when it fails.
+// Replaces CfgFile atomically with FormatCfg, after every option that still holds what RdCfg left
+// in it has taken the value the file holds now (another copy may have changed it meanwhile); the
+// window's state is always this copy's. False, and the old file untouched, when the write fails.
 bool WrCfg(const WinPlacement& win);
 
 } // namespace tf

@@ -316,7 +316,7 @@ bool AppendReport(const std::vector<const RptRec*>& records) {
     } catch (const IoError&) {
         return false;
     }
-    const fs::path path = TmpDir / "Report.dat";
+    const fs::path path = TmpDir / std::string(ReportLogName);
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
     struct stat st {};

@@ -25,6 +25,7 @@
 #include "settings/Update.h"
 #include "settings/core/DownloadLabel.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFontMetricsF>
@@ -42,6 +43,8 @@ bool IsTestMenuKey(int keyCode, int shift) {
 Main::Main(std::string cmdLine) : Form("Main", MainDsgnWidth, MainDsgnHeight), m_cmdLine(std::move(cmdLine)) {
     SetSizable(true);
     SetKeyPreview(true);
+    // Esc only closes what is open (a menu, a drop-down); Quit, the close button and Ctrl+Q quit.
+    SetEscQuits(false);
     createControls();
     connectEvents();
 }
@@ -268,6 +271,10 @@ void Main::Form_Activate() {
         SelMap(0);
         Initialised = true;
         m_starting = false;
+        if (m_endAfterStart) {
+            quitSequence(true);
+            return;
+        }
         // Without a folder for its work files the pages, the report and the update check cannot work.
         if (TmpDir.empty()) {
             ShwMsg(64, QuoteStr(PathText(GetSysDir(SysTemp)), true));
@@ -307,8 +314,14 @@ void Main::Form_Unload(bool& /*Cancel*/) {
 }
 
 void Main::Form_KeyDown(int& KeyCode, int Shift) {
-    // The window sees every key first. The debugging dialog opens without sound or hourglass, and,
-    // like every dialog, not while another dialog's wait or the quit sequence lets events run.
+    // The window sees every key first. Ctrl+Q quits as the Quit button does. The debugging dialog opens
+    // without sound or hourglass, and, like every dialog, not while another dialog's wait or the
+    // quit sequence lets events run.
+    if (KeyCode == 'Q' && Shift == vbCtrlMask) {
+        KeyCode = 0;
+        quitSequence();
+        return;
+    }
     if (!IsTestMenuKey(KeyCode, Shift)) return;
     KeyCode = 0;
     if (m_dialogBusy) return;
@@ -317,16 +330,46 @@ void Main::Form_KeyDown(int& KeyCode, int Shift) {
     menu.Unload();
 }
 
-void Main::quitSequence() {
+void Main::EndRun() {
+    quitSequence(true);
+}
+
+void Main::KeepRunData() {
+    // Nothing half made: not while the first activation fills the window, nor once quitting began.
+    if (m_starting || m_quitRuns > 0 || Quitting) return;
+    if (optWriteLog > 0 && ReportDirty) MkReport();
+    WrCfg(placement());
+}
+
+WinPlacement Main::placement() const {
+    WinPlacement place;
+    place.Maximised = WindowState() == 2;
+    place.Left = CLng(Left());
+    place.Top = CLng(Top());
+    place.Width = CLng(Width());
+    place.Height = CLng(Height());
+    return place;
+}
+
+void Main::quitSequence(bool bySystem) {
     // The sequence lets events run (the fade, the pause): a second Quit or a close request that
     // arrives meanwhile must not start it again. Nor does one start it while the first activation
-    // fills the window: the options file would keep a half-made choice.
-    if (m_quitRuns > 0 || m_starting) return;
+    // fills the window: the options file would keep a half-made choice; the system's request is
+    // then carried out once the window is filled.
+    if (m_starting) {
+        m_endAfterStart = m_endAfterStart || bySystem;
+        return;
+    }
+    if (m_quitRuns > 0) {
+        // The running sequence may wait for an answer to a message: the system does not.
+        if (bySystem) EndEventLoops();
+        return;
+    }
     ++m_quitRuns;
     // From here on the buttons and menus do nothing: what they changed would not reach the options
     // file, which is written below.
     m_dialogBusy = true;
-    if (!AutoUpdChk) PlaySnd(1, true);
+    if (!AutoUpdChk && !bySystem) PlaySnd(1, true);
 
     // A download that runs below this sequence ends here and writes nothing more.
     DnlAbort();
@@ -337,14 +380,9 @@ void Main::quitSequence() {
     // This copy's own folder goes with it; another copy's work files stay where they are.
     RemoveOwnTmpDir();
 
-    WinPlacement place;
-    place.Maximised = WindowState() == 2;
-    place.Left = CLng(Left());
-    place.Top = CLng(Top());
-    place.Width = CLng(Width());
-    place.Height = CLng(Height());
-    // The old file stays whole; the user learns that this run's options are lost.
-    if (!WrCfg(place)) ShwMsg(42, PathText(CfgFile));
+    // The old file stays whole; the user learns that this run's options are lost, unless the
+    // session is ending, which no message may hold up.
+    if (!WrCfg(placement()) && !bySystem) ShwMsg(42, PathText(CfgFile));
 
     FadeOutStep(this);
     // The timer continues the fade; without it running the fade would never end, and in any case
@@ -353,7 +391,7 @@ void Main::quitSequence() {
     cD0Tim.SetEnabled(false);
     SetWindowState(1);
     const std::string report = (WebDbDir / "Report.htm").string();
-    if (reportWritten && !OpenInBrowser(report, false)) {
+    if (reportWritten && !bySystem && !OpenInBrowser(report, false)) {
         // The message would stand over a minimised, faded window: the window comes back for it.
         SetWindowState(0);
         ClrAlpha(this);
@@ -361,6 +399,13 @@ void Main::quitSequence() {
     }
     WaitSecs(0.2f);
     Quitting = true;
+    if (bySystem) {
+        // A dialog may be open, each with its own event loop: every loop ends, and the program with
+        // them once the window is unloaded.
+        Unload();
+        EndEventLoops();
+        return;
+    }
     // Unloaded from the event loop: the sequence may run inside a close request or an Unload,
     // which cannot close the window themselves any more.
     QMetaObject::invokeMethod(

@@ -17,6 +17,7 @@
 // Geometry is in twips, colours 0x00BBGGRR, texts cp1252 (the conventions of platform/ui).
 
 #include "exchange/ImportDirs.h"
+#include "foundation/Options.h"
 #include "foundation/RowList.h"
 #include "library/Converter.h"
 #include "library/ListMeasures.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/ListControls.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPoint>
 #include <QPointer>
@@ -35,6 +37,10 @@
 #include <string>
 
 namespace tf {
+
+// Ends every running event loop (a dialog's, a wait's) and, with the outermost, the program: the
+// last step of a quit the system asked for. Tests replace it.
+inline std::function<void()> EndEventLoops = [] { QCoreApplication::exit(0); };
 
 // The debugging dialog's key: Alt+F10, or Ctrl+Alt+F10 where the window manager keeps Alt+F10.
 bool IsTestMenuKey(int keyCode, int shift);
@@ -64,6 +70,16 @@ public:
     // in TmpDir, id 2 the page of the local site in WebDbDir with its index. A file that cannot be
     // read or written is shown (message kind 37); a page not written opens nothing.
     void MkHtml(int id);
+
+    // The system asks the program to end (SIGTERM, as a logout or a shutdown sends): the quit
+    // sequence runs as for Quit, without its sound, its messages and the report page's opening, and
+    // the program ends, also from inside a dialog. Asked while the first activation fills the
+    // window, it runs once that is done.
+    void EndRun();
+    // The desktop session asks its programs to keep their data before it may end: the report page
+    // and the options file are written as the quit sequence writes them, and the program goes on.
+    // Nothing while the first activation fills the window, nor once the quit sequence has begun.
+    void KeepRunData();
 
     // How often the quit sequence has started: once at most, as a second Quit or a close request
     // while it runs is ignored.
@@ -112,7 +128,9 @@ private:
     void connectEvents();
     void setTooltips();
     void fillSortList();
-    void quitSequence();
+    void quitSequence(bool bySystem = false);
+    // The window's state and rectangle, as the options file records them.
+    WinPlacement placement() const;
     // Lets events run until `done` holds, for at most `maxMs` milliseconds; false on time-out.
     bool waitUntil(const std::function<bool()>& done, int maxMs);
 
@@ -124,6 +142,23 @@ private:
     void cD0Col_Click(int Index);
     void loadPalette();
     void listMaps();
+    // Whether "Convert from" lists the palette, and "Convert to" the map, and its file is there (a
+    // two-step route has none of its own).
+    bool palListed(const std::string& code) const;
+    bool mapListed(const std::string& key) const;
+    // A palette's title by its code (the code when no palette has it), and a map's name made of its
+    // palettes' titles, quoted.
+    std::string palTitle(const std::string& code) const;
+    std::string mapName(const std::string& key) const;
+    // Lists every palette again, and has the map-file index built again.
+    void relistAll();
+    // relistAll, then optCPalette (else the first palette) is loaded again with the selected entry,
+    // once a running load has ended.
+    void relistAndReload();
+    // After a chooser: selects optCPalette and optCMapping (SelMap with `flg`), relisting first when
+    // the lists do not hold them or their files are gone. A palette still not there leaves
+    // `oldPal` and `oldKey` shown, and the user is told so, as for a map that is gone.
+    void selectChoice(const std::string& oldPal, const std::string& oldKey, int flg);
     // The reference of the palette list's selected row; false (and `ref` untouched) when none.
     bool selectedRef(std::string& ref) const;
     // Reloads the palette, or, while it is loading, has the running load repeated once it ends
@@ -227,9 +262,15 @@ private:
     bool m_importChecking = false;
     // The first activation is filling the window.
     bool m_starting = false;
+    // The system asked the program to end while the first activation filled the window.
+    bool m_endAfterStart = false;
     bool m_palLoading = false;
     bool m_palReloadAgain = false;
     bool m_reloadKeepsRef = false;
+    // The lists were made again for a choice whose file was gone; the message that says so is shown
+    // once the palette is loaded again.
+    bool m_relisted = false;
+    std::string m_goneText;
     // The chosen palette whose file was told to be unreadable: loading it again (another sort
     // order, an option box, the return from a dialog) tells nothing more until another is chosen.
     std::string m_toldUnreadable;

@@ -196,7 +196,7 @@ void Main::afterMaps() {
             putBack();
         }
         SndMute = true;
-        SelMap(0);
+        selectChoice(pal, key, 0);
         SndMute = false;
     }
     MvMouseTo(cBtn(4));
@@ -211,7 +211,7 @@ void Main::afterPals() {
     SetFrmLabel();
     if (optCPalette != pal || rangeChg) {
         SndMute = true;
-        SelMap(rangeChg ? 1 : 0);
+        selectChoice(pal, optCMapping, rangeChg ? 1 : 0);
         SndMute = false;
     }
 }

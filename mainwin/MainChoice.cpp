@@ -40,7 +40,80 @@ bool isInside(const fs::path& path, const fs::path& folder) {
     return pi != p.end();
 }
 
+// Messages of a choice whose file another copy of the program removed (%1 its name).
+constexpr int MsgPalGone = 0x70, MsgMapGone = 0x71;
+
 } // namespace
+
+bool Main::palListed(const std::string& code) const {
+    for (int i = 0; i < FrmPalCount && size_t(i) < FrmPals.size(); ++i)
+        if (FrmPals[size_t(i)].Name == code) return IsFile(GetPalPath(code));
+    return false;
+}
+
+bool Main::mapListed(const std::string& key) const {
+    for (int i = 0; i < ToMapCount && size_t(i) < ToMaps.size(); ++i)
+        if (ToMaps[size_t(i)].Name == key) return key.find('\\') != std::string::npos || IsFile(GetMapPath(key));
+    return false;
+}
+
+std::string Main::palTitle(const std::string& code) const {
+    for (int i = 0; i < AllPalCount && size_t(i) < AllPals.size() && i < m_allTitles.ListCount(); ++i)
+        if (AllPals[size_t(i)].Name == code) return m_allTitles.List(i);
+    return code;
+}
+
+void Main::relistAndReload() {
+    m_relisted = true;
+    if (KeepRef.empty()) selectedRef(KeepRef);
+    relistAll();
+    int row = cD0Frm.ListCount() > 0 ? 0 : -1;
+    for (int i = 0, n = cD0Frm.ListCount(); i < n; ++i)
+        if (const FileRec* p = recordOf(cD0Frm, i, FrmPals, FrmPalCount); p && p->Name == optCPalette) row = i;
+    // The relisting left no row selected: a selection reloads (once a running load has ended).
+    if (m_palLoading) requestReload(true);
+    if (row < 0)
+        reloadPalette(true);
+    else
+        cD0Frm.SetListIndex(row);
+}
+
+void Main::relistAll() {
+    // Another copy of the program may have made, removed or renamed palettes and maps since the
+    // lists and the map-file index were made.
+    MapState.MapCount = 0;
+    LdPalLists(-1);
+}
+
+void Main::selectChoice(const std::string& oldPal, const std::string& oldKey, int flg) {
+    const std::string pal = optCPalette, key = optCMapping;
+    // Named as the lists knew them, before they are made again.
+    const std::string palShown = QuoteStr(CtlToBlanks(palTitle(pal)), true), mapShown = mapName(key);
+    const bool palStale = !pal.empty() && !palListed(pal);
+    if (palStale || (pal == oldPal && !key.empty() && !mapListed(key))) {
+        relistAll();
+        flg = 0;
+    }
+    const bool palGone = palStale && !palListed(pal);
+    if (palGone) {
+        // What the window showed stays.
+        optCPalette = oldPal;
+        optCMapping = oldKey;
+    }
+    SelMap(flg);
+    if (palGone) {
+        ShwMsg(MsgPalGone, palShown);
+    } else if (!key.empty() && optCMapping != key && key.find('\\') == std::string::npos && !IsFile(GetMapPath(key))) {
+        ShwMsg(MsgMapGone, mapShown);
+    }
+}
+
+std::string Main::mapName(const std::string& key) const {
+    std::string src = key.substr(0, key.find('-'));
+    std::erase(src, '@');
+    const std::string title = palTitle(src) + " to " + palTitle(GetMapTo(key));
+    return QuoteStr(CtlToBlanks(title), true);
+}
 
 void Main::LdPalLists(int all) {
     if (all != 0) {
@@ -101,6 +174,15 @@ void Main::loadPalette() {
 
     const int palRow = cD0Frm.ListIndex();
     const FileRec* pal = recordOf(cD0Frm, palRow, FrmPals, FrmPalCount);
+    if (pal && !m_relisted && !IsFile(GetPalPath(pal->Name))) {
+        // The palette chosen is gone: the palette shown before comes back with its entry, and then
+        // the user learns why.
+        m_goneText = MessageText(MsgPalGone, QuoteStr(CtlToBlanks(cD0Frm.List(palRow)), true));
+        relistAndReload();
+        SetHourglass(false);
+        cD0Frm.SetEnabled(true);
+        return;
+    }
     if (pal) {
         CurPalName = cD0Frm.List(palRow);
         optCPalette = pal->Name;
@@ -204,6 +286,10 @@ void Main::loadPalette() {
     cD0Frm.SetFocus();
     // Once the window shows the palette as it could be loaded.
     if (tell) ShwMsg(82, QuoteStr(CtlToBlanks(CurPalName), true));
+    if (!m_palReloadAgain) {
+        m_relisted = false;
+        if (!m_goneText.empty()) ShwMsg(0, std::exchange(m_goneText, {}));
+    }
 }
 
 void Main::listMaps() {
@@ -224,12 +310,22 @@ void Main::cD0To_Click() {
     const int row = cD0To.ListIndex();
     const FileRec* map = recordOf(cD0To, row, ToMaps, ToMapCount);
     if (!map) return;
+    // A map made since the map-file index was built is found once it is built again; one gone
+    // since "Convert to" was listed makes the lists again.
+    const bool single = map->Name.find('\\') == std::string::npos;
+    if (single && !IsFile(GetMapPath(map->Name))) MapState.MapCount = 0;
+    if (single && !m_relisted && !IsFile(GetMapPath(map->Name))) {
+        // Its target leads the choice of a map once the palette's maps are listed again.
+        m_goneText = MessageText(MsgMapGone, QuoteStr(CtlToBlanks(CurPalName + " to " + cD0To.List(row)), true));
+        optCMapping = map->Name;
+        relistAndReload();
+        return;
+    }
     CurMapName = cD0To.List(row);
     optCMapping = map->Name;
 
     const fs::path path = GetMapPath(optCMapping);
     const bool userMap = !path.empty() && !isInside(path, MapDir);
-    const bool single = optCMapping.find('\\') == std::string::npos;
     m_mr(6).SetEnabled(single && !userMap && Dialogs.UsrMap);
     m_mr(7).SetEnabled(userMap && Dialogs.UsrMap);
     m_mr(8).SetEnabled(userMap);

@@ -167,6 +167,12 @@ MapSave SvUsrMap(const std::filesystem::path& path, const RowList& src, const st
     return MapSave::Deleted;
 }
 
+bool MapHasChanges(const RowList& src, const std::vector<EqRec>& recs, std::string_view title,
+                   const MapOrigin& origin) {
+    if (origin.FromPath && recs == origin.Recs) return false;
+    return DlgMode != 0 || !origin.Unlisted.empty() || !MkUsrMap(src, recs, title).Rows.empty();
+}
+
 void SelMapOnExit(bool checked, const std::filesystem::path& path) {
     if (!checked || DlgResult == 0 || DlgMode != 0) return;
     optCMapping = path.stem().string();

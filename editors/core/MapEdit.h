@@ -96,6 +96,9 @@ enum class MapSave {
 // and after a deletion optCMapping "", only once the write or the deletion succeeded.
 MapSave SvUsrMap(const std::filesystem::path& path, const RowList& src, const std::vector<EqRec>& recs,
                  std::string_view title, const MapOrigin& origin, bool writeOver = false);
+// Whether SvUsrMap would write or delete anything now: the user has changes that leaving without
+// saving loses.
+bool MapHasChanges(const RowList& src, const std::vector<EqRec>& recs, std::string_view title, const MapOrigin& origin);
 // After SvUsrMap: a new map (DlgMode 0) that was written becomes the map to select when the box
 // "Select map on exit" is checked: optCMapping = its key, DlgResult -2.
 void SelMapOnExit(bool checked, const std::filesystem::path& path);

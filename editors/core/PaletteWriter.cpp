@@ -76,4 +76,12 @@ PalSaveResult SvUsrPal(const PalSaveInput& in) {
     return r;
 }
 
+bool PalHasChanges(const PalSaveInput& in) {
+    if (in.Mode != 0 && !in.Readable) return false;
+    if (!in.Rows || in.Rows->ListCount() == 0) return in.Mode != 0 && in.HadRows;
+    if (in.Mode == 0 || !in.Loaded) return true;
+    return PaletteBytes(PalRowsToData(*in.Rows, in.Name, in.Web1, in.Web2, in.Type, in.Use)) !=
+           PaletteBytes(*in.Loaded);
+}
+
 } // namespace tf

@@ -60,6 +60,10 @@ PaletteData PalRowsToData(const RowList& rows, std::string_view name, std::strin
 // PalPath whose stamp is no longer Stamp waits for WriteOver.
 PalSaveResult SvUsrPal(const PalSaveInput& in);
 
+// Whether SvUsrPal would write or delete anything now: the user has changes that leaving without
+// saving loses.
+bool PalHasChanges(const PalSaveInput& in);
+
 // True for what the main window must reload its lists after: a palette written or deleted, or a
 // deletion that failed after some of the palette's maps or its stock went.
 inline bool PalSaveChanged(const PalSaveResult& r) {

@@ -141,6 +141,10 @@ StockSaved SvStk(const RowList& list, const std::filesystem::path& path, bool re
     return saved;
 }
 
+bool StkHasChanges(const RowList& list, const std::filesystem::path& path) {
+    return list.ListCount() > 0 && !path.empty() && stockRecords(list) != StkAtLoad;
+}
+
 void ResetStockEdit() {
     StkRecs.Resize(0);
     StkRow = StkHave = StkUnit = 0;

@@ -95,6 +95,9 @@ struct StockSaved {
 // save that succeeds takes the file as it made it for the next one.
 StockSaved SvStk(const RowList& list, const std::filesystem::path& path, bool replace = false);
 
+// Whether SvStk would write or remove anything now: the stock shown is not what LdStk found.
+bool StkHasChanges(const RowList& list, const std::filesystem::path& path);
+
 // Back to the start-up state, for tests.
 void ResetStockEdit();
 

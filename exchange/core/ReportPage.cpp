@@ -92,7 +92,7 @@ std::string ReportPage(std::string_view log, int mode) {
 }
 
 bool MkReport() {
-    const auto log = ReadWholeFile(TmpDir / "Report.dat");
+    const auto log = ReadWholeFile(TmpDir / std::string(ReportLogName));
     if (!log) return false;
     std::error_code ec;
     fs::create_directories(WebDbDir, ec);

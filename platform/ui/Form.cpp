@@ -233,6 +233,10 @@ void Form::closeEvent(QCloseEvent* event) {
 }
 
 void Form::reject() {
+    escapePressed();
+}
+
+void Form::escapePressed() {
     if (m_escQuits) quitPath();
 }
 

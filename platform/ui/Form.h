@@ -14,7 +14,8 @@
 //
 // Closing the window by its close button or by Esc takes the form's own quit path: the click of its
 // quit button (SetQuitButton), so the dialog protocol (DlgResult, DlgClosed, SetCurForm) is never
-// skipped. A form with other needs overrides Form_QueryUnload (UnloadMode vbFormControlMenu).
+// skipped. A form with other needs overrides Form_QueryUnload (UnloadMode vbFormControlMenu), and
+// for Esc escapePressed.
 //
 // Geometry: Width and Height are the outer size in twips as the designs give it (the client area
 // plus FrameExtraW x FrameExtraH pixels); ScaleWidth and ScaleHeight are the client area, where the
@@ -143,6 +144,9 @@ protected:
     virtual void Form_MouseDown(int /*Button*/, int /*Shift*/, float /*X*/, float /*Y*/) {}
     virtual void Form_MouseMove(int /*Button*/, int /*Shift*/, float /*X*/, float /*Y*/) {}
     virtual void Form_MouseUp(int /*Button*/, int /*Shift*/, float /*X*/, float /*Y*/) {}
+    // Esc that no control took (an open drop-down or menu closes itself first): the quit path while
+    // EscQuits, else nothing.
+    virtual void escapePressed();
 
     // Qt's side.
     void showEvent(QShowEvent* event) override;

@@ -165,7 +165,7 @@ int16_t AskQst(int kind, std::string_view text) {
     QstText = QuestionText(kind, text);
     QstMsgMode = false;
     QstEscYes = kind == 8;
-    QstDefNo = kind >= 14 && kind <= 17;
+    QstDefNo = (kind >= 14 && kind <= 17) || kind == QstLeaveUnsaved || kind == QstLeaveUnsavedStock;
     return showBox();
 }
 

@@ -16,6 +16,10 @@
 
 namespace tf {
 
+// Question kinds of leaving an editor with changes unsaved (%1 the palette or map, or the palette
+// of the stock list); Yes leaves without saving.
+inline constexpr int QstLeaveUnsaved = 24, QstLeaveUnsavedStock = 25;
+
 // The text the box shows (every "&" as it stands) and whether it is a one-button message.
 inline std::string QstText;
 inline bool QstMsgMode = false;
@@ -24,7 +28,7 @@ inline bool QstMsgMode = false;
 inline bool QstEscYes = false;
 // Whether No is the default answer (the button that has the focus and the pointer, and the answer
 // of Esc and the close button): for the questions whose Yes replaces or deletes what the user made
-// (kinds 14 to 17).
+// (kinds 14 to 17), and for leaving an editor without saving.
 inline bool QstDefNo = false;
 
 // The update on offer, filled by the update check before question kind 0 (the offer) and message

@@ -262,3 +262,52 @@ TEST(StartUpOnX11, EveryStartAnswersAClickAndEndsAtQuit) {
     for (const std::string& f : faults) all += f + "\n";
     EXPECT_TRUE(faults.empty()) << faults.size() << " of " << Starts << " starts failed:\n" << all;
 }
+
+TEST(StartUpOnX11, SigtermRunsTheQuitSequenceAtAnyMomentOfTheRun) {
+    XvfbServer xvfb;
+    if (xvfb.display.empty()) GTEST_SKIP() << "no Xvfb";
+    RootWatch watch(xvfb.display);
+    ASSERT_TRUE(watch.Ok());
+    // From the moment the window maps (the first activation may still be filling it) to a run at rest.
+    for (const int delayMs : {0, 300, 1500, 0, 300, 1500}) {
+        SCOPED_TRACE("SIGTERM " + std::to_string(delayMs) + " ms after the window mapped");
+        TempFolder home;
+        const fs::path runtime = home.path / "runtime", data = home.path / "data" / "TessoraineFloss";
+        fs::create_directories(runtime);
+        ::chmod(runtime.c_str(), 0700);
+        fs::create_directories(data);
+        std::ofstream(data / "TessoraineFloss.cfg", std::ios::binary) << "FontSize=2\r\n";
+        const std::vector<std::string> env = {"DISPLAY=" + xvfb.display,
+                                              "QT_QPA_PLATFORM=xcb",
+                                              "HOME=" + home.path.string(),
+                                              "XDG_DATA_HOME=" + (home.path / "data").string(),
+                                              "XDG_CONFIG_HOME=" + (home.path / "config").string(),
+                                              "XDG_RUNTIME_DIR=" + runtime.string(),
+                                              "ASAN_OPTIONS=detect_leaks=0"};
+        watch.Drain();
+        const pid_t pid = StartProgram(TF_PROGRAM, env, {"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"});
+        ASSERT_GT(pid, 0);
+        if (watch.WaitForMap(pid, MapTimeoutMs) == XCB_NONE) {
+            Stop(pid);
+            FAIL() << "no window";
+        }
+        ::usleep(useconds_t(delayMs) * 1000);
+        ::kill(pid, SIGTERM);
+        int status = -1;
+        for (double waited = 0; waited < QuitTimeoutMs && ::waitpid(pid, &status, WNOHANG) != pid; waited += 20)
+            ::usleep(20000);
+        if (status == -1) {
+            Stop(pid);
+            FAIL() << "it went on after SIGTERM";
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        // The options file as the quit sequence writes it: whole, with what it read kept.
+        const std::string cfg = readFile(data / "TessoraineFloss.cfg");
+        EXPECT_EQ(std::count(cfg.begin(), cfg.end(), '\n'), 42) << cfg;
+        EXPECT_NE(cfg.find("FontSize=2\r\n"), std::string::npos);
+        // The run's own work folder went with it.
+        std::error_code ec;
+        const fs::path work = runtime / "TessoraineFloss";
+        EXPECT_TRUE(!fs::exists(work, ec) || fs::is_empty(work, ec));
+    }
+}

@@ -3,10 +3,12 @@
 #include "exchange/core/FileNames.h"
 #include "foundation/TextUtil.h"
 #include "platform/QtConvert.h"
+#include "platform/ui/Messages.h"
 #include "tests/editors/EditorsGuiFixture.h"
 #include "tests/WriteBlock.h"
 
 #include <QLabel>
+#include <QTest>
 
 using namespace tf;
 using namespace std::string_literals;
@@ -209,6 +211,47 @@ TEST_F(UsrMapForm, AQuitThatChangedNothingWritesNothingAndEntriesThePaletteNoLon
         EXPECT_EQ(after->Rows[2].Src, "9");
         EXPECT_EQ(after->Rows[2].Targets, std::vector<std::string>{"20"});
     }
+}
+
+TEST_F(UsrMapForm, EscLeavesWithoutSavingAndWithChangesOnlyOnceTheUserSaysSo) {
+    const std::filesystem::path path = DatDir / "AAA-CCC.mpx";
+    const std::string before = test::ReadAll(path);
+    optCMapping = "AAA-CCC";
+    CurMapName = "Gamma Wool";
+    for (const bool change : {false, true})
+        for (const int answerYes : {0, -1}) {
+            if (!change && answerYes == 0) continue;
+            SCOPED_TRACE(std::string(change ? "an equivalence removed, " : "nothing changed, ") +
+                         (answerYes ? "Yes" : "No"));
+            messages.clear();
+            answer = answerYes;
+            DlgMode = 2;
+            UsrMap f;
+            f.Load();
+            f.Show();
+            if (change) f.cBtn(3).SetValue(true);
+            QTest::keyClick(&f, Qt::Key_Escape);
+            EXPECT_EQ(messages, change ? std::vector<std::string>{QuestionText(
+                                             QstLeaveUnsaved, QuoteStr("Alpha Cotton to Gamma Wool", true))}
+                                       : std::vector<std::string>{});
+            EXPECT_EQ(f.isVisible(), change && answerYes == 0);
+            EXPECT_EQ(test::ReadAll(path), before);
+            EXPECT_EQ(optCMapping, "AAA-CCC");
+            if (!f.isVisible()) {
+                EXPECT_EQ(DlgResult, 0);
+            }
+            f.Hide();
+            f.Unload();
+        }
+    // Stage one of a new map has nothing to lose.
+    messages.clear();
+    DlgMode = 0;
+    UsrMap f;
+    f.Load();
+    f.Show();
+    QTest::keyClick(&f, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(UsrMapForm, AMapChangedOutsideSinceTheLoadIsReplacedOnlyAfterTheUserSaysSo) {

@@ -4,6 +4,7 @@
 #include "foundation/Cp1252.h"
 #include "foundation/TextUtil.h"
 #include "platform/QtConvert.h"
+#include "platform/ui/Messages.h"
 #include "tests/GuiTest.h"
 #include "tests/editors/EditorFixture.h"
 #include "tests/WriteBlock.h"
@@ -274,21 +275,55 @@ TEST_F(UsrPalTest, AfterATakenTitleAQuitWithoutRowsWritesNothing) {
     EXPECT_TRUE(ListDir(DatDir).empty());
 }
 
-TEST_F(UsrPalTest, EscCommitsTheTitleBoxBeforeQuitting) {
-    auto f = open(0);
-    f->cTxt(3).SetText("310");
-    click(*f, 1);
-    f->Show();
-    QApplication::setActiveWindow(f.get());
-    ASSERT_TRUE(test::WaitUntil([&] { return f->isActiveWindow(); }));
-    ASSERT_TRUE(f->cTxt(0).SetFocus());
-    ASSERT_TRUE(test::WaitUntil([&] { return f->mEdIdx == 0; }));
-    QWidget* box = f->cTxt(0).widget();
-    QTest::keyClicks(box, "my cottons");
-    QTest::keyClick(box, Qt::Key_Escape);
-    EXPECT_FALSE(f->isVisible());
-    EXPECT_EQ(DlgResult, -1);
-    EXPECT_EQ(RdHdr(DatDir / "U00.plx", false, false, false), "My Cottons");
+TEST_F(UsrPalTest, EscLeavesWithoutSavingAndWithChangesOnlyOnceTheUserSaysSo) {
+    palette("U00", "Mine", abc());
+    const fs::path path = DatDir / "U00.plx";
+    const std::string before = test::ReadAll(path);
+    struct Case {
+        const char* what;
+        int mode;
+        std::function<void(UsrPal&)> change; // none: nothing to lose
+        const char* named;
+    } cases[] = {
+        {"nothing changed", 2, nullptr, ""},
+        {"a title typed in its box", 2, [](UsrPal& f) { f.cTxt(0).SetText("Mine two"); }, "Mine two"},
+        {"a row deleted", 2, [](UsrPal& f) { click(f, 4); }, "Mine"},
+        {"a new palette with a row", 0,
+         [](UsrPal& f) {
+             f.cTxt(3).SetText("310");
+             click(f, 1);
+         },
+         "New palette"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const int answerYes : {0, -1}) {
+            if (!c.change && answerYes == 0) continue;
+            messages.clear();
+            answer = answerYes;
+            auto f = open(c.mode, c.mode == 0 ? "" : "U00");
+            f->Show();
+            QApplication::setActiveWindow(f.get());
+            ASSERT_TRUE(test::WaitUntil([&] { return f->isActiveWindow(); }));
+            if (c.change) {
+                ASSERT_TRUE(f->cTxt(0).SetFocus());
+                f->cCol.SetListIndex(0);
+                c.change(*f);
+            }
+            QTest::keyClick(f.get(), Qt::Key_Escape);
+            EXPECT_EQ(messages, c.change
+                                    ? std::vector<std::string>{QuestionText(QstLeaveUnsaved, QuoteStr(c.named, true))}
+                                    : std::vector<std::string>{});
+            // No goes back to the changes; nothing is written either way.
+            EXPECT_EQ(f->isVisible(), answerYes == 0);
+            EXPECT_EQ(test::ReadAll(path), before);
+            EXPECT_EQ(ListDir(DatDir), std::vector<std::string>{"U00.plx"});
+            if (answerYes) {
+                EXPECT_EQ(DlgResult, 0);
+            }
+            f->Hide();
+        }
+    }
 }
 
 TEST_F(UsrPalTest, ATakenTitleInTheFocusedBoxStopsTheQuit) {

@@ -4,6 +4,7 @@
 #include "foundation/Cp1252.h"
 #include "foundation/TextUtil.h"
 #include "library/StockFile.h"
+#include "platform/ui/Messages.h"
 #include "tests/ImmutableFile.h"
 #include "tests/editors/EditorsGuiFixture.h"
 #include "tests/WriteBlock.h"
@@ -137,20 +138,35 @@ TEST_F(UsrStkForm, ALargeQuantityKeepsAllItsDigits) {
     EXPECT_EQ(data->Records[0].Stock.Qty, 123456789.0f);
 }
 
-TEST_F(UsrStkForm, EscAfterTypingAQuantityKeepsIt) {
-    UsrStk f;
-    test::OnModal([&](QWidget*) {
+TEST_F(UsrStkForm, EscWritesNothingAndAQuantityTypedCountsAsAChangeToLose) {
+    for (const int answerYes : {0, -1}) {
+        SCOPED_TRACE(answerYes ? "Yes: leave without saving" : "No: back to the changes");
+        messages.clear();
+        answer = answerYes;
+        UsrStk f;
+        f.Load();
+        f.Show();
+        QApplication::setActiveWindow(&f);
+        ASSERT_TRUE(test::WaitUntil([&] { return f.isActiveWindow(); }));
         f.cAdj.SetListIndex(1);
         type(f.cTxt(0), "7");
         QTest::keyClick(f.cTxt(0).widget(), Qt::Key_Escape);
-    });
-    f.ShowModal();
-    f.Unload();
+        EXPECT_EQ(messages,
+                  std::vector<std::string>{QuestionText(QstLeaveUnsavedStock, QuoteStr("Alpha Cotton", true))});
+        EXPECT_EQ(f.isVisible(), answerYes == 0);
+        EXPECT_FALSE(std::filesystem::exists(GetStkPath("AAA")));
+        f.Hide();
+        f.Unload();
+    }
+    // Without a change Esc closes at once.
+    messages.clear();
+    UsrStk f;
+    f.Load();
+    f.Show();
+    QTest::keyClick(&f, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
     EXPECT_TRUE(DlgClosed);
-    auto data = stock();
-    ASSERT_TRUE(data);
-    ASSERT_EQ(data->Records.size(), 1u);
-    EXPECT_EQ(data->Records[0].Stock.Qty, 7.0f);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(UsrStkForm, ExportWritesTheCsvAndOffersToOpenIt) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -207,6 +208,33 @@ TEST(Folders, FoldersOfCopiesNoLongerRunningGoAndNothingElse) {
     EXPECT_EQ(left, want);
     EXPECT_EQ(test::ReadAll(running.path() / "Report.dat"), "in use");
     EXPECT_EQ(test::ReadAll(keep), "precious");
+}
+
+TEST(Folders, TheReportLogOfARunThatDiedGoesOnInTheNextRunsLogOldestFirst) {
+    test::TempDir runtime, outside;
+    const fs::path base = privateBase(runtime);
+    ASSERT_FALSE(base.empty());
+    CopyTmpDir running(base);
+    std::ofstream(running.path() / "Report.dat") << "in use";
+    // The folders of two runs killed one after the other, and of one whose log is a link to a file
+    // not its own: no running copy holds them.
+    const auto dead = [&](const char* folder, const char* log, int minutesAgo) {
+        fs::create_directories(base / folder);
+        std::ofstream(base / folder / "Report.dat", std::ios::binary) << log;
+        fs::last_write_time(base / folder / "Report.dat",
+                            fs::file_time_type::clock::now() - std::chrono::minutes(minutesAgo));
+    };
+    dead("901-aaaaaa", "later run;", 5);
+    dead("902-bbbbbb", "earlier run;", 50);
+    fs::create_directories(base / "903-cccccc");
+    fs::create_symlink(outside.write("secret", "not a log"), base / "903-cccccc" / "Report.dat");
+
+    CopyTmpDir next(base);
+    ASSERT_FALSE(next.path().empty());
+    EXPECT_EQ(test::ReadAll(next.path() / "Report.dat"), "earlier run;later run;");
+    EXPECT_EQ(test::ReadAll(running.path() / "Report.dat"), "in use");
+    EXPECT_EQ(test::ReadAll(outside / "secret"), "not a log");
+    EXPECT_EQ(std::distance(fs::directory_iterator(base), fs::directory_iterator()), 2);
 }
 
 TEST(Folders, ATemporaryFolderNameSomeoneElseTookGivesAFolderOfOurOwn) {

@@ -202,3 +202,43 @@ TEST_F(Options, AMissingFileLeavesTheDefaultsAndAFailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(WrCfg({}));
     EXPECT_EQ(test::ReadAll(dir / "TessoraineFloss.cfg"), "FontSize=2\r\n");
 }
+
+TEST_F(Options, AtQuitOnlyTheOptionsChangedInThisRunReplaceWhatAnotherCopyWroteMeanwhile) {
+    read("FontSize=1\r\nNoSuggIn=\"\"\r\nWriteLog=0\r\nCPalette=\"DMC\"\r\nBckImage=\"_Default.jpg\"\r\n"
+         "SortRefs=0\r\n");
+    // This copy changes the texture and the sort order; another copy, quitting first, writes its
+    // font size, exclusions, report mode, palette and a sort order of its own.
+    optBckImage = "Linen.jpg";
+    optSortRefs = 3;
+    dir.write("TessoraineFloss.cfg", "FontSize=3\r\nNoSuggIn=\"KRE;MAD\"\r\nWriteLog=2\r\nCPalette=\"U01\"\r\n"
+                                     "BckImage=\"_Default.jpg\"\r\nSortRefs=5\r\nMaximize=YES\r\n");
+    ASSERT_TRUE(WrCfg({false, 1260, 1755, 9480, 6690}));
+    const std::string file = test::ReadAll(CfgFile);
+    for (const char* line :
+         {"FontSize=3\r\n", "NoSuggIn=\"KRE;MAD\"\r\n", "WriteLog=2\r\n", "CPalette=\"U01\"\r\n",
+          "BckImage=\"Linen.jpg\"\r\n", "SortRefs=3\r\n", "Maximize=NO\r\n", "WindowSz=\"1260;1755;9480;6690\"\r\n"})
+        EXPECT_NE(file.find(line), std::string::npos) << line;
+    // Written once, whole: the 42 lines of the format.
+    EXPECT_EQ(lines(file).size(), 42u);
+}
+
+TEST_F(Options, AnOptionChangedAndPutBackTakesTheFilesValueAndAGoneFileKeepsThisRunsValues) {
+    read("PlaySnds=YES\r\n");
+    optPlaySnds = false;
+    optPlaySnds = true;
+    optFriendly = false;
+    dir.write("TessoraineFloss.cfg", "PlaySnds=NO\r\nFriendly=YES\r\n");
+    ASSERT_TRUE(WrCfg({}));
+    std::string file = test::ReadAll(CfgFile);
+    EXPECT_NE(file.find("PlaySnds=NO\r\n"), std::string::npos);
+    EXPECT_NE(file.find("Friendly=NO\r\n"), std::string::npos);
+
+    ResetOptions();
+    std::filesystem::remove(CfgFile);
+    RdCfg(limits);
+    optFontSize = 2;
+    ASSERT_TRUE(WrCfg({}));
+    file = test::ReadAll(CfgFile);
+    EXPECT_NE(file.find("FontSize=2\r\n"), std::string::npos);
+    EXPECT_NE(file.find("PlaySnds=YES\r\n"), std::string::npos);
+}

@@ -451,6 +451,69 @@ TEST_F(MainButtonsTest, MapChooserChoiceTurnsDeduceOnAndSearchInAllOff) {
     EXPECT_EQ("Anchor Cotton", palName());
 }
 
+// Another copy of the program changes the files behind this one's lists: a choice the lists do not
+// hold is listed first and then selected; one whose file is gone is told, and the window keeps what
+// it showed.
+TEST_F(MainButtonsTest, AChoiceTheStaleListsDoNotHoldIsRelistedOrToldGone) {
+    Main& m = start();
+    choosePalette("DMC Cotton");
+    m.cD0Opt(0).SetValue(0);
+    m.cD0Col(0).SetListIndex(1);
+    const auto gone = [](int kind, const std::string& name) { return MessageText(kind, QuoteStr(name, true)); };
+
+    // The palette chooser offers the other copy's new palette.
+    palette(dat / "U01.plx", "PLX", "Autumn Leaves", {{"A1", "Amber", 0x2080C0}});
+    Dialogs.Pals = [] {
+        optCPalette = "U01";
+        RangeChg = false;
+    };
+    m.cBtn(6).SetValue(true);
+    EXPECT_EQ(palName(), "Autumn Leaves");
+    EXPECT_EQ(optCPalette, "U01");
+    EXPECT_TRUE(messages.empty());
+
+    // The map chooser offers a map the other copy made for the palette shown.
+    choosePalette("DMC Cotton");
+    map(dat / "DMC-COS.mpx", "MPX", "DMC Cotton to Cosmo Cotton", {{"310", {"600"}}, {"321", {"600"}}});
+    Dialogs.Maps = [] {
+        optCPalette = "DMC";
+        optCMapping = "DMC-COS";
+    };
+    m.cBtn(4).SetValue(true);
+    EXPECT_EQ(mapName(), "DMC-COS");
+    EXPECT_NE(m.cD0Col(1).ListCount(), 0);
+    EXPECT_TRUE(messages.empty());
+
+    // "Convert to" still lists a map the other copy deleted.
+    chooseMap("Anchor Cotton");
+    fs::remove(dat / "DMC-U00.mpx");
+    m.cD0Col(0).SetListIndex(1);
+    chooseMap("My Silks");
+    EXPECT_EQ(messages, std::vector<std::string>{gone(0x71, "DMC Cotton to My Silks")});
+    EXPECT_LT(m.cD0To.Find("My Silks"), 0);
+    EXPECT_NE(mapName(), "DMC-U00");
+    EXPECT_EQ(GetRef(m.cD0Col(0).List(m.cD0Col(0).ListIndex())), "321");
+
+    // "Convert from" and the palette chooser still offer a palette the other copy deleted.
+    messages.clear();
+    fs::remove(dat / "U00.plx");
+    choosePalette("My Silks");
+    EXPECT_EQ(messages, std::vector<std::string>{gone(0x70, "My Silks")});
+    EXPECT_EQ(palName(), "DMC Cotton");
+    EXPECT_EQ(GetRef(m.cD0Col(0).List(m.cD0Col(0).ListIndex())), "321");
+    EXPECT_LT(m.cD0Frm.Find("My Silks"), 0);
+    messages.clear();
+    fs::remove(dat / "U01.plx");
+    Dialogs.Pals = [] {
+        optCPalette = "U01";
+        RangeChg = false;
+    };
+    m.cBtn(6).SetValue(true);
+    EXPECT_EQ(messages, std::vector<std::string>{gone(0x70, "Autumn Leaves")});
+    EXPECT_EQ(palName(), "DMC Cotton");
+    EXPECT_EQ(optCPalette, "DMC");
+}
+
 TEST_F(MainButtonsTest, PaletteChooserRangeChangeRelistsConvertFrom) {
     Main& m = start();
     Dialogs.Pals = [] {
@@ -727,7 +790,7 @@ TEST_F(MainButtonsTest, NothingOpensOnceTheQuitSequenceHasBegun) {
                        &MainDialogs::Pals, &MainDialogs::UsrPal, &MainDialogs::UsrMap, &MainDialogs::UsrStk,
                        &MainDialogs::FndRef, &MainDialogs::ImpPal, &MainDialogs::ExpPal})
         Dialogs.*entry = [&] { ++shown; };
-    // Esc, then at once every button (but "+", whose menu would wait for the user), every item and
+    // Ctrl+Q, then at once every button (but "+", whose menu would wait for the user), every item and
     // the debugging keys.
     bool debugging = false, looked = false;
     QTimer::singleShot(30, &m, [&] {
@@ -746,7 +809,7 @@ TEST_F(MainButtonsTest, NothingOpensOnceTheQuitSequenceHasBegun) {
         QTest::keyClick(m.focusWidget() ? m.focusWidget() : &m, Qt::Key_F10, Qt::AltModifier);
         ++clicked;
     });
-    QTest::keyClick(&m, Qt::Key_Escape);
+    QTest::keyClick(m.focusWidget() ? m.focusWidget() : &m, Qt::Key_Q, Qt::ControlModifier);
     ASSERT_TRUE(WaitUntil([&] { return !m.isVisible() && looked; }));
     EXPECT_EQ(clicked, 1);
     EXPECT_EQ(shown, 0);

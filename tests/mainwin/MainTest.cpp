@@ -35,7 +35,10 @@
 #include "tests/mainwin/FixtureFiles.h"
 #include "tests/TempDir.h"
 
+#include <QComboBox>
+#include <QEventLoop>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -361,6 +364,122 @@ TEST_F(MainTest, ClosingTheWindowRunsTheQuitSequence) {
     EXPECT_TRUE(WaitUntil([&m] { return !m.isVisible(); }));
     EXPECT_EQ(m.quitRuns(), 1);
     EXPECT_TRUE(fs::exists(dat / "TessoraineFloss.cfg"));
+}
+
+TEST_F(MainTest, EscClosesWhatIsOpenAndNeverQuitsWhileCtrlQQuits) {
+    Main& m = start();
+    QApplication::setActiveWindow(&m);
+    ASSERT_TRUE(WaitUntil([&m] { return m.isActiveWindow(); }));
+    // An open "+" menu and an open drop-down take the first Esc; the next ones reach the window.
+    bool menuClosed = false, listClosed = false;
+    QTimer::singleShot(50, &m, [&] {
+        QWidget* menu = QApplication::activePopupWidget();
+        if (menu) QTest::keyClick(menu, Qt::Key_Escape);
+        menuClosed = menu && !menu->isVisible();
+    });
+    m.cBtn(5).SetValue(true);
+    EXPECT_TRUE(menuClosed);
+    auto* box = static_cast<QComboBox*>(m.cD0Frm.widget());
+    box->showPopup();
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    listClosed = WaitUntil([] { return QApplication::activePopupWidget() == nullptr; });
+    EXPECT_TRUE(listClosed);
+    for (QWidget* w : {static_cast<QWidget*>(&m), m.cD0Frm.widget(), m.cD0Col(0).widget(), m.cBtn(0).widget()})
+        QTest::keyClick(w, Qt::Key_Escape);
+    QTest::qWait(50);
+    EXPECT_TRUE(m.isVisible());
+    EXPECT_EQ(m.quitRuns(), 0);
+    EXPECT_FALSE(fs::exists(dat / "TessoraineFloss.cfg"));
+
+    // The key goes to the control that has the focus, and the window sees it first.
+    QTest::keyClick(m.focusWidget() ? m.focusWidget() : &m, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(WaitUntil([&m] { return !m.isVisible(); }));
+    EXPECT_EQ(m.quitRuns(), 1);
+    EXPECT_TRUE(fs::exists(dat / "TessoraineFloss.cfg"));
+}
+
+// What a logout or a shutdown asks: the quit sequence without a sound, a message or a browser, also
+// from inside a dialog, whose event loop ends with the program's; the session's request to keep the
+// data writes the same files and lets the program go on.
+TEST_F(MainTest, TheSystemsRequestToEndRunsTheQuitSequenceAndEndsEveryLoop) {
+    const auto endLoops = EndEventLoops;
+    std::vector<std::string> opened;
+    OpenUrlHook = [&](const QUrl& url) {
+        opened.push_back(url.toString().toStdString());
+        return true;
+    };
+    const auto logged = [this] {
+        optWriteLog = 1;
+        choosePalette("DMC Cotton");
+        BinOut log;
+        for (const char* s : {"DMC Cotton", "310", "Black"}) PutBinStr(log, LenStr16, s);
+        dir.write("tmp/Report.dat", std::string("\0\0\0\0", 4) + log.bytes() + std::string(4, '\0'));
+        ReportDirty = true;
+    };
+    const fs::path cfg = dat / "TessoraineFloss.cfg", page = dat / "WebDB" / "Report.htm";
+
+    Main& m = start();
+    logged();
+    m.KeepRunData();
+    EXPECT_NE(ReadAll(cfg).find("WriteLog=1\r\n"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(page));
+    EXPECT_TRUE(m.isVisible());
+    EXPECT_EQ(m.quitRuns(), 0);
+    fs::remove(cfg);
+    fs::remove(page);
+
+    // A dialog is open, with its own loop.
+    QEventLoop dialog;
+    int ended = 0;
+    EndEventLoops = [&] {
+        ++ended;
+        dialog.quit();
+    };
+    int before = -1;
+    Dialogs.Options = [&] {
+        before = sounds;
+        QTimer::singleShot(20, &m, [&m] { m.EndRun(); });
+        dialog.exec();
+    };
+    m.cBtn(1).SetValue(true);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(m.isVisible());
+    EXPECT_TRUE(Quitting);
+    EXPECT_EQ(sounds, before);
+    EXPECT_TRUE(fs::is_regular_file(page));
+    EXPECT_NE(ReadAll(cfg).find("CPalette=\"DMC\"\r\n"), std::string::npos);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(messages.empty());
+    // A second request while ending changes nothing; the session's request neither.
+    m.EndRun();
+    m.KeepRunData();
+    EXPECT_EQ(m.quitRuns(), 1);
+    EndEventLoops = endLoops;
+    OpenUrlHook = nullptr;
+}
+
+TEST_F(MainTest, TheSystemsRequestToEndWhileTheWindowFillsIsCarriedOutOnceItIsFilled) {
+    const auto endLoops = EndEventLoops;
+    int ended = 0;
+    EndEventLoops = [&] { ++ended; };
+    options([] { optCPalette = "DMC"; });
+    main = std::make_unique<Main>();
+    Main& m = *main;
+    m.Show();
+    bool during = false;
+    QMetaObject::invokeMethod(
+        &m,
+        [&] {
+            during = !Initialised;
+            m.EndRun();
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(WaitUntil([&] { return ended == 1; }));
+    EXPECT_TRUE(during);
+    EXPECT_EQ(m.quitRuns(), 1);
+    EXPECT_NE(ReadAll(dat / "TessoraineFloss.cfg").find("CPalette=\"DMC\"\r\n"), std::string::npos);
+    EndEventLoops = endLoops;
 }
 
 TEST_F(MainTest, TheStartMessageShowsOnceAfterTheRememberedPalette) {
