@@ -31,6 +31,17 @@ struct PalDeletion {
 // palette, or a DatDir that cannot be listed.
 PalDeletion DelUsrPal(std::string_view code);
 
+// Removes what an earlier palette of the user code `code` left behind (a deletion that could not
+// finish, another copy's late save) and a new palette of that code must not take for its own: the
+// user maps from it and to it and its stock file. The new palette starts excluded nowhere; its own
+// file stays. The number of files removed.
+int RmPalLeftovers(std::string_view code);
+
+// The sentence that names what goes with the user palette `code` when it is deleted, as DatDir
+// holds it now: its user maps (by title, counted when there are many), its stock list, and its page
+// on the web site when `onSite`; the sentence that nothing else goes when none of them is there.
+std::string PalGoesWith(std::string_view code, bool onSite);
+
 // Deletes the user map `key` (source code, "-", target code; no "@" reverse map, no "\" route)
 // whose file in DatDir reads with the signature "MPX"; a map that is not in DatDir is no error.
 // False for any other key, a file that does not read as a user map, or a removal that fails; `why`,

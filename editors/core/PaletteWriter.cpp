@@ -1,10 +1,12 @@
 #include "editors/core/PaletteWriter.h"
 
 #include "editors/core/NameRules.h"
+#include "foundation/BinaryIo.h"
 #include "foundation/Folders.h"
 #include "foundation/Language.h"
 #include "foundation/TextUtil.h"
 #include "library/FileLists.h"
+#include "exchange/core/WebPages.h"
 #include "library/UserFiles.h"
 
 namespace tf {
@@ -33,16 +35,49 @@ PaletteData PalRowsToData(const RowList& rows, std::string_view name, std::strin
     return pal;
 }
 
+namespace {
+
+// Writes a new palette under the first free code, then the next ones while another copy takes
+// them first; what an earlier palette of the code left goes once the file is there.
+void writeNew(PaletteData& pal, PalSaveResult& r) {
+    for (int from = 0;;) {
+        const std::string code = GetFreeUsrPal(from);
+        if (code.empty()) {
+            r.What = PalSaved::NoFreeCode;
+            return;
+        }
+        const fs::path path = DatDir / (code + ".plx");
+        bool taken = false;
+        if (WriteNewPalette(path, pal, &taken)) {
+            r.What = PalSaved::Written;
+            r.PalPath = path;
+            RmPalLeftovers(code);
+            RmSitePal(code);
+            return;
+        }
+        if (!taken) {
+            r.What = PalSaved::WriteFailed;
+            return;
+        }
+        from = std::stoi(code.substr(1), nullptr, 16) + 1;
+    }
+}
+
+} // namespace
+
 PalSaveResult SvUsrPal(const PalSaveInput& in) {
     PalSaveResult r;
     r.Name = in.Name;
     r.PalPath = in.PalPath;
     // A palette whose file could not be read is never overwritten nor deleted from here.
     if (in.Mode != 0 && !in.Readable) return r;
-    const bool changedOutside = !in.WriteOver && !in.PalPath.empty() && StampOf(in.PalPath) != in.Stamp;
+    if (!in.PalPath.empty()) r.Outside = CompareIdentity({in.PalPath, in.LoadedTitle, in.Stamp});
+    // The file no longer holds the palette the user edited: nothing may replace or delete it.
+    const bool elsewhere = r.Outside == FileNow::Gone || r.Outside == FileNow::Other;
+    const bool changedOutside = r.Outside == FileNow::Changed && !in.WriteOver;
     int rows = in.Rows ? in.Rows->ListCount() : 0;
     if (rows == 0) {
-        if (in.Mode == 0 || !in.HadRows) return r;
+        if (in.Mode == 0 || !in.HadRows || elsewhere) return r;
         if (!in.DeleteAgreed || changedOutside) {
             r.What = in.DeleteAgreed ? PalSaved::ChangedOutside : PalSaved::AskDelete;
             return r;
@@ -53,26 +88,19 @@ PalSaveResult SvUsrPal(const PalSaveInput& in) {
         return r;
     }
     PaletteData pal = PalRowsToData(*in.Rows, in.Name, in.Web1, in.Web2, in.Type, in.Use);
-    if (in.Mode != 0 && in.Loaded && PaletteBytes(pal) == PaletteBytes(*in.Loaded)) return r;
-    if (changedOutside) {
+    if (in.Mode != 0 && in.Loaded && !elsewhere && PaletteBytes(pal) == PaletteBytes(*in.Loaded)) return r;
+    if (changedOutside || (elsewhere && !in.AsNew)) {
         r.What = PalSaved::ChangedOutside;
         return r;
     }
     if (r.Name.empty()) r.Name = pal.Title = GetText(TxtDefPalName);
-    if (r.PalPath.empty()) {
-        std::string code = GetFreeUsrPal();
-        if (code.empty()) {
-            r.What = PalSaved::NoFreeCode;
-            return r;
-        }
-        r.PalPath = DatDir / (code + ".plx");
+    if (r.PalPath.empty() || elsewhere) {
+        r.AsNew = elsewhere;
+        writeNew(pal, r);
+        if (r.What != PalSaved::Written) r.PalPath = in.PalPath;
+        return r;
     }
-    if (WritePalette(r.PalPath, pal)) {
-        r.What = PalSaved::Written;
-    } else {
-        r.What = PalSaved::WriteFailed;
-        if (in.PalPath.empty()) r.PalPath.clear(); // the new palette still has no file
-    }
+    r.What = WritePalette(r.PalPath, pal) ? PalSaved::Written : PalSaved::WriteFailed;
     return r;
 }
 
