@@ -6,6 +6,7 @@
 #include "foundation/Options.h"
 #include "foundation/TextUtil.h"
 #include "library/FileFormats.h"
+#include "library/FileLists.h"
 #include "library/MapFiles.h"
 
 #include <algorithm>
@@ -115,6 +116,26 @@ PalDeletion DelUsrPal(std::string_view code) {
     done.Gone = !pal || done.Left.empty();
     if (done.Gone) freeExclusions(upper);
     return done;
+}
+
+NewUsrPal WriteNewUsrPal(const PaletteData& pal) {
+    NewUsrPal done;
+    for (int from = 0;;) {
+        const std::string code = GetFreeUsrPal(from);
+        if (code.empty()) {
+            done.NoFreeCode = true;
+            return done;
+        }
+        bool taken = false;
+        if (WriteNewPalette(DatDir / (code + ".plx"), pal, &taken)) {
+            done.Written = true;
+            done.Code = code;
+            RmPalLeftovers(code);
+            return done;
+        }
+        if (!taken) return done;
+        from = std::stoi(code.substr(1), nullptr, 16) + 1;
+    }
 }
 
 int RmPalLeftovers(std::string_view code) {

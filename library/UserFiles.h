@@ -5,6 +5,7 @@
 // in one listing of DatDir; nothing in PalDir or MapDir is ever touched.
 
 #include "foundation/FileFault.h"
+#include "library/FileFormats.h"
 
 #include <string>
 #include <string_view>
@@ -30,6 +31,18 @@ struct PalDeletion {
 // optNoSuggIn). Nothing is removed for any other code, a palette file that does not read as a user
 // palette, or a DatDir that cannot be listed.
 PalDeletion DelUsrPal(std::string_view code);
+
+// What the writing of a new user palette did.
+struct NewUsrPal {
+    bool Written = false;
+    bool NoFreeCode = false; // nothing written: every code is taken
+    std::string Code;        // the code written ("U" and two hex digits)
+};
+// Writes `pal` as a new user palette: its file is made only where none stands (WriteNewPalette),
+// under the first free code, and under the next free ones while another copy of the program takes
+// them first; never over a palette. Once it is there, what an earlier palette of the code left
+// goes (RmPalLeftovers); its page on the web site is the caller's to remove.
+NewUsrPal WriteNewUsrPal(const PaletteData& pal);
 
 // Removes what an earlier palette of the user code `code` left behind (a deletion that could not
 // finish, another copy's late save) and a new palette of that code must not take for its own: the

@@ -1,7 +1,6 @@
 #include "editors/core/PaletteWriter.h"
 
 #include "editors/core/NameRules.h"
-#include "foundation/BinaryIo.h"
 #include "foundation/Folders.h"
 #include "foundation/Language.h"
 #include "foundation/TextUtil.h"
@@ -35,36 +34,6 @@ PaletteData PalRowsToData(const RowList& rows, std::string_view name, std::strin
     return pal;
 }
 
-namespace {
-
-// Writes a new palette under the first free code, then the next ones while another copy takes
-// them first; what an earlier palette of the code left goes once the file is there.
-void writeNew(PaletteData& pal, PalSaveResult& r) {
-    for (int from = 0;;) {
-        const std::string code = GetFreeUsrPal(from);
-        if (code.empty()) {
-            r.What = PalSaved::NoFreeCode;
-            return;
-        }
-        const fs::path path = DatDir / (code + ".plx");
-        bool taken = false;
-        if (WriteNewPalette(path, pal, &taken)) {
-            r.What = PalSaved::Written;
-            r.PalPath = path;
-            RmPalLeftovers(code);
-            RmSitePal(code);
-            return;
-        }
-        if (!taken) {
-            r.What = PalSaved::WriteFailed;
-            return;
-        }
-        from = std::stoi(code.substr(1), nullptr, 16) + 1;
-    }
-}
-
-} // namespace
-
 PalSaveResult SvUsrPal(const PalSaveInput& in) {
     PalSaveResult r;
     r.Name = in.Name;
@@ -96,8 +65,12 @@ PalSaveResult SvUsrPal(const PalSaveInput& in) {
     if (r.Name.empty()) r.Name = pal.Title = GetText(TxtDefPalName);
     if (r.PalPath.empty() || elsewhere) {
         r.AsNew = elsewhere;
-        writeNew(pal, r);
-        if (r.What != PalSaved::Written) r.PalPath = in.PalPath;
+        const NewUsrPal made = WriteNewUsrPal(pal);
+        if (made.Written) {
+            r.PalPath = DatDir / (made.Code + ".plx");
+            RmSitePal(made.Code);
+        }
+        r.What = made.Written ? PalSaved::Written : made.NoFreeCode ? PalSaved::NoFreeCode : PalSaved::WriteFailed;
         return r;
     }
     r.What = WritePalette(r.PalPath, pal) ? PalSaved::Written : PalSaved::WriteFailed;
