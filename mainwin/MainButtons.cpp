@@ -411,7 +411,7 @@ void Main::afterPalItem(int Index) {
 void Main::afterMapItem(int Index) {
     int16_t result = 0;
     bool deleted = false;
-    if (Index != 5 && !stillListed(true)) return;
+    if (!stillListed(false) || (Index != 5 && !stillListed(true))) return;
     if (Index == 8) {
         const std::string title = RdHdr(DatDir / (optCMapping + ".mpx"), false, false, false);
         if (AskQst(2, QuoteStr(CtlToBlanks(title.empty() ? CurMapName : title), true)) && stillListed(true)) {
