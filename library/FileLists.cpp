@@ -242,7 +242,7 @@ void LdMapList(RowList& list, std::vector<FileRec>& arr, int16_t& count, bool fu
             FileRec rec;
             rec.Name = baseName(p);
             rec.Flags = userFlag(p);
-            rec.Listed = IdentityOf(p);
+            rec.Listed = {p, titleOf(p), StampOf(p)};
             append(list, arr, count, fullTitles ? parts.source + t + parts.target : parts.target, std::move(rec));
             continue;
         }
