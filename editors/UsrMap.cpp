@@ -251,7 +251,7 @@ void UsrMap::cBtn_Click(int Index) {
         MapSave saved = SvUsrMap(mMapPath, cCol(0), mEqRecs, mMapTitle, m_origin);
         if (saved == MapSave::ChangedOutside) {
             // Another copy of the program may have made its own map under this name: No goes back.
-            if (!AskQst(15, pathText(mMapPath))) return;
+            if (!AskQst(ChangedOutsideKind(m_origin.Stamp, mMapPath), pathText(mMapPath))) return;
             saved = SvUsrMap(mMapPath, cCol(0), mEqRecs, mMapTitle, m_origin, true);
         }
         // The user's work is only in this window: it stays open unless he lets his changes go (the

@@ -1,6 +1,7 @@
 #include "editors/UsrPal.h"
 
 #include "exchange/core/FileNames.h"
+#include "exchange/core/WebPages.h"
 #include "foundation/Colour.h"
 #include "foundation/DialogProtocol.h"
 #include "foundation/Folders.h"
@@ -12,6 +13,7 @@
 #include "library/FileLists.h"
 #include "library/MapFiles.h"
 #include "library/PaletteLoad.h"
+#include "library/UserFiles.h"
 #include "platform/QtConvert.h"
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/Messages.h"
@@ -334,6 +336,7 @@ PalSaveInput UsrPal::saveInput() const {
     in.Readable = mReadable;
     in.HadRows = mHadRows;
     in.Stamp = m_stamp;
+    in.LoadedTitle = mOldName;
     in.Loaded = DlgMode == -1 && m_loaded ? &*m_loaded : nullptr;
     return in;
 }
@@ -348,11 +351,20 @@ PalSaveResult UsrPal::SvUsrPal() {
         if (writes) SetHourglass(false);
         // No to either question goes back to the editor with nothing written or deleted.
         if (r.What == PalSaved::AskDelete) {
-            if (!AskQst(16, QuoteStr(mOldName, true))) break;
+            if (!AskQst(16, QuoteStr(mOldName, true), PalGoesWith(optCPalette, SiteHolds(optCPalette)))) break;
             in.DeleteAgreed = true;
-        } else if (r.What == PalSaved::ChangedOutside) {
+        } else if (r.What == PalSaved::ChangedOutside && r.Outside == FileNow::Changed) {
             if (!AskQst(15, QuoteStr(PathText(mPalPath), true))) break;
             in.WriteOver = true;
+        } else if (r.What == PalSaved::ChangedOutside) {
+            // Nothing is written over the palette another copy made under the code: Yes keeps the
+            // user's work as a palette of its own.
+            const std::string why = r.Outside == FileNow::Gone
+                                        ? GetText(0x7700, QuoteStr(mOldName, true))
+                                        : GetText(0x7701, QuoteStr(mOldName, true), QuoteStr(PathText(mPalPath), true),
+                                                  QuoteStr(CtlToBlanks(RdHdr(mPalPath, false, false, false)), true));
+            if (!AskQst(18, why)) break;
+            in.AsNew = true;
         } else {
             break;
         }
@@ -361,6 +373,12 @@ PalSaveResult UsrPal::SvUsrPal() {
     case PalSaved::Written:
         mName = r.Name;
         mPalPath = r.PalPath;
+        if (r.AsNew) {
+            // From here on the editor's palette is the new one: the maps and the site page of the
+            // code it left belong to the palette that holds that code now.
+            DlgMode = 0;
+            optCPalette = mPalPath.stem().string();
+        }
         break;
     case PalSaved::Deleted:
         optCPalette.clear();

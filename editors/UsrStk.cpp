@@ -104,7 +104,9 @@ void UsrStk::Form_Load() {
     EvtBusy = true;
 
     const std::filesystem::path palPath = GetPalPath(optCPalette);
-    m_palTitle = RdHdr(palPath, false, false, false);
+    // Noted before the read: a change made while it reads counts as made outside.
+    const FileIdentity palette = IdentityOf(IsFile(palPath) ? LastFile : palPath);
+    m_palTitle = palette.Title;
     eLgd(0).SetCaption(GetText(0x7301, m_palTitle, {}, {}, {}, true));
     LdPal(cCol, palPath, "", "", true, false);
     m_refIdx = MkRefIdx(cCol);
@@ -114,6 +116,7 @@ void UsrStk::Form_Load() {
     cUnt.Clear();
     for (int u = 0; u < StkUnits; ++u) cUnt.AddItem(GetText(TxtStkUnit + u, "0"));
     ResetStockEdit();
+    StkPalette = palette;
     m_stkPath = GetStkPath(optCPalette);
     LdStk(cCol, m_stkPath);
     if (!StkReadWhole) ShwMsg(0x48, pathText(m_stkPath));
@@ -297,9 +300,21 @@ void UsrStk::cBtn_Click(int Index) {
     SetHourglass(true);
     StockSaved saved = SvStk(cCol, m_stkPath);
     SetHourglass(false);
+    if (saved.What == StockSave::PaletteGone) {
+        // The stock cannot be kept: Yes (the default) goes back, for the user to export it first.
+        const std::string why = saved.Palette == FileNow::Gone
+                                    ? GetText(0x7700, QuoteStr(m_palTitle, true))
+                                    : GetText(0x7701, QuoteStr(m_palTitle, true), pathText(StkPalette.Path),
+                                              QuoteStr(CtlToBlanks(RdHdr(StkPalette.Path, false, false, false)), true));
+        if (AskQst(19, why)) {
+            MvMouseTo(cBtn(0));
+            return;
+        }
+    }
     if (saved.What == StockSave::ChangedOutside || saved.What == StockSave::Damaged) {
         // Written over only when the user says so; else he goes back to his changes.
-        if (!AskQst(saved.What == StockSave::ChangedOutside ? 15 : 17, pathText(m_stkPath))) {
+        const int kind = saved.What == StockSave::ChangedOutside ? ChangedOutsideKind(StkStamp, m_stkPath) : 17;
+        if (!AskQst(kind, pathText(m_stkPath))) {
             MvMouseTo(cBtn(0));
             return;
         }

@@ -1,6 +1,7 @@
 #include "foundation/BinaryIo.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -274,7 +275,19 @@ int createTemp(const fs::path& path, fs::path& tmp) {
 
 } // namespace
 
-bool WriteFileAtomic(const fs::path& path, std::string_view bytes, bool sync, FileFault* why) {
+namespace {
+
+// Puts the finished temporary in the target's place only while nothing stands there; EEXIST when
+// something does. A file system without the no-replace rename takes a hard link instead.
+int placeNew(const fs::path& tmp, const fs::path& path) {
+    if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    if (::link(tmp.c_str(), path.c_str()) != 0) return -1;
+    ::unlink(tmp.c_str());
+    return 0;
+}
+
+bool writeBeside(const fs::path& path, std::string_view bytes, bool sync, bool replace, FileFault* why, bool* taken) {
     // The errno of the first call that failed, for the caller's message.
     int err = 0;
     const auto failed = [&err] {
@@ -309,13 +322,27 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes, bool sync, Fi
     }
     if (ok && sync && ::fsync(fd) != 0) ok = failed();
     if (::close(fd) != 0) ok = failed();
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = failed();
+    if (ok && (replace ? ::rename(tmp.c_str(), path.c_str()) : placeNew(tmp, path)) != 0) {
+        if (taken) *taken = errno == EEXIST;
+        ok = failed();
+    }
     if (!ok) ::unlink(tmp.c_str());
     // Once renamed, the new file is what the folder holds: a failed flush of the folder does not
     // make the save a failure.
     if (ok && sync) syncFolder(path.parent_path());
     if (why) *why = ok ? FileFault::None : FaultOf(err);
     return ok;
+}
+
+} // namespace
+
+bool WriteFileAtomic(const fs::path& path, std::string_view bytes, bool sync, FileFault* why) {
+    return writeBeside(path, bytes, sync, true, why, nullptr);
+}
+
+bool WriteFileNew(const fs::path& path, std::string_view bytes, bool* taken) {
+    if (taken) *taken = false;
+    return writeBeside(path, bytes, true, false, nullptr, taken);
 }
 
 size_t AtomicNameMax(const fs::path& folder) {

@@ -95,7 +95,12 @@ void PutLngs(BinOut& out, int count, int32_t value);
 // failure, the old file untouched; `why`, when given, receives the reason (None on success).
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, bool sync = true,
                      FileFault* why = nullptr);
-// For tests: when set and true for a path, WriteFileAtomic fails there at once, as on a full disk.
+// As WriteFileAtomic, but the file is put in place only while nothing stands at `path`, which is
+// never replaced: false, with `taken` set, when something stands there already (made meanwhile by
+// another copy of the program, say); false with `taken` clear on any other failure.
+bool WriteFileNew(const std::filesystem::path& path, std::string_view bytes, bool* taken = nullptr);
+// For tests: when set and true for a path, WriteFileAtomic and WriteFileNew fail there at once, as
+// on a full disk.
 inline std::function<bool(const std::filesystem::path&)> WriteFailHook;
 // The longest file name, in bytes on disk, that WriteFileAtomic can write into `folder`: the file
 // system's limit (255 when the folder cannot tell) less the room of its temporary name.

@@ -291,6 +291,15 @@ bool WritePalette(const fs::path& path, const PaletteData& pal) {
     return writeWith(path, [&] { return PaletteBytes(pal); });
 }
 
+bool WriteNewPalette(const fs::path& path, const PaletteData& pal, bool* taken) {
+    if (taken) *taken = false;
+    try {
+        return WriteFileNew(path, PaletteBytes(pal), taken);
+    } catch (const IoError&) {
+        return false;
+    }
+}
+
 bool WriteMap(const fs::path& path, const MapData& map) {
     return writeWith(path, [&] { return MapBytes(map); });
 }

@@ -82,6 +82,9 @@ std::string PaletteBytes(const PaletteData& pal);
 std::string MapBytes(const MapData& map);
 std::string CodeTableBytes(const CodeTable& table);
 bool WritePalette(const std::filesystem::path& path, const PaletteData& pal);
+// A new palette's file, made only while nothing stands at `path` (WriteFileNew): false, with
+// `taken` set, when something does.
+bool WriteNewPalette(const std::filesystem::path& path, const PaletteData& pal, bool* taken = nullptr);
 bool WriteMap(const std::filesystem::path& path, const MapData& map);
 bool WriteCodeTable(const std::filesystem::path& path, const CodeTable& table);
 

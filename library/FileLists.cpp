@@ -11,6 +11,7 @@
 #include "library/FileFormats.h"
 #include "library/MapFiles.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace tf {
@@ -118,6 +119,23 @@ bool rewriteMapTitle(const fs::path& path, const std::string& newTitle) {
 
 } // namespace
 
+FileIdentity IdentityOf(const fs::path& path) {
+    FileIdentity id;
+    id.Path = path;
+    id.Stamp = StampOf(path);
+    if (id.Stamp.Exists) id.Title = RdHdr(path, false, false, false);
+    return id;
+}
+
+FileNow CompareIdentity(const FileIdentity& was) {
+    if (was.Path.empty()) return FileNow::Same;
+    const FileStamp now = StampOf(was.Path);
+    if (now == was.Stamp) return FileNow::Same;
+    if (!now.Exists) return FileNow::Gone;
+    const std::string title = RdHdr(was.Path, false, false, false);
+    return !title.empty() && title == was.Title ? FileNow::Changed : FileNow::Other;
+}
+
 bool FileNameMatch(std::string_view name, std::string_view pattern) {
     return matchUpper(UCase(name), UCase(pattern));
 }
@@ -149,7 +167,11 @@ void LstFiles(RowList& list, const fs::path& folder, std::string_view pattern, s
         if ((flags & LstNotIgnored) && !ChkNotIgn(b.size() >= 3 ? b.substr(b.size() - 3) : b, 1)) continue;
         WebAddr1.clear();
         WebAddr2.clear();
+        FileRec rec;
+        rec.Listed.Path = folder / file;
+        rec.Listed.Stamp = StampOf(rec.Listed.Path);
         std::string title = RdHdr(folder / file, false, true, flags & LstByType);
+        rec.Listed.Title = title;
         if (!title.empty() && (flags & LstAfterTo)) {
             if (std::string code = b.substr(0, b.find('-')); code != srcCode) {
                 srcTitle = palTitle(code);
@@ -161,7 +183,6 @@ void LstFiles(RowList& list, const fs::path& folder, std::string_view pattern, s
         if ((flags & LstByType) && PalType != group) continue;
         // A map to a palette whose threads cannot be read could hold no equivalent.
         if ((flags & LstMapTargets) && !CachedPalette(folder / file)) continue;
-        FileRec rec;
         rec.Name = n;
         rec.Web1 = WebAddr1;
         rec.Web2 = WebAddr2;
@@ -221,6 +242,7 @@ void LdMapList(RowList& list, std::vector<FileRec>& arr, int16_t& count, bool fu
             FileRec rec;
             rec.Name = baseName(p);
             rec.Flags = userFlag(p);
+            rec.Listed = {p, titleOf(p), StampOf(p)};
             append(list, arr, count, fullTitles ? parts.source + t + parts.target : parts.target, std::move(rec));
             continue;
         }
@@ -241,8 +263,8 @@ void LdMapList(RowList& list, std::vector<FileRec>& arr, int16_t& count, bool fu
     }
 }
 
-std::string GetFreeUsrPal() {
-    for (int n = 0; n < 256; ++n) {
+std::string GetFreeUsrPal(int from) {
+    for (int n = std::max(from, 0); n < 256; ++n) {
         std::string code = std::string(1, 'U').append(PadNum(n, -2));
         if (!IsFile(DatDir / (code + ".plx"))) return code;
     }

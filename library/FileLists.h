@@ -6,6 +6,7 @@
 // A list built here and its FileRec array go together: every row appended gets as item value the
 // index of its array entry, so a sorted list control still finds its record.
 
+#include "foundation/FileStamp.h"
 #include "foundation/RowList.h"
 
 #include <cstdint>
@@ -16,12 +17,33 @@
 
 namespace tf {
 
+// What a palette or map file was when a window listed or read it: another copy of the program may
+// since have changed it, removed it, or given its code to another palette.
+struct FileIdentity {
+    std::filesystem::path Path; // "" for what has no file of its own (a two-step route)
+    std::string Title;          // the title its header gave
+    FileStamp Stamp;            // taken before the title was read
+};
+// The identity of the file at `path` now.
+FileIdentity IdentityOf(const std::filesystem::path& path);
+
+enum class FileNow {
+    Same,    // as it was (or nothing was noted)
+    Changed, // rewritten, with the title it had
+    Gone,    // nothing stands there any more
+    Other,   // it holds another palette or map now: another title, or none that reads
+};
+// What has become of a noted file. A rename by another copy counts as Other: to this window it is
+// no longer what the user saw.
+FileNow CompareIdentity(const FileIdentity& was);
+
 // One listed palette or map file (or two-step route).
 struct FileRec {
     std::string Name; // palette code or map key without extension ("@" kept); a route is key "\" key
     std::string Web1; // the two web addresses of a palette's header ("" for maps and routes)
     std::string Web2;
-    int16_t Flags = 0; // FileInDatDir | FileHasStock
+    int16_t Flags = 0;        // FileInDatDir | FileHasStock
+    FileIdentity Listed = {}; // the file as it was when listed
 };
 
 inline constexpr int16_t FileInDatDir = 1; // the file lies in DatDir (made by the user)
@@ -58,9 +80,11 @@ void LstFiles(RowList& list, const std::filesystem::path& folder, std::string_vi
 // for a user map and for a route with a user map as either leg.
 void LdMapList(RowList& list, std::vector<FileRec>& arr, int16_t& count, bool fullTitles);
 
-// "U" and two upper-case hex digits: the first user palette code whose file is not in DatDir; ""
-// when all 256 are taken (the caller must then refuse to write a new palette).
-std::string GetFreeUsrPal();
+// "U" and two upper-case hex digits: the first user palette code from number `from` on whose file
+// is not in DatDir; "" when all those are taken (the caller must then refuse to write a new
+// palette). A code found free may be taken by another copy before it is written: a new palette's
+// file is made only where none stands (WriteNewPalette), trying the next free code when it must.
+std::string GetFreeUsrPal(int from = 0);
 
 // Appends one row per item of a code table (its text, item value = its code); nothing when the file
 // is missing or refused. The list is not cleared first.

@@ -18,8 +18,12 @@ std::optional<StockData> ReadStock(const fs::path& path) {
     if (!f) return std::nullopt;
     StockData data;
     try {
-        // A file too short for the signature has a wrong one: ignored, and replaced at the next save.
-        if (f->size() < 3 || f->fixed(3) != "STX") return std::nullopt;
+        // A file without the signature (also one too short for it) is a stock file damaged from its
+        // start: none of it reads, and it is replaced only as a damaged one is.
+        if (f->size() < 3 || f->fixed(3) != "STX") {
+            data.Whole = false;
+            return data;
+        }
         f->int16(); // version
         int16_t n = f->int16();
         if (n < 0) {

@@ -46,14 +46,14 @@ struct StockData {
     // In file order, as stored: a record another writer left with state 0 or quantity 0 is here
     // too (it holds no stock, see HasStock).
     std::vector<StockRecord> Records;
-    // False when the file ended inside a record or gave a negative count: Records then holds the
-    // records before the damage.
+    // False when the file does not start with "STX", ended inside a record or gave a negative
+    // count: Records then holds the records before the damage (none without the signature).
     bool Whole = true;
 };
 
 // The stock file of a palette code; "" for a malformed code.
 std::filesystem::path GetStkPath(std::string_view code);
-// Nothing when the file is missing, unreadable or does not start with "STX".
+// Nothing when the file is missing or unreadable.
 std::optional<StockData> ReadStock(const std::filesystem::path& path);
 // The file's bytes for the records given (each written as it is: the caller keeps only those with
 // stock). Throws IoError for a reference over 63 characters, a remark over 255 bytes or more than

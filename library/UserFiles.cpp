@@ -2,7 +2,11 @@
 
 #include "foundation/Cp1252.h"
 #include "foundation/Folders.h"
+#include "foundation/Language.h"
 #include "foundation/Options.h"
+#include "foundation/TextUtil.h"
+#include "library/FileFormats.h"
+#include "library/FileLists.h"
 #include "library/MapFiles.h"
 
 #include <algorithm>
@@ -64,6 +68,26 @@ bool endsWith(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
+// The maps from and to the palette `upper` and its stock file, in the order of their names.
+std::vector<const Entry*> ownFiles(const std::vector<Entry>& entries, const std::string& upper) {
+    std::vector<const Entry*> own;
+    for (const Entry& e : entries) {
+        bool ours = e.upper == upper + ".STX";
+        if (endsWith(e.upper, ".MPX")) {
+            const std::string_view key = std::string_view(e.upper).substr(0, e.upper.size() - 4);
+            ours = key.starts_with(upper + "-") || endsWith(key, "-" + upper);
+        }
+        if (ours) own.push_back(&e);
+    }
+    return own;
+}
+
+// The next new palette of the code starts excluded nowhere.
+void freeExclusions(const std::string& upper) {
+    optNoConvTo = RmExclCode(optNoConvTo, upper);
+    optNoSuggIn = RmExclCode(optNoSuggIn, upper);
+}
+
 } // namespace
 
 PalDeletion DelUsrPal(std::string_view code) {
@@ -83,26 +107,86 @@ PalDeletion DelUsrPal(std::string_view code) {
         if (done.Left.empty()) done.Why = why;
         done.Left.push_back(e.path.filename().string());
     };
-    for (const Entry& e : *entries) {
-        bool ours = e.upper == upper + ".STX";
-        if (endsWith(e.upper, ".MPX")) {
-            const std::string_view key = std::string_view(e.upper).substr(0, e.upper.size() - 4);
-            ours = key.starts_with(upper + "-") || endsWith(key, "-" + upper);
-        }
-        if (ours) tryRemove(e);
-    }
+    for (const Entry* e : ownFiles(*entries, upper)) tryRemove(*e);
     // The palette goes last, and only alone: while one of its files is left, it stays whole.
     if (pal && done.Left.empty())
         tryRemove(*pal);
     else if (pal)
         done.Left.push_back(pal->path.filename().string());
     done.Gone = !pal || done.Left.empty();
-    if (done.Gone) {
-        // The next new palette takes the code again: it starts excluded nowhere.
-        optNoConvTo = RmExclCode(optNoConvTo, upper);
-        optNoSuggIn = RmExclCode(optNoSuggIn, upper);
-    }
+    if (done.Gone) freeExclusions(upper);
     return done;
+}
+
+NewUsrPal WriteNewUsrPal(const PaletteData& pal) {
+    NewUsrPal done;
+    for (int from = 0;;) {
+        const std::string code = GetFreeUsrPal(from);
+        if (code.empty()) {
+            done.NoFreeCode = true;
+            return done;
+        }
+        bool taken = false;
+        if (WriteNewPalette(DatDir / (code + ".plx"), pal, &taken)) {
+            done.Written = true;
+            done.Code = code;
+            RmPalLeftovers(code);
+            return done;
+        }
+        if (!taken) return done;
+        from = std::stoi(code.substr(1), nullptr, 16) + 1;
+    }
+}
+
+int RmPalLeftovers(std::string_view code) {
+    if (!isUserCode(code)) return 0;
+    const std::string upper = UCase(code);
+    const auto entries = listDatDir();
+    if (!entries) return 0;
+    int removed = 0;
+    for (const Entry* e : ownFiles(*entries, upper)) removed += removeEntry(e->path) == FileFault::None;
+    freeExclusions(upper);
+    return removed;
+}
+
+namespace {
+
+// "a", "a and b", "a, b and c".
+std::string andList(const std::vector<std::string>& items) {
+    std::string all;
+    for (size_t i = 0; i < items.size(); ++i)
+        all += (i == 0 ? "" : i + 1 == items.size() ? " " + GetText(0x7709) + " " : ", ") + items[i];
+    return all;
+}
+
+} // namespace
+
+std::string PalGoesWith(std::string_view code, bool onSite) {
+    // Past this many the maps are counted rather than named: the question must fit the screen.
+    constexpr size_t MaxNamed = 6;
+    std::vector<std::string> maps;
+    bool stock = false;
+    if (const auto entries = isUserCode(code) ? listDatDir() : std::nullopt) {
+        for (const Entry* e : ownFiles(*entries, UCase(code))) {
+            if (!endsWith(e->upper, ".MPX")) {
+                stock = true;
+                continue;
+            }
+            const std::string title = RdHdr(e->path, false, false, false);
+            maps.push_back(QuoteStr(CtlToBlanks(title.empty() ? e->path.filename().string() : title), true));
+        }
+    }
+    // The maps come last, so that the "and" of their list ends the sentence.
+    std::vector<std::string> parts;
+    if (stock) parts.push_back(GetText(0x7707));
+    if (onSite) parts.push_back(GetText(0x7708));
+    if (maps.size() == 1)
+        parts.push_back(GetText(0x7704, maps[0]));
+    else if (maps.size() > MaxNamed)
+        parts.push_back(GetText(0x7706, Str(int64_t(maps.size()))));
+    else if (!maps.empty())
+        parts.push_back(GetText(0x7705, andList(maps)));
+    return parts.empty() ? GetText(0x7703) : GetText(0x7702, andList(parts));
 }
 
 namespace {

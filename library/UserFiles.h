@@ -5,6 +5,7 @@
 // in one listing of DatDir; nothing in PalDir or MapDir is ever touched.
 
 #include "foundation/FileFault.h"
+#include "library/FileFormats.h"
 
 #include <string>
 #include <string_view>
@@ -30,6 +31,29 @@ struct PalDeletion {
 // optNoSuggIn). Nothing is removed for any other code, a palette file that does not read as a user
 // palette, or a DatDir that cannot be listed.
 PalDeletion DelUsrPal(std::string_view code);
+
+// What the writing of a new user palette did.
+struct NewUsrPal {
+    bool Written = false;
+    bool NoFreeCode = false; // nothing written: every code is taken
+    std::string Code;        // the code written ("U" and two hex digits)
+};
+// Writes `pal` as a new user palette: its file is made only where none stands (WriteNewPalette),
+// under the first free code, and under the next free ones while another copy of the program takes
+// them first; never over a palette. Once it is there, what an earlier palette of the code left
+// goes (RmPalLeftovers); its page on the web site is the caller's to remove.
+NewUsrPal WriteNewUsrPal(const PaletteData& pal);
+
+// Removes what an earlier palette of the user code `code` left behind (a deletion that could not
+// finish, another copy's late save) and a new palette of that code must not take for its own: the
+// user maps from it and to it and its stock file. The new palette starts excluded nowhere; its own
+// file stays. The number of files removed.
+int RmPalLeftovers(std::string_view code);
+
+// The sentence that names what goes with the user palette `code` when it is deleted, as DatDir
+// holds it now: its user maps (by title, counted when there are many), its stock list, and its page
+// on the web site when `onSite`; the sentence that nothing else goes when none of them is there.
+std::string PalGoesWith(std::string_view code, bool onSite);
 
 // Deletes the user map `key` (source code, "-", target code; no "@" reverse map, no "\" route)
 // whose file in DatDir reads with the signature "MPX"; a map that is not in DatDir is no error.

@@ -182,6 +182,10 @@ private:
     void updateSequence();
     // A progress text of the update panel, centred on it (the label eD0Upd of DnlLabel and HashLabel).
     void setUpdText(const std::string& text);
+    // True while the current palette (with `map`, the current map) is still the file its list was
+    // filled from: same title, same stamp. Else another copy has changed, removed or replaced it:
+    // the lists are filled again, the user is told, and the caller does nothing.
+    bool stillListed(bool map);
     // Items 0 to 3 (the palette editor and deleting the palette), 5 to 8 (the map's).
     void afterPalItem(int Index);
     void afterMapItem(int Index);

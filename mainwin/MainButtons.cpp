@@ -16,6 +16,7 @@
 #include "library/FileFormats.h"
 #include "library/FileLists.h"
 #include "library/MapFiles.h"
+#include "library/PaletteLoad.h"
 #include "library/UserFiles.h"
 #include "mainwin/HelpCopy.h"
 #include "mainwin/MainDialogs.h"
@@ -153,7 +154,8 @@ void Main::afterWeb() {
         break;
     case 2:
     case 3:
-        if (Dialogs.MkHtml) Dialogs.MkHtml(result - 1);
+        // The page is made of the palette the list shows: never of another under its code.
+        if (Dialogs.MkHtml && stillListed(false)) Dialogs.MkHtml(result - 1);
         break;
     default:
         break;
@@ -310,6 +312,7 @@ void Main::m_mr_Click(int Index) {
         pointerBack = !editExceptions();
         break;
     case 11: {
+        if (!stillListed(false)) break;
         run(Dialogs.UsrStk);
         const int row = cD0Frm.ListIndex();
         const int32_t rec = row >= 0 ? cD0Frm.ItemData(row) : -1;
@@ -348,8 +351,12 @@ void Main::afterPalItem(int Index) {
     std::string left, maps;
     FileFault leftWhy = FileFault::None;
     fs::path site;
+    // What the user chose is what the list showed: a palette another copy changed, removed or
+    // replaced since then is neither edited nor deleted.
+    if (Index != 0 && !stillListed(false)) return;
     if (Index == 3) {
-        if (AskQst(1)) {
+        if (AskQst(1, QuoteStr(CtlToBlanks(CurPalName), true), PalGoesWith(code, SiteHolds(code))) &&
+            stillListed(false)) {
             const PalDeletion done = DelUsrPal(optCPalette);
             if (done.Gone) optCPalette.clear();
             if (done.Gone || done.Removed > 0) {
@@ -404,8 +411,10 @@ void Main::afterPalItem(int Index) {
 void Main::afterMapItem(int Index) {
     int16_t result = 0;
     bool deleted = false;
+    if (!stillListed(false) || (Index != 5 && !stillListed(true))) return;
     if (Index == 8) {
-        if (AskQst(2)) {
+        const std::string title = RdHdr(DatDir / (optCMapping + ".mpx"), false, false, false);
+        if (AskQst(2, QuoteStr(CtlToBlanks(title.empty() ? CurMapName : title), true)) && stillListed(true)) {
             FileFault why = FileFault::None;
             if (DelUsrMap(optCMapping, &why)) {
                 optCMapping.clear();
@@ -469,7 +478,7 @@ void Main::m_mrh_Click(int Index) {
     PlaySnd(1, true);
     BusyGuard busy(m_dialogBusy);
     const bool pal = Index == 0;
-    if (AskQst(pal ? 5 : 6)) {
+    if (AskQst(pal ? 5 : 6) && stillListed(!pal)) {
         const fs::path src = pal ? DatDir / (optCPalette + ".plx") : DatDir / (optCMapping + ".mpx");
         const std::string name =
             pal ? "_PAL_" + MkFileName(CurPalName, -1) : "_MAP_" + MkFileName(CurPalName + "_TO_" + CurMapName, -1);

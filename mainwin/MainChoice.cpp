@@ -115,6 +115,18 @@ std::string Main::mapName(const std::string& key) const {
     return QuoteStr(CtlToBlanks(title), true);
 }
 
+bool Main::stillListed(bool map) {
+    const FileRec* rec = map ? recordOf(cD0To, cD0To.ListIndex(), ToMaps, ToMapCount)
+                             : recordOf(cD0Frm, cD0Frm.ListIndex(), FrmPals, FrmPalCount);
+    if (!rec || CompareIdentity(rec->Listed) == FileNow::Same) return true;
+    const std::string shown = QuoteStr(CtlToBlanks(map ? CurMapName : CurPalName), true);
+    SndMute = true;
+    SelMap(3);
+    SndMute = false;
+    ShwMsg(map ? 97 : 96, shown);
+    return false;
+}
+
 void Main::LdPalLists(int all) {
     if (all != 0) {
         // Its rows are the titles a new palette title must differ from.

@@ -4,6 +4,7 @@
 #include "foundation/Folders.h"
 #include "foundation/Options.h"
 #include "foundation/TextUtil.h"
+#include "library/FileFormats.h"
 #include "library/MapFiles.h"
 #include "library/Marks.h"
 #include "library/NearColour.h"
@@ -145,10 +146,24 @@ MapData MkUsrMap(const RowList& src, const std::vector<EqRec>& recs, std::string
     return map;
 }
 
+namespace {
+
+// The title of the map `key` from the titles its palettes have now: another copy may have renamed
+// either since the editor opened. `shown` when either cannot be read.
+std::string titleNow(const std::string& key, std::string_view shown) {
+    const size_t dash = key.find('-');
+    if (dash == std::string::npos) return std::string(shown);
+    const std::string from = RdHdr(GetPalPath(key.substr(0, dash)), false, false, false);
+    const std::string to = RdHdr(GetPalPath(key.substr(dash + 1)), false, false, false);
+    return from.empty() || to.empty() ? std::string(shown) : MkMapTitle(from, to);
+}
+
+} // namespace
+
 MapSave SvUsrMap(const std::filesystem::path& path, const RowList& src, const std::vector<EqRec>& recs,
                  std::string_view title, const MapOrigin& origin, bool writeOver) {
     if (origin.FromPath && recs == origin.Recs) return MapSave::Unchanged;
-    MapData map = MkUsrMap(src, recs, title);
+    MapData map = MkUsrMap(src, recs, titleNow(path.stem().string(), title));
     map.Rows.insert(map.Rows.end(), origin.Unlisted.begin(), origin.Unlisted.end());
     const bool changedOutside = !writeOver && !path.empty() && StampOf(path) != origin.Stamp;
     if (!map.Rows.empty()) {

@@ -90,8 +90,9 @@ enum class MapSave {
     ChangedOutside, // the file is not as the editor found it: nothing written or deleted
 };
 // At Quit: nothing when the equivalences are as read from the file written; else writes the map
-// when it holds equivalences, the unlisted entries of its origin after them as they were; deletes
-// it when a duplicated or modified map (DlgMode -1) holds none. Before writing or deleting, a file
+// when it holds equivalences, under the titles its palettes have now (`title`, what the editor
+// showed, when either cannot be read), the unlisted entries of its origin after them as they
+// were; deletes it when a duplicated or modified map (DlgMode -1) holds none. Before writing or deleting, a file
 // that is not as `origin` noted it gives ChangedOutside, unless `writeOver`. DlgResult becomes -1,
 // and after a deletion optCMapping "", only once the write or the deletion succeeded.
 MapSave SvUsrMap(const std::filesystem::path& path, const RowList& src, const std::vector<EqRec>& recs,

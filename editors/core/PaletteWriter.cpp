@@ -5,6 +5,7 @@
 #include "foundation/Language.h"
 #include "foundation/TextUtil.h"
 #include "library/FileLists.h"
+#include "exchange/core/WebPages.h"
 #include "library/UserFiles.h"
 
 namespace tf {
@@ -39,10 +40,13 @@ PalSaveResult SvUsrPal(const PalSaveInput& in) {
     r.PalPath = in.PalPath;
     // A palette whose file could not be read is never overwritten nor deleted from here.
     if (in.Mode != 0 && !in.Readable) return r;
-    const bool changedOutside = !in.WriteOver && !in.PalPath.empty() && StampOf(in.PalPath) != in.Stamp;
+    if (!in.PalPath.empty()) r.Outside = CompareIdentity({in.PalPath, in.LoadedTitle, in.Stamp});
+    // The file no longer holds the palette the user edited: nothing may replace or delete it.
+    const bool elsewhere = r.Outside == FileNow::Gone || r.Outside == FileNow::Other;
+    const bool changedOutside = r.Outside == FileNow::Changed && !in.WriteOver;
     int rows = in.Rows ? in.Rows->ListCount() : 0;
     if (rows == 0) {
-        if (in.Mode == 0 || !in.HadRows) return r;
+        if (in.Mode == 0 || !in.HadRows || elsewhere) return r;
         if (!in.DeleteAgreed || changedOutside) {
             r.What = in.DeleteAgreed ? PalSaved::ChangedOutside : PalSaved::AskDelete;
             return r;
@@ -53,26 +57,23 @@ PalSaveResult SvUsrPal(const PalSaveInput& in) {
         return r;
     }
     PaletteData pal = PalRowsToData(*in.Rows, in.Name, in.Web1, in.Web2, in.Type, in.Use);
-    if (in.Mode != 0 && in.Loaded && PaletteBytes(pal) == PaletteBytes(*in.Loaded)) return r;
-    if (changedOutside) {
+    if (in.Mode != 0 && in.Loaded && !elsewhere && PaletteBytes(pal) == PaletteBytes(*in.Loaded)) return r;
+    if (changedOutside || (elsewhere && !in.AsNew)) {
         r.What = PalSaved::ChangedOutside;
         return r;
     }
     if (r.Name.empty()) r.Name = pal.Title = GetText(TxtDefPalName);
-    if (r.PalPath.empty()) {
-        std::string code = GetFreeUsrPal();
-        if (code.empty()) {
-            r.What = PalSaved::NoFreeCode;
-            return r;
+    if (r.PalPath.empty() || elsewhere) {
+        r.AsNew = elsewhere;
+        const NewUsrPal made = WriteNewUsrPal(pal);
+        if (made.Written) {
+            r.PalPath = DatDir / (made.Code + ".plx");
+            RmSitePal(made.Code);
         }
-        r.PalPath = DatDir / (code + ".plx");
+        r.What = made.Written ? PalSaved::Written : made.NoFreeCode ? PalSaved::NoFreeCode : PalSaved::WriteFailed;
+        return r;
     }
-    if (WritePalette(r.PalPath, pal)) {
-        r.What = PalSaved::Written;
-    } else {
-        r.What = PalSaved::WriteFailed;
-        if (in.PalPath.empty()) r.PalPath.clear(); // the new palette still has no file
-    }
+    r.What = WritePalette(r.PalPath, pal) ? PalSaved::Written : PalSaved::WriteFailed;
     return r;
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/FileStamp.h"
 #include "foundation/RowList.h"
 #include "library/FileFormats.h"
+#include "library/FileLists.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -26,9 +27,11 @@ struct PalSaveInput {
     bool Readable = true;                // the modified palette's file could be read when the editor opened
     bool HadRows = false;                // the list had rows when the editor opened
     FileStamp Stamp;                     // PalPath as the editor found it before reading it
+    std::string LoadedTitle;             // the modified palette's title as the editor read it
     const PaletteData* Loaded = nullptr; // the modified palette as the editor showed it at load
     bool DeleteAgreed = false;           // the user answered that the emptied palette goes
     bool WriteOver = false;              // the user answered that a file changed outside is replaced
+    bool AsNew = false; // the user answered that his work becomes a new palette, the one he edited being gone
 };
 
 enum class PalSaved {
@@ -39,7 +42,7 @@ enum class PalSaved {
     DeleteFailed,
     NoFreeCode,     // all 256 user codes are taken: nothing written
     AskDelete,      // the emptied palette would be deleted, which the user has not agreed to: nothing done
-    ChangedOutside, // PalPath is not as the editor found it, and WriteOver is not set: nothing done
+    ChangedOutside, // PalPath is not as the editor found it (Outside tells how): nothing done
 };
 
 struct PalSaveResult {
@@ -47,6 +50,10 @@ struct PalSaveResult {
     std::string Name;              // the title written ("" and empty become the default title)
     std::filesystem::path PalPath; // the file written (a new palette's is chosen here)
     int Removed = 0;               // the files a deletion removed, also one that left the palette
+    // What became of the modified palette's file since the editor read it: Changed (the same
+    // palette rewritten), Gone or Other (its code now holds another palette).
+    FileNow Outside = FileNow::Same;
+    bool AsNew = false; // the modified palette's rows went to a new palette, PalPath
 };
 
 // The palette file's content: each row's reference trimmed of blanks, its description after the
@@ -57,7 +64,12 @@ PaletteData PalRowsToData(const RowList& rows, std::string_view name, std::strin
 // Writes the rows (at least one) to PalPath, or to a new code's file, unless the modified palette
 // is as Loaded (then Nothing); with no row deletes the modified palette when its list had rows at
 // load (through DelUsrPal, maps and stock with it) once DeleteAgreed. A write or deletion over a
-// PalPath whose stamp is no longer Stamp waits for WriteOver.
+// PalPath whose stamp is no longer Stamp waits for WriteOver, but only while the file still holds
+// the palette loaded: one that is gone or holds another palette is never written nor deleted. Its
+// rows go to a new palette once AsNew; an emptied one is left (Nothing).
+// A new palette's file is made only where none stands, under the first code found free and the
+// next ones while another copy takes them first; whatever an earlier palette of its code left (its
+// maps, its stock, its page on the site) goes.
 PalSaveResult SvUsrPal(const PalSaveInput& in);
 
 // Whether SvUsrPal would write or delete anything now: the user has changes that leaving without

@@ -123,6 +123,8 @@ StockSaved SvStk(const RowList& list, const std::filesystem::path& path, bool re
     if (list.ListCount() == 0 || path.empty()) return {};
     const std::vector<StockRecord> out = stockRecords(list);
     if (out == StkAtLoad) return {};
+    if (const FileNow palette = CompareIdentity(StkPalette); palette == FileNow::Gone || palette == FileNow::Other)
+        return {StockSave::PaletteGone, FileFault::None, palette};
     if (!replace && stockStamp(path) != StkStamp) return {StockSave::ChangedOutside};
     if (!replace && !StkReadWhole) return {StockSave::Damaged};
     StockSaved saved{StockSave::Written};
@@ -155,6 +157,7 @@ void ResetStockEdit() {
     StkStamp = {};
     StkOthers.clear();
     StkAtLoad.clear();
+    StkPalette = {};
 }
 
 } // namespace tf

@@ -9,6 +9,7 @@
 #include "foundation/FileFault.h"
 #include "foundation/FileStamp.h"
 #include "foundation/RowList.h"
+#include "library/FileLists.h"
 #include "library/StockFile.h"
 
 #include <cstdint>
@@ -52,6 +53,8 @@ inline bool StkReadWhole = true;
 inline FileStamp StkStamp;
 inline std::vector<StockRecord> StkOthers;
 inline std::vector<StockRecord> StkAtLoad;
+// The palette the stock belongs to, as the editor read it (nothing noted: not checked).
+inline FileIdentity StkPalette;
 
 // Up to seven significant digits, "." as decimal point, no "0" before the point below 1, the
 // exponent form (1.234568E+07) from eight integer digits on.
@@ -84,15 +87,19 @@ enum class StockSave {
     Failed,         // the old file is kept; Why tells the reason
     ChangedOutside, // nothing written: the file is no longer as LdStk found it
     Damaged,        // nothing written: LdStk could not read the file whole
+    PaletteGone,    // nothing written, ever: the palette is gone, or its code holds another now
 };
 struct StockSaved {
     StockSave What = StockSave::Unchanged;
     FileFault Why = FileFault::None;
+    FileNow Palette = FileNow::Same; // with PaletteGone: Gone or Other
 };
 // Writes the rows with stock in list order, then the records of StkOthers that hold stock, or
 // removes the file when there are none. Writes nothing when that is what LdStk found, nor, unless
-// `replace` (the user agreed), over a file changed since LdStk or one it could not read whole. A
-// save that succeeds takes the file as it made it for the next one.
+// `replace` (the user agreed), over a file changed since LdStk or one it could not read whole, nor
+// ever for a palette (StkPalette) that is gone or whose code another palette holds now: its stock
+// would become the stock of the next palette of that code. A save that succeeds takes the file as
+// it made it for the next one.
 StockSaved SvStk(const RowList& list, const std::filesystem::path& path, bool replace = false);
 
 // Whether SvStk would write or remove anything now: the stock shown is not what LdStk found.

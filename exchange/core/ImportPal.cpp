@@ -4,7 +4,9 @@
 #include "foundation/Cp1252.h"
 #include "foundation/Folders.h"
 #include "library/FileFormats.h"
+#include "exchange/core/WebPages.h"
 #include "library/FileLists.h"
+#include "library/UserFiles.h"
 
 #include <fstream>
 
@@ -12,8 +14,7 @@ namespace tf {
 
 ImpOutcome ImportPalette(int code, const std::filesystem::path& file) {
     ImpOutcome out;
-    const std::string palCode = GetFreeUsrPal();
-    if (palCode.empty()) {
+    if (GetFreeUsrPal().empty()) {
         out.Failure = ImpFailure::NoFreeCode;
         return out;
     }
@@ -28,9 +29,14 @@ ImpOutcome ImportPalette(int code, const std::filesystem::path& file) {
     pal.Entries = std::move(r.Entries);
     pal.HasTrailer = false;
     // Too long a reference or text makes the writer refuse before anything is written.
-    if (!WritePalette(DatDir / (palCode + ".plx"), pal)) return out;
+    const NewUsrPal made = WriteNewUsrPal(pal);
+    if (!made.Written) {
+        if (made.NoFreeCode) out.Failure = ImpFailure::NoFreeCode;
+        return out;
+    }
+    RmSitePal(made.Code);
     out.Failure = ImpFailure::None;
-    out.Code = palCode;
+    out.Code = made.Code;
     out.Name = r.ImportName;
     return out;
 }

@@ -10,6 +10,7 @@
 #include "foundation/Product.h"
 #include "foundation/TextUtil.h"
 #include "foundation/ThreadImage.h"
+#include "library/FileFormats.h"
 #include "library/MapFiles.h"
 #include "library/RefIndex.h"
 
@@ -187,6 +188,39 @@ bool sameCode(const SiteEntry& e, std::string_view code) {
     return CompareUpper(e.Code, code) == 0;
 }
 
+// Puts right the lines of palettes changed since they were published, a deletion or rename whose
+// update of the site failed, say: a palette that is gone leaves the site (its code in `gone`, for
+// its page to go once the site no longer links to it), one with another title takes it. A palette
+// whose file is there but cannot be read keeps its line. True when a line changed.
+bool tidySite(std::vector<SiteEntry>& site, std::vector<std::string>& gone) {
+    bool changed = false;
+    for (auto it = site.begin(); it != site.end();) {
+        const fs::path path = GetPalPath(it->Code);
+        if (path.empty() || !IsFile(path)) {
+            gone.push_back(it->Code);
+            it = site.erase(it);
+            changed = true;
+            continue;
+        }
+        if (const std::string title = RdHdr(LastFile, false, false, false); !title.empty() && title != it->Title) {
+            it->Title = title;
+            changed = true;
+        }
+        ++it;
+    }
+    return changed;
+}
+
+// The page and thread images of a palette the site no longer lists; the first file that could not
+// be removed.
+fs::path removePage(std::string_view code) {
+    const std::string lc = LCase(code);
+    const fs::path page = WebDbDir / (lc + ".htm");
+    std::error_code ec;
+    if (fs::remove(page, ec); ec) return page;
+    return removeStaleImages(WebDbDir, lc, {});
+}
+
 } // namespace
 
 std::string HtmlEsc(std::string_view text) {
@@ -343,6 +377,7 @@ HtmlResult WritePalPage(const PageInput& in) {
     fs::create_directories(dir, ec);
 
     std::vector<SiteEntry> site;
+    std::vector<std::string> gone;
     if (in.Id == 2) {
         std::optional<std::vector<SiteEntry>> read = readSite();
         if (!read) {
@@ -350,8 +385,9 @@ HtmlResult WritePalPage(const PageInput& in) {
             return r;
         }
         site = std::move(*read);
-        if (std::none_of(site.begin(), site.end(), [&](const SiteEntry& e) { return e.Code == in.Code; }))
-            site.push_back({in.Code, in.Title});
+        std::erase_if(site, [&](const SiteEntry& e) { return sameCode(e, in.Code); });
+        tidySite(site, gone);
+        site.push_back({in.Code, in.Title});
     }
 
     std::array<std::string, 10> a = commonArgs();
@@ -422,28 +458,35 @@ HtmlResult WritePalPage(const PageInput& in) {
     const fs::path picture = CopyWebPictures(dir);
     if (r.Failed.empty()) r.Failed = picture;
     if (in.Id == 2) {
-        const fs::path failed = writeSite(site);
+        fs::path failed = writeSite(site);
+        for (const std::string& code : gone)
+            if (failed.empty()) failed = removePage(code);
         if (r.Failed.empty()) r.Failed = failed;
     }
     removeStaleImages(dir, lc, images);
     return r;
 }
 
+bool SiteHolds(std::string_view code) {
+    if (WebDbDir.empty()) return false;
+    const std::optional<std::vector<SiteEntry>> site = readSite();
+    return site && std::any_of(site->begin(), site->end(), [&](const SiteEntry& e) { return sameCode(e, code); });
+}
+
 fs::path RmSitePal(std::string_view code) {
     if (WebDbDir.empty() || !IsPalCode(code)) return {};
     std::optional<std::vector<SiteEntry>> site = readSite();
     if (!site) return contentPath();
-    const auto gone = std::remove_if(site->begin(), site->end(), [&](const SiteEntry& e) { return sameCode(e, code); });
-    if (gone != site->end()) {
-        site->erase(gone, site->end());
-        // While the index may still link to the page, the page stays.
+    std::vector<std::string> gone;
+    bool changed = std::erase_if(*site, [&](const SiteEntry& e) { return sameCode(e, code); }) > 0;
+    changed = tidySite(*site, gone) || changed;
+    // While the index may still link to a page, the page stays.
+    if (changed)
         if (fs::path failed = writeSite(*site); !failed.empty()) return failed;
-    }
-    const std::string lc = LCase(code);
-    const fs::path page = WebDbDir / (lc + ".htm");
-    std::error_code ec;
-    if (fs::remove(page, ec); ec) return page;
-    return removeStaleImages(WebDbDir, lc, {});
+    gone.insert(gone.begin(), std::string(code));
+    for (const std::string& c : gone)
+        if (fs::path failed = removePage(c); !failed.empty()) return failed;
+    return {};
 }
 
 fs::path RnSitePal(std::string_view code, std::string_view title) {

@@ -96,8 +96,9 @@ struct HtmlResult {
 };
 
 // Writes the page (and for id 2 the site's table of contents and index, only after the page) into
-// its folder, creating the folder when missing: the thread images first, under pending names (a
-// failed image gives its row a colour cell), the page, the images in their places, the pictures
+// its folder, creating the folder when missing; the site's line of the code takes in.Title and
+// every other line is put right as a deletion does (RmSitePal). The thread images go first, under
+// pending names (a failed image gives its row a colour cell), the page, the images in their places, the pictures
 // "background.png" and "logo.png" of WebDir, then the site files; stale thread images of the
 // palette (code + digits + ".bmp") go after the page is written. A page that cannot be written
 // leaves none of its images, and those of the page before it as they were. A _Content.dat that
@@ -107,11 +108,16 @@ struct HtmlResult {
 // Without its folder (TmpDir or WebDbDir empty) nothing is written: Page and Failed stay empty.
 HtmlResult WritePalPage(const PageInput& in);
 
+// Whether the site lists the palette `code` (codes compared without regard to case).
+bool SiteHolds(std::string_view code);
+
 // After the user palette `code` was deleted: its line leaves _Content.dat (codes compared without
-// regard to case), index.htm and the table are written again, then its page and thread images are
-// removed; the page stays while the table or the index could not be written. Returns the first file
-// that could not be read, written or removed; empty when the site no longer holds the palette,
-// also when there is no site or the palette was never on it.
+// regard to case), and so does every line whose palette is gone, while a line whose palette has
+// another title takes it (what an earlier update that failed left); index.htm and the table are
+// written again, then the pages and thread images of the palettes gone are removed. The pages stay
+// while the table or the index could not be written. Returns the first file that could not be
+// read, written or removed; empty when the site no longer holds the palette, also when there is
+// no site or the palette was never on it.
 std::filesystem::path RmSitePal(std::string_view code);
 // After the palette `code` got the title `title`: its line of _Content.dat takes that title, and
 // index.htm and the table are written again; its page keeps the title it was made with until it is

@@ -116,12 +116,10 @@ std::string_view ImpProgName(int mode) {
     return mode >= 1 && mode <= 18 ? impProgs[size_t(mode - 1)] : "";
 }
 
-std::string QuestionText(int kind, std::string_view text) {
+std::string QuestionText(int kind, std::string_view text, std::string_view text2) {
     switch (kind) {
     case 0:
         return GetText(0x11FF, FmtVer(PrgVersion), QstUpd.Ver, updateNotes(), QuoteStr(QstUpd.Setup, true));
-    case 1:
-    case 2:
     case 3:
         return GetText(0x1102 + kind);
     case 4: {
@@ -133,7 +131,7 @@ std::string QuestionText(int kind, std::string_view text) {
     case 6:
         return GetText(0x1102 + kind, UserEmail);
     default:
-        return GetText(0x1102 + kind, text);
+        return GetText(0x1102 + kind, text, text2);
     }
 }
 
@@ -161,12 +159,18 @@ std::string MessageText(int kind, std::string_view text) {
     }
 }
 
-int16_t AskQst(int kind, std::string_view text) {
-    QstText = QuestionText(kind, text);
+int16_t AskQst(int kind, std::string_view text, std::string_view text2) {
+    QstText = QuestionText(kind, text, text2);
     QstMsgMode = false;
-    QstEscYes = kind == 8;
-    QstDefNo = (kind >= 14 && kind <= 17) || kind == QstLeaveUnsaved || kind == QstLeaveUnsavedStock;
+    QstEscYes = kind == 8 || kind == 19;
+    QstDefNo = kind == 1 || kind == 2 || (kind >= 14 && kind <= 18) || kind == 20 || kind == 21 ||
+               kind == QstLeaveUnsaved || kind == QstLeaveUnsavedStock;
     return showBox();
+}
+
+int ChangedOutsideKind(const FileStamp& was, const fs::path& file) {
+    const bool now = StampOf(file).Exists;
+    return was.Exists && !now ? 20 : !was.Exists && now ? 21 : 15;
 }
 
 void ShwMsg(int kind, std::string_view text) {

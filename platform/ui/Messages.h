@@ -8,6 +8,8 @@
 // 0x1200 + kind, with the exceptions of the kinds' tables). Tests preset the answer through
 // QstPromptHook instead of showing the box.
 
+#include "foundation/FileStamp.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -24,11 +26,12 @@ inline constexpr int QstLeaveUnsaved = 24, QstLeaveUnsavedStock = 25;
 inline std::string QstText;
 inline bool QstMsgMode = false;
 // Whether closing the question without a button answers Yes: only where Yes is the answer that
-// loses nothing (kind 8, going back to changes that could not be saved).
+// loses nothing (kinds 8 and 19, going back to changes that could not be saved).
 inline bool QstEscYes = false;
 // Whether No is the default answer (the button that has the focus and the pointer, and the answer
-// of Esc and the close button): for the questions whose Yes replaces or deletes what the user made
-// (kinds 14 to 17), and for leaving an editor without saving.
+// of Esc and the close button): for the questions whose Yes deletes, replaces or turns into
+// something else what the user made (kinds 1, 2, 14 to 18, 20 and 21), and for leaving an editor
+// without saving.
 inline bool QstDefNo = false;
 
 // The update on offer, filled by the update check before question kind 0 (the offer) and message
@@ -45,14 +48,14 @@ inline UpdateOffer QstUpd;
 // becomes DlgResult (-1 Yes or the single button, 0 No) and DlgClosed is set, as the box does.
 inline std::function<int16_t(const std::string& text, bool msgMode)> QstPromptHook;
 
-// Shows the yes/no question of that kind; true (-1) for Yes. Closing the box without a button
-// (Esc, the window's close button) answers No, but for kind 8, where it answers Yes. Enter answers
-// Yes, but for the kinds of QstDefNo.
-int16_t AskQst(int kind, std::string_view text = {});
+// Shows the yes/no question of that kind, `text` and `text2` standing for its %1 and %2; true (-1)
+// for Yes. Closing the box without a button (Esc, the window's close button) answers No, but for
+// the kinds of QstEscYes. Enter answers Yes, but for the kinds of QstDefNo.
+int16_t AskQst(int kind, std::string_view text = {}, std::string_view text2 = {});
 // Shows the one-button message of that kind; kind 0 shows the text as it stands.
 void ShwMsg(int kind, std::string_view text = {});
 // The texts they show, as the box shows them: an "&" is shown as it stands.
-std::string QuestionText(int kind, std::string_view text = {});
+std::string QuestionText(int kind, std::string_view text = {}, std::string_view text2 = {});
 std::string MessageText(int kind, std::string_view text = {});
 
 // "Tessoraine Floss version 1.14.00".
@@ -97,6 +100,10 @@ bool isWebAddress(std::string_view address);
 // file, and its default answer, No, means that nothing is to be written (the question says so).
 // Every write that replaces a file the user did not choose (an export, a copy) asks here first.
 bool mayReplace(const std::filesystem::path& file);
+// The question kind for a file that is no longer as a window found it (`was`, its stamp then):
+// 20 when it was removed since, 21 when it was made where there was none, else 15 (rewritten).
+int ChangedOutsideKind(const FileStamp& was, const std::filesystem::path& file);
+
 // Opens one of the user's files (the name exceptions, an exported stock list) with the program the
 // desktop opens its kind with. True when the desktop took it; else message kind 68 names the file,
 // for the user to open it by hand.

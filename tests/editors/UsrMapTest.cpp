@@ -289,7 +289,9 @@ TEST_F(UsrMapForm, AMapChangedOutsideSinceTheLoadIsReplacedOnlyAfterTheUserSaysS
         const std::string bytes = test::ReadAll(path);
         answer = c.yes ? -1 : 0;
         f.cBtn(0).SetValue(true);
-        EXPECT_EQ(messages, std::vector<std::string>{QuestionText(15, QuoteStr(PathText(path), true))});
+        // A map made where there was none at the load, else one rewritten.
+        EXPECT_EQ(messages,
+                  std::vector<std::string>{QuestionText(c.mode == 0 ? 21 : 15, QuoteStr(PathText(path), true))});
         if (!c.yes) {
             EXPECT_TRUE(f.isVisible()) << "back to the editor";
             EXPECT_EQ(f.cCol(0).List(2), "3\tBlue\t\xBB 1");

@@ -460,7 +460,11 @@ TEST_F(UsrPalTest, AnEmptiedPaletteIsDeletedWithItsMapsOnlyAfterTheUserSaysSo) {
         click(*f, 4);
         EXPECT_FALSE(f->cPrv.Enabled());
         click(*f, 0);
-        const std::string asked = QuestionText(16, QuoteStr("Going", true));
+        const std::string asked = QuestionText(16, QuoteStr("Going", true),
+                                               "With it go its stock list and its maps \xAB"
+                                               "DMC-U03.mpx\xBB and "
+                                               "\xABU03-DMC.mpx\xBB.");
+        EXPECT_NE(asked.find("Delete it? With it go"), std::string::npos);
         if (!yes) {
             EXPECT_EQ(messages, std::vector<std::string>{asked});
             EXPECT_TRUE(f->isVisible()) << "back to the editor";
@@ -494,37 +498,67 @@ TEST_F(UsrPalTest, AQuitThatChangedNothingWritesNothing) {
     EXPECT_EQ(fs::last_write_time(path), old);
 }
 
-TEST_F(UsrPalTest, APaletteChangedByAnotherCopySinceTheLoadIsReplacedOnlyAfterTheUserSaysSo) {
+// Another copy changed the palette while it was edited here: rewritten under its title it may be
+// written over, after a Yes; deleted, or holding another palette now, it never is: Yes keeps the
+// work as a palette of its own, and No (the default) goes back to it.
+TEST_F(UsrPalTest, APaletteChangedByAnotherCopyIsReplacedOnlyAfterYesAndAnotherPaletteNever) {
     const fs::path path = DatDir / "U00.plx";
-    for (bool yes : {false, true}) {
-        SCOPED_TRACE(yes ? "Yes" : "the default answer, No");
+    struct Case {
+        const char* what;
+        const char* theirs; // the title the other copy leaves under U00; "" none
+        bool yes;
+        std::string asked;
+        const char* written; // the file the work goes to on Yes
+    } cases[] = {
+        {"rewritten, No", "Mine", false, QuestionText(15, QuoteStr(PathText(path), true)), ""},
+        {"rewritten, Yes", "Mine", true, QuestionText(15, QuoteStr(PathText(path), true)), "U00.plx"},
+        {"deleted, No", "", false, QuestionText(18, GetText(0x7700, "\xABMine\xBB")), ""},
+        {"deleted, Yes", "", true, QuestionText(18, GetText(0x7700, "\xABMine\xBB")), "U00.plx"},
+        {"made anew, No", "Theirs", false,
+         QuestionText(18, GetText(0x7701, "\xABMine\xBB", QuoteStr(PathText(path), true), "\xABTheirs\xBB")), ""},
+        {"made anew, Yes", "Theirs", true,
+         QuestionText(18, GetText(0x7701, "\xABMine\xBB", QuoteStr(PathText(path), true), "\xABTheirs\xBB")),
+         "U01.plx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(DatDir);
+        fs::create_directories(DatDir);
         palette("U00", "Mine", abc());
         messages.clear();
+        optCPalette = "U00";
         auto f = open(2, "U00");
         f->Show();
         f->cTxt(3).SetText("D");
         click(*f, 1);
-        // The other copy deletes the palette and makes a new one, which gets its code.
         fs::remove(path);
-        palette("U00", "Theirs", {{"Z", "Zebra", 7}});
-        const std::string theirs = test::ReadAll(path);
-        answer = yes ? -1 : 0;
+        if (*c.theirs) palette("U00", c.theirs, {{"Z", "Zebra", 7}});
+        const std::string theirs = *c.theirs ? test::ReadAll(path) : "";
+        answer = c.yes ? -1 : 0;
         click(*f, 0);
-        EXPECT_EQ(messages, std::vector<std::string>{QuestionText(15, QuoteStr(PathText(path), true))});
-        if (!yes) {
+        EXPECT_EQ(messages, std::vector<std::string>{c.asked});
+        if (!c.yes) {
             EXPECT_TRUE(f->isVisible()) << "back to the editor";
             EXPECT_EQ(refs(*f), (std::vector<std::string>{"A", "D", "B", "C"}));
-            EXPECT_EQ(test::ReadAll(path), theirs);
+            EXPECT_EQ(*c.theirs ? test::ReadAll(path) : "", theirs);
+            EXPECT_EQ(fs::exists(path), *c.theirs != 0);
             EXPECT_EQ(DlgResult, 0);
             f->Unload();
             continue;
         }
         EXPECT_FALSE(f->isVisible());
         EXPECT_EQ(DlgResult, -1);
-        auto written = ReadPalette(path);
+        const bool elsewhere = std::string(c.theirs) != "Mine";
+        if (elsewhere && *c.theirs) {
+            EXPECT_EQ(test::ReadAll(path), theirs);
+        }
+        auto written = ReadPalette(DatDir / c.written);
         ASSERT_TRUE(written);
         EXPECT_EQ(written->Title, "Mine");
         EXPECT_EQ(written->Entries.size(), 4u);
+        // A palette of its own: the main window selects it, and renames no map of the code it left.
+        EXPECT_EQ(optCPalette, fs::path(c.written).stem().string());
+        EXPECT_FALSE(PalRenamed);
     }
 }
 

@@ -257,11 +257,11 @@ TEST_F(UsrStkForm, AStockFileWrittenMeanwhileByAnotherCopyIsNotWrittenOverUnaske
     ASSERT_TRUE(WriteStock(path, {{"321", {2, 1.5f, 0, ""}}}));
     UsrStk f;
     openAndChange(f);
-    // Another copy deletes the palette with its stock and makes a new one under the same code.
+    // Another copy removes the stock file; the question says it was deleted.
     std::filesystem::remove(path);
     answer = 0;
     f.cBtn(0).SetValue(true);
-    EXPECT_EQ(messages, std::vector<std::string>{QuestionText(15, QuoteStr(PathText(path), true))});
+    EXPECT_EQ(messages, std::vector<std::string>{QuestionText(20, QuoteStr(PathText(path), true))});
     EXPECT_TRUE(f.isVisible()) << "No goes back to the changes";
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(static_cast<QLineEdit*>(f.cTxt(0).widget())->text(), QStringLiteral("4"));
@@ -339,4 +339,42 @@ TEST_F(UsrStkForm, AStockFileTheSystemRefusesToWriteSaysWhy) {
     EXPECT_EQ(messages, std::vector<std::string>{QuestionText(8, text)});
     EXPECT_TRUE(f.isVisible());
     f.Unload();
+}
+
+// Another copy deleted the palette, or gave its code to another, while its stock was edited here:
+// no stock file is written for it. Yes, the default, goes back for the user to export the list.
+TEST_F(UsrStkForm, TheStockOfAPaletteThatIsGoneIsNeverWritten) {
+    const std::filesystem::path pal = PalDir / "AAA.plx";
+    struct Case {
+        const char* what;
+        const char* theirs; // the title left under the code; "" none
+        std::string why;
+    } cases[] = {
+        {"deleted", "",
+         GetText(0x7700, "\xAB"
+                         "Alpha Cotton\xBB")},
+        {"made anew", "Winter Ice",
+         GetText(0x7701,
+                 "\xAB"
+                 "Alpha Cotton\xBB",
+                 QuoteStr(PathText(pal), true), "\xABWinter Ice\xBB")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        palette("AAA", "Alpha Cotton", {{"310", "Black", 0}, {"321", "Red", 0x0000FF}});
+        messages.clear();
+        UsrStk f;
+        openAndChange(f);
+        std::filesystem::remove(pal);
+        if (*c.theirs) palette("AAA", c.theirs, {{"310", "Black", 0}});
+        answer = -1;
+        f.cBtn(0).SetValue(true);
+        EXPECT_EQ(messages, std::vector<std::string>{QuestionText(19, c.why)});
+        EXPECT_TRUE(f.isVisible()) << "back to the list";
+        answer = 0;
+        f.cBtn(0).SetValue(true);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_FALSE(std::filesystem::exists(GetStkPath("AAA")));
+        f.Unload();
+    }
 }

@@ -2,7 +2,9 @@
 
 #include "exchange/core/FileNames.h"
 #include "exchange/core/ImportPal.h"
+#include "foundation/BinaryIo.h"
 #include "foundation/TextUtil.h"
+#include "library/FileFormats.h"
 #include "platform/QtConvert.h"
 #include "platform/ui/FormUtil.h"
 #include "tests/ListRows.h"
@@ -198,6 +200,23 @@ TEST_F(ImpPalTest, ImportWritesTheUserPaletteAndSelectsIt) {
                              "\x00\x07\x01x\x01\x02\x03\x00"s;
     EXPECT_EQ(ReadAll(DatDir / "U01.plx"), want);
     EXPECT_EQ(userPalettes(), (std::vector<std::string>{"U00.plx", "U01.plx"}));
+}
+
+// Another copy makes U00 between the look for a free code and the write: the import takes the
+// next code, never the other copy's palette, and no stock left under its code.
+TEST_F(ImpPalTest, AnImportNeverReplacesAPaletteAnotherCopyMadeMeanwhile) {
+    dir.write("dat/U01.stx", "STX");
+    WriteFailHook = [this](const std::filesystem::path& p) {
+        if (p.filename() == "U00.plx" && !std::filesystem::exists(p)) dir.write("dat/U00.plx", "PLX\x05Their");
+        return false;
+    };
+    auto dlg = open(9, {folder("Embird/charts", {{"dmc.txt", chart}})});
+    click(dlg->cBtn(1));
+    WriteFailHook = nullptr;
+    EXPECT_EQ(optCPalette, "U01");
+    EXPECT_EQ(ReadAll(DatDir / "U00.plx"), "PLX\x05Their");
+    EXPECT_EQ(RdHdr(DatDir / "U01.plx", false, false, false), "@Embird - DMC");
+    EXPECT_FALSE(std::filesystem::exists(DatDir / "U01.stx"));
 }
 
 TEST_F(ImpPalTest, AFileWithoutEntriesImportsAnEmptyPalette) {

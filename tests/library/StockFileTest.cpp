@@ -89,10 +89,10 @@ TEST_F(StockFile, RefusedAndDamagedFiles) {
         size_t records;
         bool whole;
     } cases[] = {
-        {"wrong signature", "PLX\x64\x00\x01\x00"s + rec, false, 0, true},
-        {"empty file", ""s, false, 0, true},
-        {"one byte", "S"s, false, 0, true},
-        {"two bytes of the signature", "ST"s, false, 0, true},
+        {"wrong signature", "PLX\x64\x00\x01\x00"s + rec, true, 0, false},
+        {"empty file", ""s, true, 0, false},
+        {"one byte", "S"s, true, 0, false},
+        {"two bytes of the signature", "ST"s, true, 0, false},
         {"only a signature", "STX"s, true, 0, false},
         {"negative count", Header + "\xFF\xFF"s + rec, true, 0, false},
         {"cut inside the second record", Header + "\x02\x00"s + rec + rec.substr(0, 4), true, 1, false},

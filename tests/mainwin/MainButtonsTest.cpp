@@ -893,13 +893,107 @@ TEST_F(MainButtonsTest, StockEditorSetsTheStockFlag) {
     EXPECT_TRUE(m.cD0Flg(2).Visible());
 }
 
+// Two copies of the program: this one listed "My Silks" as U00; meanwhile the other deleted it and
+// made "Autumn Leaves", which got U00 again. Whatever this copy is asked to do with the palette it
+// shows acts on nothing: it lists the palettes again and says why.
+TEST_F(MainButtonsTest, AStaleCopyNeverActsOnThePaletteThatTookTheCodeOfTheOneItShows) {
+    Main& m = start();
+    std::vector<std::string> ran;
+    Dialogs.UsrPal = [&] { ran.push_back("palette editor"); };
+    Dialogs.UsrStk = [&] { ran.push_back("stock editor"); };
+    Dialogs.Web = [] { DlgResult = 3; };
+    Dialogs.MkHtml = [&](int) { ran.push_back("page"); };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"delete", [this] { item(3); }},
+        {"edit", [this] { item(2); }},
+        {"duplicate", [this] { item(1); }},
+        {"stock", [this] { item(11); }},
+        {"send", [this] { emit main->m_mrh(0).Click(); }},
+        {"publish", [&m] { m.cBtn(2).SetValue(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        palette(dat / "U00.plx", "PLX", "My Silks", {{"1", "Onyx", 0x080808}});
+        m.SelMap(3);
+        choosePalette("My Silks");
+        // The other copy.
+        fs::remove(dat / "U00.plx");
+        palette(dat / "U00.plx", "PLX", "Autumn Leaves", {{"5", "Rust", 0x2050A0}});
+        dir.write("app/TessoraineFloss/U00.stx", "STX\x64\x00\x00\x00");
+        const std::string theirs = ReadAll(dat / "U00.plx");
+        messages.clear();
+        ran.clear();
+        c.act();
+        EXPECT_EQ(ReadAll(dat / "U00.plx"), theirs);
+        EXPECT_TRUE(fs::exists(dat / "U00.stx"));
+        EXPECT_TRUE(fs::exists(dat / "DMC-U00.mpx"));
+        EXPECT_FALSE(fs::exists(docs / "_PAL_My_Silks"));
+        EXPECT_TRUE(ran.empty());
+        EXPECT_EQ(messages, std::vector<std::string>{MessageText(96, "\xABMy Silks\xBB")});
+        EXPECT_LT(m.cD0Frm.Find("My Silks"), 0);
+        EXPECT_GE(m.cD0Frm.Find("Autumn Leaves"), 0);
+    }
+
+    // A map the other copy deleted and made anew under its key is not deleted either.
+    palette(dat / "U00.plx", "PLX", "My Silks", {{"1", "Onyx", 0x080808}});
+    m.SelMap(3);
+    choosePalette("My Silks");
+    chooseMap("Anchor Cotton");
+    fs::remove(dat / "U00-ANC.mpx");
+    map(dat / "U00-ANC.mpx", "MPX", "My Silks to Anchor Cotton (theirs)", {{"1", {"403"}}});
+    messages.clear();
+    item(8);
+    EXPECT_TRUE(fs::exists(dat / "U00-ANC.mpx"));
+    EXPECT_EQ(messages, std::vector<std::string>{MessageText(97, "\xAB"
+                                                                 "Anchor Cotton\xBB")});
+    // Listed again, the map is the one there now, and it goes on Yes.
+    messages.clear();
+    chooseMap("Anchor Cotton (theirs)");
+    item(8);
+    EXPECT_FALSE(fs::exists(dat / "U00-ANC.mpx"));
+    EXPECT_TRUE(messages.empty());
+}
+
+// The deletion questions name what they delete and what goes with it, and Enter answers No.
+TEST_F(MainButtonsTest, TheDeletionQuestionsNameWhatGoesAndDefaultToNo) {
+    map(dat / "U00-COS.mpx", "MPX", "My Silks to Cosmo Cotton", {{"1", {"600"}}});
+    dir.write("app/TessoraineFloss/U00.stx", "STX\x64\x00\x00\x00");
+    Main& m = start();
+    choosePalette("My Silks");
+    m.MkHtml(2);
+    answer = 0;
+    std::vector<bool> defNo;
+    QstPromptHook = [&](const std::string& text, bool msg) {
+        if (!msg) defNo.push_back(QstDefNo);
+        (msg ? messages : questions).push_back(text);
+        return answer;
+    };
+    item(3);
+    chooseMap("Anchor Cotton");
+    item(8);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0], "Delete the palette \xABMy Silks\xBB?\n\n"
+                            "With it go its stock list, its page on your web site and its maps \xAB"
+                            "DMC Cotton to My "
+                            "Silks\xBB, \xABMy Silks to Anchor Cotton\xBB and \xABMy Silks to Cosmo Cotton\xBB.\n\n"
+                            "This cannot be undone.");
+    EXPECT_EQ(questions[1], "Delete the map \xABMy Silks to Anchor Cotton\xBB?\n\nThis cannot be undone.");
+    EXPECT_EQ(defNo, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(fs::exists(dat / "U00.plx"));
+    EXPECT_TRUE(fs::exists(dat / "U00-ANC.mpx"));
+}
+
 TEST_F(MainButtonsTest, DeletingAPaletteThatCannotGoKeepsTheChoice) {
     start();
     choosePalette("My Silks");
     optNoConvTo = "DMC;U00";
     answer = 0;
     item(3);
-    EXPECT_EQ(std::vector<std::string>{QuestionText(1)}, questions);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].find("Delete the palette \xABMy Silks\xBB?"), 0u);
     EXPECT_TRUE(fs::exists(dat / "U00.plx"));
     EXPECT_EQ("U00", optCPalette);
 
@@ -949,13 +1043,14 @@ TEST_F(MainButtonsTest, APaletteThatCannotWhollyGoIsShownAsItIsLeft) {
     EXPECT_LT(m.cD0To.Find("Anchor Cotton"), 0);
     EXPECT_EQ(std::vector<std::string>{MessageText(41, left)}, messages);
 
-    // The palette file is gone already: the window lets it go too and names what is left.
+    // The palette file is gone already, removed by another copy: the window lets it go too, says
+    // so, and removes nothing more.
     messages.clear();
     fs::remove(dat / "U00.plx");
     item(3);
     EXPECT_LT(m.cD0Frm.Find("My Silks"), 0);
     EXPECT_EQ("Anchor Cotton", palName());
-    EXPECT_EQ(std::vector<std::string>{MessageText(41, "\xABU00-COS.mpx\xBB")}, messages);
+    EXPECT_EQ(std::vector<std::string>{MessageText(96, "\xABMy Silks\xBB")}, messages);
 }
 
 TEST_F(MainButtonsTest, AnEmptiedPaletteTheEditorCannotWhollyDeleteIsShownAsItIsLeft) {
@@ -994,16 +1089,18 @@ TEST_F(MainButtonsTest, DeletingAMap) {
     EXPECT_EQ(0, m.cD0To.ListCount());
     EXPECT_TRUE(messages.empty());
 
-    // A map file gone already is no error: the map goes from the window without a word.
+    // A map file gone already, removed by another copy: the map goes from the window, which says so.
     map(dat / "U00-COS.mpx", "MPX", "My Silks to Cosmo Cotton", {{"1", {"600"}}});
     choosePalette("DMC Cotton");
     choosePalette("My Silks");
     chooseMap("Cosmo Cotton");
     fs::remove(dat / "U00-COS.mpx");
     item(8);
-    EXPECT_EQ("", optCMapping);
     EXPECT_EQ(0, m.cD0To.ListCount());
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(std::vector<std::string>{MessageText(97, "\xAB"
+                                                       "Cosmo Cotton\xBB")},
+              messages);
+    messages.clear();
 
     // A route is no file of its own: nothing is removed, the choice stays and the user is told.
     optCMapping = "DMC-U00\\U00-ANC";

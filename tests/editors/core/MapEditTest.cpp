@@ -333,3 +333,27 @@ TEST_F(MapEdit, MapsTheEditorRefusesToOpen) {
     }
     EXPECT_FALSE(ReadMap(EditMapSource(2, "DMC-XYZ"))) << "missing";
 }
+
+// Another copy may rename either palette while the editor is open: the map takes the titles they
+// have when it is written, and keeps the one the editor showed while a palette cannot be read.
+TEST_F(MapEdit, TheMapIsWrittenUnderTheTitlesItsPalettesHaveWhenItIsSaved) {
+    const auto palette = [](const std::string& code, const std::string& title) {
+        PaletteData pal;
+        pal.Sig = "PLX";
+        pal.Title = title;
+        ASSERT_TRUE(WritePalette(DatDir / (code + ".plx"), pal));
+    };
+    palette("U00", "Spring Alpha");
+    palette("U01", "Winter Ice");
+    AddEquiv(recs[0], "403\tBlack", 0);
+    const auto path = DatDir / "U00-U01.mpx";
+    DlgMode = 0;
+    palette("U00", "Spring Beta"); // renamed behind the editor's back
+    ASSERT_EQ(SvUsrMap(path, src, recs, "Spring Alpha to Winter Ice", noted(path)), MapSave::Written);
+    EXPECT_EQ(RdHdr(path, false, false, false), "Spring Beta to Winter Ice");
+
+    std::filesystem::remove(path);
+    std::filesystem::remove(DatDir / "U01.plx");
+    ASSERT_EQ(SvUsrMap(path, src, recs, "Spring Alpha to Winter Ice", noted(path)), MapSave::Written);
+    EXPECT_EQ(RdHdr(path, false, false, false), "Spring Alpha to Winter Ice");
+}

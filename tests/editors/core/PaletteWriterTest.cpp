@@ -1,5 +1,6 @@
 #include "editors/core/PaletteWriter.h"
 
+#include "foundation/BinaryIo.h"
 #include "foundation/Folders.h"
 #include "foundation/Language.h"
 #include "foundation/Options.h"
@@ -59,6 +60,7 @@ struct PaletteWriter : ::testing::Test {
         in.PalPath = DatDir / (code + ".plx");
         in.HadRows = true;
         in.Stamp = StampOf(in.PalPath);
+        in.LoadedTitle = RdHdr(in.PalPath, false, false, false);
         in.DeleteAgreed = true;
         return in;
     }
@@ -162,16 +164,21 @@ TEST_F(PaletteWriter, AnEmptiedPaletteStaysUntilTheUserAgrees) {
     EXPECT_EQ(ListDir(DatDir), (std::vector<std::string>{"U03-DMC.mpx", "U03.plx", "U03.stx"}));
 }
 
-TEST_F(PaletteWriter, AFileChangedBetweenLoadAndQuitIsReplacedOnlyWhenTheUserSaysSo) {
+TEST_F(PaletteWriter, AFileChangedOutsideIsReplacedOnlyWhenTheUserSaysSoAndNeverWhenItHoldsAnother) {
     struct Case {
         const char* name;
-        bool remake; // the second writer makes a palette of the code again, else leaves none
-        bool empty;  // the editor's list was emptied
-        PalSaved after;
+        const char* theirs; // the title the other writer leaves under the code; "" none
+        bool empty;         // the editor's list was emptied
+        FileNow outside;
+        PalSaved over;  // with WriteOver
+        PalSaved asNew; // with AsNew
     } cases[] = {
-        {"deleted and made anew", true, false, PalSaved::Written},
-        {"deleted", false, false, PalSaved::Written},
-        {"made anew, emptied here", true, true, PalSaved::Deleted},
+        {"rewritten", "Palette U00", false, FileNow::Changed, PalSaved::Written, PalSaved::ChangedOutside},
+        {"rewritten, emptied here", "Palette U00", true, FileNow::Changed, PalSaved::Deleted, PalSaved::ChangedOutside},
+        {"deleted", "", false, FileNow::Gone, PalSaved::ChangedOutside, PalSaved::Written},
+        {"deleted, emptied here", "", true, FileNow::Gone, PalSaved::Nothing, PalSaved::Nothing},
+        {"made anew", "Winter Ice", false, FileNow::Other, PalSaved::ChangedOutside, PalSaved::Written},
+        {"made anew, emptied here", "Winter Ice", true, FileNow::Other, PalSaved::Nothing, PalSaved::Nothing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,18 +190,56 @@ TEST_F(PaletteWriter, AFileChangedBetweenLoadAndQuitIsReplacedOnlyWhenTheUserSay
         PalSaveInput in = modify("U00");
         fs::remove(path);
         std::string theirs;
-        if (c.remake) {
-            userPalette("U00", 5);
+        if (*c.theirs) {
+            PaletteData p;
+            p.Title = c.theirs;
+            p.Entries.push_back({"9", "Theirs", 9});
+            ASSERT_TRUE(WritePalette(path, p));
             theirs = test::ReadAll(path);
         }
         auto r = SvUsrPal(in);
-        EXPECT_EQ(r.What, PalSaved::ChangedOutside);
+        EXPECT_EQ(r.Outside, c.outside);
+        EXPECT_EQ(r.What, c.empty && c.outside != FileNow::Changed ? PalSaved::Nothing : PalSaved::ChangedOutside);
         EXPECT_FALSE(PalSaveChanged(r));
-        EXPECT_EQ(c.remake ? test::ReadAll(path) : std::string(), theirs);
-        EXPECT_EQ(fs::exists(path), c.remake);
         in.WriteOver = true;
-        EXPECT_EQ(SvUsrPal(in).What, c.after);
+        r = SvUsrPal(in);
+        EXPECT_EQ(r.What, c.over);
+        in.WriteOver = false;
+        in.AsNew = true;
+        if (c.outside != FileNow::Changed) {
+            EXPECT_EQ(test::ReadAll(path), theirs);
+            r = SvUsrPal(in);
+            EXPECT_EQ(r.What, c.asNew);
+            if (*c.theirs) {
+                EXPECT_EQ(test::ReadAll(path), theirs);
+            }
+            if (c.asNew == PalSaved::Written) {
+                EXPECT_TRUE(r.AsNew);
+                EXPECT_EQ(r.PalPath, DatDir / (*c.theirs ? "U01.plx" : "U00.plx"));
+                EXPECT_EQ(RdHdr(r.PalPath, false, false, false), "My Cottons");
+            }
+        }
     }
+}
+
+TEST_F(PaletteWriter, ANewPaletteIsMadeOnlyWhereNoneStandsAndInheritsNothingLeftUnderItsCode) {
+    // Another copy takes U00 between the look for a free code and the write.
+    const std::string theirs = "PLX\x05Their";
+    WriteFailHook = [&](const fs::path& p) {
+        if (p.filename() == "U00.plx" && !fs::exists(p)) dir.write("dat/U00.plx", theirs);
+        return false;
+    };
+    for (const char* name : {"U01-DMC.mpx", "DMC-U01.mpx", "U01.stx", "U02.stx"})
+        dir.write(std::string("dat/") + name, "x");
+    optNoConvTo = "U01";
+    add("1\tOne", 1);
+    auto r = SvUsrPal(input());
+    WriteFailHook = nullptr;
+    ASSERT_EQ(r.What, PalSaved::Written);
+    EXPECT_EQ(r.PalPath, DatDir / "U01.plx");
+    EXPECT_EQ(test::ReadAll(DatDir / "U00.plx"), theirs);
+    EXPECT_EQ(ListDir(DatDir), (std::vector<std::string>{"U00.plx", "U01.plx", "U02.stx"}));
+    EXPECT_EQ(optNoConvTo, "");
 }
 
 TEST_F(PaletteWriter, AModifiedPaletteLeftAsLoadedIsNotWritten) {

@@ -1,5 +1,6 @@
 #include "editors/core/StockEdit.h"
 
+#include "library/FileFormats.h"
 #include "tests/editors/core/EditorsFixture.h"
 #include "tests/WriteBlock.h"
 
@@ -190,12 +191,16 @@ TEST_F(StockEdit, SavingWithoutStockRemovesTheFileOnlyWhenTheUserClearedIt) {
     }
 }
 
-TEST_F(StockEdit, WrongSignatureIsReplacedAndAFailedWriteKeepsTheOldFile) {
+TEST_F(StockEdit, AWrongSignatureIsDamageReplacedOnlyWhenTheUserAgrees) {
     dir.write("dat/DMC.stx", "junk");
     LdStk(list, path);
+    EXPECT_FALSE(StkReadWhole);
     EXPECT_EQ(texts(list)[0], "310\tBlack");
+    EXPECT_EQ(SvStk(list, path).What, StockSave::Unchanged);
     enter(0, 1, 4, 0);
-    ASSERT_EQ(SvStk(list, path).What, StockSave::Written);
+    EXPECT_EQ(SvStk(list, path).What, StockSave::Damaged);
+    EXPECT_EQ(test::ReadAll(path), "junk");
+    ASSERT_EQ(SvStk(list, path, true).What, StockSave::Written);
     ASSERT_TRUE(ReadStock(path));
 
     const std::string before = test::ReadAll(path);
@@ -295,4 +300,45 @@ TEST_F(StockEdit, AFileCutShortIsReplacedOnlyWhenTheUserAgrees) {
     ASSERT_TRUE(data);
     EXPECT_TRUE(data->Whole);
     EXPECT_EQ(data->Records.size(), 3u);
+}
+
+// Stock belongs to the palette the editor opened: once another copy deleted that palette, or gave
+// its code to another, no stock file is written, whatever the user answers, for the next palette
+// of the code would show it as its own.
+TEST_F(StockEdit, NoStockIsWrittenForAPaletteThatIsGoneOrReplaced) {
+    const auto palette = [](const std::string& title) {
+        PaletteData pal;
+        pal.Sig = "PLX";
+        pal.Title = title;
+        pal.Entries.push_back({"310", "Black", 0});
+        ASSERT_TRUE(WritePalette(DatDir / "U00.plx", pal));
+    };
+    const auto upath = GetStkPath("U00");
+    struct Case {
+        const char* name;
+        const char* meanwhile; // the title left under the code; "" none
+        StockSave saved;
+    } cases[] = {
+        {"deleted", "", StockSave::PaletteGone},
+        {"deleted and made anew", "Winter Ice", StockSave::PaletteGone},
+        {"rewritten under its title", "Spring Alpha", StockSave::Written},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(upath);
+        palette("Spring Alpha");
+        ResetStockEdit();
+        StkPalette = IdentityOf(DatDir / "U00.plx");
+        LdStk(list, upath);
+        std::filesystem::remove(DatDir / "U00.plx");
+        if (*c.meanwhile) palette(c.meanwhile);
+        enter(0, 1, 2, 0);
+        const StockSaved saved = SvStk(list, upath);
+        EXPECT_EQ(saved.What, c.saved);
+        if (c.saved == StockSave::PaletteGone) {
+            EXPECT_EQ(saved.Palette, *c.meanwhile ? FileNow::Other : FileNow::Gone);
+            EXPECT_EQ(SvStk(list, upath, true).What, StockSave::PaletteGone);
+        }
+        EXPECT_EQ(std::filesystem::exists(upath), c.saved == StockSave::Written);
+    }
 }

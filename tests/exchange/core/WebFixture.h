@@ -6,6 +6,8 @@
 #include "foundation/Language.h"
 #include "foundation/Options.h"
 #include "foundation/ThreadImage.h"
+#include "library/FileFormats.h"
+#include "library/MapFiles.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +32,18 @@ protected:
         SetFolders(dir / "prg", dir / "dat", dir / "tmp");
         optLanguage = "English";
         LdLang();
+        // The palettes the pages are made of: a site line whose palette is gone leaves the site.
+        paletteFile("DMC", "DMC stranded cotton");
+        paletteFile("ANC", "Anchor");
+    }
+    // The palette of a code (a user palette for "U" codes), with no thread.
+    void paletteFile(const std::string& code, const std::string& title) {
+        const std::filesystem::path path = GetPalPath(code);
+        PaletteData pal;
+        pal.Sig = RequiredSig(path);
+        pal.Title = title;
+        std::filesystem::create_directories(path.parent_path());
+        ASSERT_TRUE(WritePalette(path, pal));
     }
     void TearDown() override {
         ResetLanguage();

@@ -116,6 +116,7 @@ TEST_F(WebPagesTest, TextsFromFilesShowAsWrittenAndNothingInThemIsExpanded) {
 }
 
 TEST_F(WebPagesTest, NoRecordOrCellOfTheSiteHoldsALineBreak) {
+    paletteFile("ANC", "An chor");
     // Texts as an old palette, stock or site file may hold them, and the same texts with blanks.
     const auto publish = [&](const std::string& title, const std::string& desc, const std::string& remark,
                              const std::string& stored) {
@@ -190,23 +191,23 @@ TEST_F(WebPagesTest, StockRowsAreFoundInTheListsOwnRows) {
     EXPECT_EQ(t[3], "In stock 9") << "the spare slot";
 }
 
-TEST_F(WebPagesTest, TheSiteListsPagesByTitleAndKeepsTheFirstTitleOfAPalette) {
+TEST_F(WebPagesTest, TheSiteListsPagesByTitleUnderTheTitlesThePalettesHaveNow) {
     struct Pub {
         const char* code;
         const char* title;
     };
     for (const Pub& p : {Pub{"DMC", "Moulin\xE9, DMC"}, Pub{"ANC", "Anchor"}, Pub{"DMC", "Renamed"},
                          Pub{"cos", "cosmo"}, Pub{"U01", "Bright"}}) {
+        paletteFile(p.code, p.title);
         PageInput in = input(2);
         in.Code = p.code;
         in.Title = p.title;
         page(in);
     }
-    EXPECT_EQ(fileText(WebDbDir / "_Content.dat"), "ANC,Anchor\r\nU01,Bright\r\ncos,cosmo\r\nDMC,Moulin\xE9, DMC\r\n");
+    EXPECT_EQ(fileText(WebDbDir / "_Content.dat"), "ANC,Anchor\r\nU01,Bright\r\ncos,cosmo\r\nDMC,Renamed\r\n");
     const std::string index = fileText(WebDbDir / "index.htm");
     const size_t a = index.find("<a href=\"./anc.htm\">Anchor</a>"), b = index.find("<a href=\"./u01.htm\">Bright</a>"),
-                 c = index.find("<a href=\"./cos.htm\">cosmo</a>"),
-                 d = index.find("<a href=\"./dmc.htm\">Moulin\xE9, DMC</a>");
+                 c = index.find("<a href=\"./cos.htm\">cosmo</a>"), d = index.find("<a href=\"./dmc.htm\">Renamed</a>");
     ASSERT_NE(d, std::string::npos);
     EXPECT_TRUE(a < b && b < c && c < d);
     EXPECT_NE(index.find("<title>Our palettes</title>"), std::string::npos);
@@ -275,6 +276,42 @@ TEST_F(WebPagesTest, TheSiteForgetsDeletedPalettesAndFollowsRenamedOnes) {
             if (f.starts_with("u00")) pages.push_back(f);
         EXPECT_EQ(pages, c.pages);
         EXPECT_EQ(fileText(WebDbDir / "anc.htm"), ancPage);
+    }
+}
+
+// What an earlier update of the site could not do (it failed, and the user was told) is done at
+// the next publication or deletion of any palette: a line whose palette is gone leaves, with its
+// page, and a line whose palette has another title takes it.
+TEST_F(WebPagesTest, TheNextPublicationOrDeletionPutsRightTheLinesOfChangedPalettes) {
+    for (const bool publish : {true, false}) {
+        SCOPED_TRACE(publish ? "publication" : "deletion");
+        fs::remove_all(WebDbDir);
+        fs::remove_all(DatDir);
+        fs::create_directories(DatDir);
+        for (const std::string code : {"U00", "U01", "U02"}) {
+            paletteFile(code, "Box " + code);
+            PageInput in = input(2);
+            in.Code = code;
+            in.Title = "Box " + code;
+            page(in);
+        }
+        // Behind the site's back: U00 deleted, U01 renamed.
+        fs::remove(DatDir / "U00.plx");
+        paletteFile("U01", "Big Box");
+        if (publish) {
+            page(input(2));
+        } else {
+            fs::remove(DatDir / "U02.plx");
+            EXPECT_EQ(RmSitePal("U02"), fs::path());
+        }
+        EXPECT_EQ(fileText(WebDbDir / "_Content.dat"),
+                  publish ? "U01,Big Box\r\nU02,Box U02\r\nDMC,DMC stranded cotton\r\n" : "U01,Big Box\r\n");
+        const std::string index = fileText(WebDbDir / "index.htm");
+        EXPECT_EQ(index.find("Box U00"), std::string::npos);
+        EXPECT_NE(index.find("<a href=\"./u01.htm\">Big Box</a>"), std::string::npos);
+        EXPECT_FALSE(fs::exists(WebDbDir / "u00.htm"));
+        EXPECT_TRUE(fs::exists(WebDbDir / "u01.htm"));
+        EXPECT_EQ(fs::exists(WebDbDir / "u02.htm"), publish);
     }
 }
 

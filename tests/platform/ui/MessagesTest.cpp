@@ -46,9 +46,17 @@ TEST_F(MessagesTest, AQuestionClosedWithoutAButtonAnswersNo) {
     } cases[] = {
         {"Esc", 1, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, 0},
         {"close button", 1, [](QWidget* w) { w->close(); }, 0},
-        {"Yes", 1, [](QWidget* w) { openBox(w)->cBtn(0).SetValue(true); }, -1},
-        {"Enter on Yes, which has the focus", 1, [](QWidget* w) { QTest::keyClick(w->focusWidget(), Qt::Key_Return); },
+        {"Yes", 3, [](QWidget* w) { openBox(w)->cBtn(0).SetValue(true); }, -1},
+        {"Enter on Yes, which has the focus", 3, [](QWidget* w) { QTest::keyClick(w->focusWidget(), Qt::Key_Return); },
          -1},
+        {"Enter on a deletion, whose No has the focus", 1,
+         [](QWidget* w) { QTest::keyClick(w->focusWidget(), Qt::Key_Return); }, 0},
+        {"Yes on a deletion", 2, [](QWidget* w) { openBox(w)->cBtn(0).SetValue(true); }, -1},
+        {"Enter on saving elsewhere what another copy replaced", 18,
+         [](QWidget* w) { QTest::keyClick(w->focusWidget(), Qt::Key_Return); }, 0},
+        {"Esc on a stock that cannot be kept", 19, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, -1},
+        {"Enter on a stock that cannot be kept", 19,
+         [](QWidget* w) { QTest::keyClick(w->focusWidget(), Qt::Key_Return); }, -1},
         {"Esc on unsaved changes", 8, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, -1},
         {"close button on unsaved changes", 8, [](QWidget* w) { w->close(); }, -1},
         {"No on unsaved changes", 8, [](QWidget* w) { openBox(w)->cBtn(1).SetValue(true); }, 0},
@@ -90,7 +98,7 @@ TEST_F(MessagesTest, AQuestionShowsYesAndNoAndAMessageOneCentredButton) {
         seen->cBtn(0).SetValue(true);
     };
     OnModal(inspect);
-    AskQst(1);
+    AskQst(3);
     EXPECT_TRUE(noVisible);
     EXPECT_LT(no.right(), yes.left()) << "No stands left of Yes";
     EXPECT_EQ(yesCaption, GetText(0x1101));
