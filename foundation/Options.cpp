@@ -177,8 +177,8 @@ std::string FormatCfg(const WinPlacement& win) {
     return out;
 }
 
-bool WrCfg(const WinPlacement& win) {
-    return WriteFileAtomic(CfgFile, FormatCfg(win));
+bool WrCfg(const WinPlacement& win, FileFault* why) {
+    return WriteFileAtomic(CfgFile, FormatCfg(win), true, why);
 }
 
 } // namespace tf

@@ -8,6 +8,7 @@
 // flags and the text as it stands. Keys are case-sensitive, and a comma ends an item, so no value
 // can hold a comma.
 
+#include "foundation/FileFault.h"
 #include "foundation/Rect.h"
 
 #include <cstdint>
@@ -87,7 +88,8 @@ struct WinPlacement {
 
 // The file's text: 42 CR LF lines, 41 when the window is maximised (no WindowSz).
 std::string FormatCfg(const WinPlacement& win);
-// Replaces CfgFile atomically with FormatCfg; false, and the old file untouched, when it fails.
-bool WrCfg(const WinPlacement& win);
+// Replaces CfgFile atomically with FormatCfg; false, and the old file untouched, when it fails
+// (`why`, when given, then holds the system's reason).
+bool WrCfg(const WinPlacement& win, FileFault* why = nullptr);
 
 } // namespace tf

@@ -81,8 +81,9 @@ std::optional<CodeTable> ReadCodeTable(const std::filesystem::path& path);
 std::string PaletteBytes(const PaletteData& pal);
 std::string MapBytes(const MapData& map);
 std::string CodeTableBytes(const CodeTable& table);
-bool WritePalette(const std::filesystem::path& path, const PaletteData& pal);
-bool WriteMap(const std::filesystem::path& path, const MapData& map);
-bool WriteCodeTable(const std::filesystem::path& path, const CodeTable& table);
+// Each file by WriteFileAtomic; false when it fails or a value does not fit (`why` then Other).
+bool WritePalette(const std::filesystem::path& path, const PaletteData& pal, FileFault* why = nullptr);
+bool WriteMap(const std::filesystem::path& path, const MapData& map, FileFault* why = nullptr);
+bool WriteCodeTable(const std::filesystem::path& path, const CodeTable& table, FileFault* why = nullptr);
 
 } // namespace tf

@@ -344,7 +344,8 @@ void Main::quitSequence() {
     place.Width = CLng(Width());
     place.Height = CLng(Height());
     // The old file stays whole; the user learns that this run's options are lost.
-    if (!WrCfg(place)) ShwMsg(42, PathText(CfgFile));
+    if (FileFault why = FileFault::Other; !WrCfg(place, &why))
+        ShwMsg(0, FaultMessage(42, 0x7762, PathText(CfgFile), why));
 
     FadeOutStep(this);
     // The timer continues the fade; without it running the fade would never end, and in any case

@@ -67,7 +67,7 @@ PalSaveResult SvUsrPal(const PalSaveInput& in) {
         }
         r.PalPath = DatDir / (code + ".plx");
     }
-    if (WritePalette(r.PalPath, pal)) {
+    if (WritePalette(r.PalPath, pal, &r.Why)) {
         r.What = PalSaved::Written;
     } else {
         r.What = PalSaved::WriteFailed;
