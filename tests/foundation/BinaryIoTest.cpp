@@ -4,6 +4,7 @@
 
 #include "tests/ImmutableFile.h"
 #include "tests/TempDir.h"
+#include "tests/WriteBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <vector>
 
@@ -364,9 +364,10 @@ TEST(BinaryIo, AStreamedCopyReplacesItsTargetAtomically) {
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     EXPECT_FALSE(CopyFileAtomic(dir / "fifo", to));
     EXPECT_FALSE(CopyFileAtomic(dir / "missing", to));
-    WriteFailHook = [&](const fs::path& p) { return p == to ? ENOSPC : 0; };
-    EXPECT_FALSE(CopyFileAtomic(from, to, &why));
-    WriteFailHook = nullptr;
+    {
+        test::WriteBlock full(to);
+        EXPECT_FALSE(CopyFileAtomic(from, to, &why));
+    }
     EXPECT_EQ(why, FileFault::NoSpace);
     EXPECT_EQ(test::ReadAll(to), big);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "dl"), {}), 1);
