@@ -360,7 +360,7 @@ PalSaveResult UsrPal::SvUsrPal() {
         ShwMsg(3);
         break;
     case PalSaved::DeleteFailed:
-        ShwMsg(0, GetText(0x711D));
+        ShwMsg(0, WithFault(GetText(0x711D), r.Why));
         break;
     case PalSaved::WriteFailed:
     case PalSaved::NoFreeCode: // told by Quit, which asks what to do

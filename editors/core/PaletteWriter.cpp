@@ -50,6 +50,7 @@ PalSaveResult SvUsrPal(const PalSaveInput& in) {
         const PalDeletion done = DelUsrPal(in.Code);
         r.What = done.Gone ? PalSaved::Deleted : PalSaved::DeleteFailed;
         r.Removed = done.Removed;
+        r.Why = done.Why;
         return r;
     }
     PaletteData pal = PalRowsToData(*in.Rows, in.Name, in.Web1, in.Web2, in.Type, in.Use);

@@ -47,7 +47,7 @@ struct PalSaveResult {
     std::string Name;                // the title written ("" and empty become the default title)
     std::filesystem::path PalPath;   // the file written (a new palette's is chosen here)
     int Removed = 0;                 // the files a deletion removed, also one that left the palette
-    FileFault Why = FileFault::None; // why WriteFailed, as far as the system told
+    FileFault Why = FileFault::None; // why WriteFailed or DeleteFailed, as far as the system told
 };
 
 // The palette file's content: each row's reference trimmed of blanks, its description after the
