@@ -248,19 +248,20 @@ void UsrMap::cBtn_Click(int Index) {
     const int s = cCol(0).ListIndex();
     switch (Index) {
     case 0: {
-        MapSave saved = SvUsrMap(mMapPath, cCol(0), mEqRecs, mMapTitle, m_origin);
+        FileFault why = FileFault::None;
+        MapSave saved = SvUsrMap(mMapPath, cCol(0), mEqRecs, mMapTitle, m_origin, false, &why);
         if (saved == MapSave::ChangedOutside) {
             // Another copy of the program may have made its own map under this name: No goes back.
             if (!AskQst(ChangedOutsideKind(m_origin.Stamp, mMapPath), pathText(mMapPath))) return;
-            saved = SvUsrMap(mMapPath, cCol(0), mEqRecs, mMapTitle, m_origin, true);
+            saved = SvUsrMap(mMapPath, cCol(0), mEqRecs, mMapTitle, m_origin, true, &why);
         }
         // The user's work is only in this window: it stays open unless he lets his changes go (the
         // answer No leaves DlgResult 0). The file there before, if any, is what is kept.
         if (saved == MapSave::WriteFailed &&
-            AskQst(8, GetText(StampOf(mMapPath).Exists ? 0x720D : 0x720F, pathText(mMapPath))))
+            AskQst(8, WithFault(GetText(StampOf(mMapPath).Exists ? 0x720D : 0x720F, pathText(mMapPath)), why)))
             return;
         if (saved == MapSave::Deleted) ShwMsg(4);
-        if (saved == MapSave::DeleteFailed) ShwMsg(0, GetText(0x720E, pathText(mMapPath)));
+        if (saved == MapSave::DeleteFailed) ShwMsg(0, WithFault(GetText(0x720E, pathText(mMapPath)), why));
         leave();
         SelMapOnExit(cOpt(1).Value() == 1, mMapPath);
         Hide();

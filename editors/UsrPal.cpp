@@ -44,6 +44,12 @@ private:
     bool m_was;
 };
 
+// Why the palette could not be saved: the system's reason, naming the file where it had one.
+std::string writeFailedText(const PalSaveResult& saved) {
+    if (saved.PalPath.empty() || FaultText(saved.Why).empty()) return WithFault(GetText(0x7118), saved.Why);
+    return GetText(0x7763, QuoteStr(PathText(saved.PalPath), true), FaultText(saved.Why));
+}
+
 int16_t clampPart(int v) {
     return static_cast<int16_t>(Clamp(v, 0, 255));
 }
@@ -282,7 +288,7 @@ void UsrPal::quit() {
     }
     if (saved.What == PalSaved::WriteFailed || saved.What == PalSaved::NoFreeCode) {
         // The user's work is only in this window: it stays open unless he lets his changes go.
-        if (AskQst(8, GetText(saved.What == PalSaved::WriteFailed ? 0x7118 : 0x7119))) {
+        if (AskQst(8, saved.What == PalSaved::WriteFailed ? writeFailedText(saved) : GetText(0x7119))) {
             cTim.SetEnabled(true);
             return;
         }
@@ -385,7 +391,7 @@ PalSaveResult UsrPal::SvUsrPal() {
         ShwMsg(3);
         break;
     case PalSaved::DeleteFailed:
-        ShwMsg(0, GetText(0x711D));
+        ShwMsg(0, WithFault(GetText(0x711D), r.Why));
         break;
     case PalSaved::WriteFailed:
     case PalSaved::NoFreeCode: // told by Quit, which asks what to do

@@ -28,11 +28,10 @@ std::string pathText(const std::filesystem::path& path) {
     return QuoteStr(PathText(path), true);
 }
 
-// The stock file could not be written: the system's reason where it gave one, else the advice
-// about another program holding the file.
+// The stock file or its CSV copy could not be written: the system's reason where it gave one, else
+// the advice about another program holding the file.
 std::string saveFailedText(const std::filesystem::path& path, FileFault why) {
-    const std::string reason = FaultText(why);
-    return reason.empty() ? MessageText(10, pathText(path)) : GetText(0x730C, pathText(path), reason);
+    return FaultMessage(10, 0x730C, pathText(path), why);
 }
 
 } // namespace
@@ -353,10 +352,12 @@ void UsrStk::exportCsv() {
         return;
     }
     SetHourglass(true);
-    const bool ok = !path.empty() && WriteFileAtomic(path, StkCsvText(cCol, StkRecs, optCsvComma ? ',' : ';'));
+    FileFault why = FileFault::Other;
+    const bool ok =
+        !path.empty() && WriteFileAtomic(path, StkCsvText(cCol, StkRecs, optCsvComma ? ',' : ';'), true, &why);
     SetHourglass(false);
     if (!ok) {
-        ShwMsg(10, pathText(path));
+        ShwMsg(0, saveFailedText(path, why));
         MvMouseTo(cBtn(1));
         return;
     }

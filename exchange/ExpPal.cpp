@@ -198,7 +198,7 @@ void ExpPal::cTyp_Click(int /*Index*/) {
     if (!EvtBusy) PlaySnd(1, true);
 }
 
-ExpWrite ExpPal::exportFile() {
+ExpWrite ExpPal::exportFile(FileFault& why) {
     ExpFields f;
     f.ListName = cTxt(0).Text();
     f.ShortDesc = cTxt(1).Text();
@@ -209,7 +209,7 @@ ExpWrite ExpPal::exportFile() {
     f.CurPalName = CurPalName;
     f.NoNameTxt = NoNameTxt;
     static const MemRowList noRows;
-    return WrExpFile(DlgMode, f, ExpRows ? *ExpRows : noRows, Folder, mayReplace);
+    return WrExpFile(DlgMode, f, ExpRows ? *ExpRows : noRows, Folder, mayReplace, &why);
 }
 
 void ExpPal::cBtn_Click(int Index) {
@@ -219,11 +219,12 @@ void ExpPal::cBtn_Click(int Index) {
     } else {
         SetHourglass(true);
         DlgResult = -1;
-        const ExpWrite result = exportFile();
+        FileFault why = FileFault::Other;
+        const ExpWrite result = exportFile(why);
         SetHourglass(false);
         if (result == ExpWrite::NoFileName) ShwMsg(49, QuoteStr(TrimStr(cTxt(0).Text()), true));
         if (result == ExpWrite::NameTooLong) ShwMsg(48, QuoteStr(PathText(ExpFile.filename()), true));
-        if (result == ExpWrite::Failed) ShwMsg(36, QuoteStr(PathText(ExpFile), true));
+        if (result == ExpWrite::Failed) ShwMsg(0, FaultMessage(36, 0x7760, QuoteStr(PathText(ExpFile), true), why));
         // The message box leaves its button's answer there. A file the user kept needs no message:
         // the question said that nothing is written.
         if (result != ExpWrite::Written) DlgResult = 0;

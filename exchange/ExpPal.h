@@ -62,7 +62,7 @@ private:
     void cTyp_Click(int Index);
     void cBtn_Click(int Index);
     void ChkExpTxt(int Index);
-    ExpWrite exportFile();
+    ExpWrite exportFile(FileFault& why);
 
     int16_t ExpEdIdx = -1;
 };

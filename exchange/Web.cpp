@@ -107,7 +107,7 @@ void Web::Form_Load() {
     eLgd(0).SetForeColor(0);
     eLgd(0).SetCaption(shownAsIs(WebPalName));
 
-    m_addr = {isWebAddress(WebAddr1) ? WebAddr1 : std::string(), isWebAddress(WebAddr2) ? WebAddr2 : std::string()};
+    m_addr = {BrowserAddress(WebAddr1), BrowserAddress(WebAddr2)};
     eLgd(1).SetCaption(GetText(m_addr[0].empty() && m_addr[1].empty() ? 0x3003 : 0x3002));
     for (int i = 0; i < 2; ++i) {
         Label& link = eLgd(2 + i);

@@ -4,9 +4,10 @@
 // realistic threads). The dialog only records the choice; the main window acts on it.
 //
 // Inputs: WebPalName (foundation/DialogProtocol.h), WebAddr1 and WebAddr2 (library/FileFormats.h).
-// An address is offered only when the browser would be asked to open it (isWebAddress); any other
-// counts as empty. Results: DlgResult 0 nothing to do, 1 open WebLink (the address clicked, as the
-// palette gives it), 2 the page alone, 3 the page added to the site. The three options
+// An address is offered only when the browser would be asked to open it, and as it would be
+// (BrowserAddress: trimmed, "http://" before a plain web address); any other counts as empty.
+// Results: DlgResult 0 nothing to do, 1 open WebLink (the address clicked, as offered), 2 the page
+// alone, 3 the page added to the site. The three options
 // (optWebAddDB, optWebStock, optWebTextr) change at once, whatever closes the dialog.
 
 #include "foundation/DialogProtocol.h"

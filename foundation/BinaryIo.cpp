@@ -1,9 +1,12 @@
 #include "foundation/BinaryIo.h"
 
+#include "foundation/Folders.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -12,6 +15,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <vector>
 #include <unistd.h>
 
 namespace tf {
@@ -208,10 +212,11 @@ void syncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
-// Beside the target, the new file is "<name>.tmp~" and six letters or digits of its own until it
-// replaces the old one; "<name>.tmp~" alone is what earlier versions used.
-constexpr std::string_view AtomicSuffix = ".tmp~";
+// Beside the target, the new file is "." + its name + ".tf~" + six letters or digits until it
+// replaces the old one: hidden, and a name nobody gives a file of theirs.
+constexpr std::string_view TempMark = ".tf~";
 constexpr size_t AtomicTagLen = 6;
+constexpr size_t TempRoom = 1 + TempMark.size() + AtomicTagLen;
 constexpr std::string_view TagChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 // A temporary that has not changed for this long and that no save holds is a leftover.
 constexpr time_t LeftoverSecs = 10;
@@ -224,44 +229,60 @@ std::string randomTag() {
     return tag;
 }
 
-bool isTempOf(std::string_view entry, std::string_view target) {
-    if (entry.size() < target.size() + AtomicSuffix.size() || entry.substr(0, target.size()) != target ||
-        entry.substr(target.size(), AtomicSuffix.size()) != AtomicSuffix)
-        return false;
-    const std::string_view tag = entry.substr(target.size() + AtomicSuffix.size());
-    return tag.empty() || (tag.size() == AtomicTagLen && tag.find_first_not_of(TagChars) == std::string_view::npos);
+// The name of a temporary of the writer's: of the file `target` names, or of any file when
+// `target` is empty.
+bool isTemp(std::string_view entry, std::string_view target) {
+    if (entry.size() <= TempRoom || entry[0] != '.') return false;
+    const std::string_view name = entry.substr(1, entry.size() - TempRoom);
+    const std::string_view mark = entry.substr(entry.size() - AtomicTagLen - TempMark.size(), TempMark.size());
+    const std::string_view tag = entry.substr(entry.size() - AtomicTagLen);
+    return mark == TempMark && tag.find_first_not_of(TagChars) == std::string_view::npos &&
+           (target.empty() || name == target);
 }
 
-// Removes the temporaries of `path` that a save killed on its way left: regular files of this user
-// that no running save holds locked and that have not changed for a while. Links, folders and other
+// Removes the temporary `entry` when a save killed on its way left it: a regular file of this user
+// that no running save holds locked and that has not changed for a while. Links, folders and other
 // users' files stay.
-void removeLeftovers(const fs::path& path) {
-    const fs::path folder = path.parent_path();
-    const std::string target = path.filename().string();
+void removeLeftover(const fs::path& entry) {
+    struct stat named {};
+    if (::lstat(entry.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid() ||
+        ::time(nullptr) - named.st_mtime < LeftoverSecs)
+        return;
+    // Opened to learn whether a save holds it; removed only when it is still the file looked at.
+    const int fd = ::open(entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat held {};
+    if (::fstat(fd, &held) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(entry.c_str());
+    ::close(fd);
+}
+
+// Removes the leftover temporaries in `folder`: those of the file named `target`, or all of them.
+void sweep(const fs::path& folder, std::string_view target) {
     std::error_code ec;
     for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const fs::path entry = it->path();
-        struct stat named {};
-        if (!isTempOf(entry.filename().native(), target) || ::lstat(entry.c_str(), &named) != 0 ||
-            !S_ISREG(named.st_mode) || named.st_uid != ::geteuid() || ::time(nullptr) - named.st_mtime < LeftoverSecs)
-            continue;
-        // Opened to learn whether a save holds it; removed only when it is still the file looked at.
-        const int fd = ::open(entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat held {};
-        if (::fstat(fd, &held) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(entry.c_str());
-        ::close(fd);
-    }
+         it.increment(ec))
+        if (isTemp(it->path().filename().native(), target)) removeLeftover(it->path());
+}
+
+bool sameFolder(const fs::path& a, const fs::path& b) {
+    struct stat sa {};
+    struct stat sb {};
+    return !b.empty() && ::stat(a.empty() ? "." : a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The program's own folders, where it may clear what its killed saves left. The user's folders
+// (Documents, Downloads, a synced folder a link leads to) are never swept.
+bool isDataFolder(const fs::path& folder) {
+    return sameFolder(folder, DatDir) || sameFolder(folder, WebDbDir);
 }
 
 // Creates the new file under a name no other file has, never through a link; -1 when it cannot.
 int createTemp(const fs::path& path, fs::path& tmp) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tmp = path;
-        tmp += std::string(AtomicSuffix) + randomTag();
+        tmp = path.parent_path() / ("." + path.filename().string() + std::string(TempMark) + randomTag());
         const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) {
             // Held while the save runs, so that another copy's sweep leaves it alone.
@@ -273,10 +294,32 @@ int createTemp(const fs::path& path, fs::path& tmp) {
     return -1;
 }
 
-} // namespace
+// What the name `path` leads to, the file a save replaces: the name itself, or where a link of
+// this user's to a regular file of this user's points. `old` receives the replaced file's status
+// (st_mode 0 when there is none). Link: a link to anything else; ReadOnlyFile: the user's file
+// may not be changed.
+FileFault saveTarget(const fs::path& path, fs::path& target, struct stat& old) {
+    target = path;
+    old = {};
+    if (::lstat(path.c_str(), &old) != 0) {
+        old = {};
+        return FileFault::None;
+    }
+    if (S_ISLNK(old.st_mode)) {
+        const uid_t me = ::geteuid();
+        char* real = old.st_uid == me ? ::realpath(path.c_str(), nullptr) : nullptr;
+        const bool usable = real && ::lstat(real, &old) == 0 && S_ISREG(old.st_mode) && old.st_uid == me;
+        if (real) target = real;
+        std::free(real);
+        if (!usable) return FileFault::Link;
+    }
+    if (S_ISREG(old.st_mode) && old.st_uid == ::geteuid() && (old.st_mode & S_IWUSR) == 0)
+        return FileFault::ReadOnlyFile;
+    return FileFault::None;
+}
 
-namespace {
-
+// The atomic write of WriteFileAtomic and CopyFileAtomic: `fill` writes the new file's bytes into
+// the descriptor it is given and returns 0, or the errno of its failure.
 // Puts the finished temporary in the target's place only while nothing stands there; EEXIST when
 // something does. A file system without the no-replace rename takes a hard link instead.
 int placeNew(const fs::path& tmp, const fs::path& path) {
@@ -287,69 +330,109 @@ int placeNew(const fs::path& tmp, const fs::path& path) {
     return 0;
 }
 
-bool writeBeside(const fs::path& path, std::string_view bytes, bool sync, bool replace, FileFault* why, bool* taken) {
+// The atomic write of WriteFileAtomic, WriteFileNew and CopyFileAtomic: `fill` writes the new
+// file's bytes into the descriptor it is given and returns 0, or the errno of its failure. Without
+// `replace` the new file is put in place only while nothing stands at `path` (`taken` then tells
+// that something did).
+bool writeAtomic(const fs::path& path, bool sync, bool replace, FileFault* why, bool* taken,
+                 const std::function<int(int)>& fill) {
     // The errno of the first call that failed, for the caller's message.
     int err = 0;
-    const auto failed = [&err] {
-        if (err == 0) err = errno;
+    const auto failed = [&err](int e) {
+        if (err == 0) err = e;
         return false;
     };
-    if (why) *why = FileFault::Other;
+    const auto fault = [why](FileFault f) {
+        if (why) *why = f;
+        return f == FileFault::None;
+    };
+    fault(FileFault::Other);
     if (!path.has_filename()) return false;
-    if (WriteFailHook && WriteFailHook(path)) return false;
-    removeLeftovers(path);
+    if (WriteFailHook)
+        if (const int e = WriteFailHook(path)) return fault(FaultOf(e));
+    fs::path target = path;
+    struct stat old {};
+    if (replace)
+        if (const FileFault f = saveTarget(path, target, old); f != FileFault::None) return fault(f);
+    const fs::path folder = target.parent_path();
+    if (isDataFolder(folder)) sweep(folder, target.filename().native());
     fs::path tmp;
-    int fd = createTemp(path, tmp);
-    if (fd < 0) {
-        if (why) *why = FaultOf(errno);
-        return false;
-    }
-    // The mode of the file replaced, past the umask; a file that cannot take it still saves.
-    struct stat old;
-    if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)::fchmod(fd, old.st_mode & 0777);
-    const char* p = bytes.data();
-    size_t left = bytes.size();
+    const int fd = createTemp(target, tmp);
+    if (fd < 0) return fault(FaultOf(errno));
+    // The mode of the user's file replaced, past the umask; a file that cannot take it still saves.
+    // Another user's file planted there lends its mode to nothing.
+    if (S_ISREG(old.st_mode) && old.st_uid == ::geteuid()) (void)::fchmod(fd, old.st_mode & 0777);
     bool ok = true;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = failed();
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (ok && sync && ::fsync(fd) != 0) ok = failed();
-    if (::close(fd) != 0) ok = failed();
-    if (ok && (replace ? ::rename(tmp.c_str(), path.c_str()) : placeNew(tmp, path)) != 0) {
+    if (const int e = fill(fd)) ok = failed(e);
+    if (ok && sync && ::fsync(fd) != 0) ok = failed(errno);
+    if (::close(fd) != 0) ok = failed(errno);
+    if (ok && (replace ? ::rename(tmp.c_str(), target.c_str()) : placeNew(tmp, target)) != 0) {
         if (taken) *taken = errno == EEXIST;
-        ok = failed();
+        ok = failed(errno);
     }
     if (!ok) ::unlink(tmp.c_str());
     // Once renamed, the new file is what the folder holds: a failed flush of the folder does not
     // make the save a failure.
-    if (ok && sync) syncFolder(path.parent_path());
-    if (why) *why = ok ? FileFault::None : FaultOf(err);
-    return ok;
+    if (ok && sync) syncFolder(folder);
+    return fault(ok ? FileFault::None : FaultOf(err));
 }
 
 } // namespace
 
 bool WriteFileAtomic(const fs::path& path, std::string_view bytes, bool sync, FileFault* why) {
-    return writeBeside(path, bytes, sync, true, why, nullptr);
+    return writeAtomic(path, sync, true, why, nullptr, [bytes](int fd) { return WriteAll(fd, bytes); });
 }
 
-bool WriteFileNew(const fs::path& path, std::string_view bytes, bool* taken) {
+bool CopyFileAtomic(const fs::path& from, const fs::path& to, FileFault* why) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (in < 0 || ::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (in >= 0) ::close(in);
+        if (why) *why = FileFault::Other;
+        return false;
+    }
+    const bool ok = writeAtomic(to, true, true, why, nullptr, [in](int fd) {
+        std::vector<char> buffer(64 * 1024);
+        for (;;) {
+            const ssize_t n = ::read(in, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return errno;
+            if (n == 0) return 0;
+            if (const int e = WriteAll(fd, {buffer.data(), size_t(n)})) return e;
+        }
+    });
+    ::close(in);
+    return ok;
+}
+
+int WriteAll(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+void SweepLeftovers(const fs::path& folder) {
+    sweep(folder, {});
+}
+
+bool WriteFileNew(const fs::path& path, std::string_view bytes, bool* taken, FileFault* why) {
     if (taken) *taken = false;
-    return writeBeside(path, bytes, true, false, nullptr, taken);
+    return writeAtomic(path, true, false, why, taken, [bytes](int fd) { return WriteAll(fd, bytes); });
 }
 
 size_t AtomicNameMax(const fs::path& folder) {
     long max = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
     if (max <= 0) max = NAME_MAX;
-    const size_t room = AtomicSuffix.size() + AtomicTagLen;
-    return size_t(max) > room ? size_t(max) - room : 0;
+    return size_t(max) > TempRoom ? size_t(max) - TempRoom : 0;
 }
 
 } // namespace tf

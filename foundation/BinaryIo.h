@@ -86,22 +86,37 @@ void PutChrs(BinOut& out, int count, int code);
 void PutInts(BinOut& out, int count, int16_t value);
 void PutLngs(BinOut& out, int count, int32_t value);
 
-// Writes beside the target and renames over it, so a link in the target's place is replaced, not
-// followed; flushes the file before the rename and the folder after it (unless `sync` is false:
-// derived files that are made again anyway). The new file is made afresh by the write under a name
-// of its own ("<name>.tmp~" and six letters or digits), never through a link; what a save killed on
-// its way left beside the target (regular files of this user that no save holds) goes first. The
-// file keeps the mode of the file it replaces (a new one gets 0644 less the umask). False on any
-// failure, the old file untouched; `why`, when given, receives the reason (None on success).
+// Writes beside the file the name leads to and renames over it, flushing the file before the rename
+// and the folder after it (unless `sync` is false: derived files that are made again anyway). The
+// name leads to itself, or, when it is a link of this user's to a regular file of this user's, to
+// where the link points (the link stays); a link to anything else is refused (Link), and so is a
+// file of the user's without write permission (ReadOnlyFile). The new file is made afresh under a
+// hidden name of its own ("." + name + ".tf~" + six letters or digits), never through a link, and
+// keeps the mode of the user's file it replaces (a new one, or one replacing another user's file,
+// gets 0644 less the umask). In the data folder (DatDir, WebDbDir) what a save killed on its way
+// left beside the target goes first (see SweepLeftovers); elsewhere a failed write removes only its
+// own temporary. False on any failure, the old file untouched; `why`, when given, receives the
+// reason (None on success).
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, bool sync = true,
                      FileFault* why = nullptr);
 // As WriteFileAtomic, but the file is put in place only while nothing stands at `path`, which is
 // never replaced: false, with `taken` set, when something stands there already (made meanwhile by
 // another copy of the program, say); false with `taken` clear on any other failure.
-bool WriteFileNew(const std::filesystem::path& path, std::string_view bytes, bool* taken = nullptr);
-// For tests: when set and true for a path, WriteFileAtomic and WriteFileNew fail there at once, as
-// on a full disk.
-inline std::function<bool(const std::filesystem::path&)> WriteFailHook;
+bool WriteFileNew(const std::filesystem::path& path, std::string_view bytes, bool* taken = nullptr,
+                  FileFault* why = nullptr);
+// WriteFileAtomic of the bytes of the regular file `from`, read in pieces: the copy never holds the
+// whole file in memory. A source that cannot be opened or is no regular file gives Other.
+bool CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to, FileFault* why = nullptr);
+// Removes from `folder` the temporaries that saves killed on their way left: regular files of this
+// user, unchanged for 10 s, that no running save holds (by any copy of the program). Links,
+// folders, other users' files and every other name stay. For the data folders at start.
+void SweepLeftovers(const std::filesystem::path& folder);
+// Writes every byte to the descriptor, again after an interrupted write: 0, or the errno of the
+// write that failed.
+int WriteAll(int fd, std::string_view bytes);
+// For tests: when set and not 0 for a path, WriteFileAtomic and WriteFileNew fail there at once
+// with that errno (ENOSPC for a full disk), touching nothing.
+inline std::function<int(const std::filesystem::path&)> WriteFailHook;
 // The longest file name, in bytes on disk, that WriteFileAtomic can write into `folder`: the file
 // system's limit (255 when the folder cannot tell) less the room of its temporary name.
 size_t AtomicNameMax(const std::filesystem::path& folder);

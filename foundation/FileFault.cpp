@@ -29,9 +29,18 @@ std::string FaultText(FileFault fault) {
         return GetText(0x124A);
     case FileFault::ReadOnly:
         return GetText(0x124B);
+    case FileFault::ReadOnlyFile:
+        return GetText(0x1290);
+    case FileFault::Link:
+        return GetText(0x1291);
     default:
         return {};
     }
+}
+
+std::string WithFault(std::string text, FileFault fault) {
+    if (const std::string reason = FaultText(fault); !reason.empty()) text += "\n\n" + reason;
+    return text;
 }
 
 } // namespace tf

@@ -220,9 +220,9 @@ std::string FormatCfg(const WinPlacement& win) {
     return out;
 }
 
-bool WrCfg(const WinPlacement& win) {
+bool WrCfg(const WinPlacement& win, FileFault* why) {
     takeUnchangedFromFile();
-    return WriteFileAtomic(CfgFile, FormatCfg(win));
+    return WriteFileAtomic(CfgFile, FormatCfg(win), true, why);
 }
 
 } // namespace tf

@@ -9,6 +9,7 @@
 // false for flags and the text as it stands. Keys are case-sensitive, and a comma ends an item, so no value can hold a
 // comma.
 
+#include "foundation/FileFault.h"
 #include "foundation/Rect.h"
 
 #include <cstdint>
@@ -91,7 +92,8 @@ struct WinPlacement {
 std::string FormatCfg(const WinPlacement& win);
 // Replaces CfgFile atomically with FormatCfg, after every option that still holds what RdCfg left
 // in it has taken the value the file holds now (another copy may have changed it meanwhile); the
-// window's state is always this copy's. False, and the old file untouched, when the write fails.
-bool WrCfg(const WinPlacement& win);
+// window's state is always this copy's. False, and the old file untouched, when the write fails
+// (`why`, when given, then holds the system's reason).
+bool WrCfg(const WinPlacement& win, FileFault* why = nullptr);
 
 } // namespace tf

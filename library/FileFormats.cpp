@@ -34,10 +34,18 @@ bool isPlainNumber(std::string_view t, uint32_t& value) {
 void skipRef(BinFile& f) {
     uint8_t tag = f.byte();
     switch (tag >> 6) {
-    case 0: f.skip(1); break;
-    case 1: f.skip(2); break;
-    case 2: f.skip(4); break;
-    default: f.skip(tag & 0x3F); break;
+    case 0:
+        f.skip(1);
+        break;
+    case 1:
+        f.skip(2);
+        break;
+    case 2:
+        f.skip(4);
+        break;
+    default:
+        f.skip(tag & 0x3F);
+        break;
     }
 }
 
@@ -80,10 +88,14 @@ bool IsBadSig(const fs::path& path, BinFile& f) {
 std::string RdRef(BinFile& f) {
     uint8_t tag = f.byte();
     switch (tag >> 6) {
-    case 0: return std::to_string(f.byte());
-    case 1: return std::to_string(f.int16());
-    case 2: return std::to_string(f.int32());
-    default: return f.fixed(tag & 0x3F);
+    case 0:
+        return std::to_string(f.byte());
+    case 1:
+        return std::to_string(f.int16());
+    case 2:
+        return std::to_string(f.int32());
+    default:
+        return f.fixed(tag & 0x3F);
     }
 }
 
@@ -277,9 +289,10 @@ std::string CodeTableBytes(const CodeTable& table) {
 
 namespace {
 
-template <typename F> bool writeWith(const fs::path& path, F bytes) {
+template <typename F> bool writeWith(const fs::path& path, F bytes, FileFault* why) {
+    if (why) *why = FileFault::Other;
     try {
-        return WriteFileAtomic(path, bytes());
+        return WriteFileAtomic(path, bytes(), true, why);
     } catch (const IoError&) {
         return false;
     }
@@ -287,25 +300,29 @@ template <typename F> bool writeWith(const fs::path& path, F bytes) {
 
 } // namespace
 
-bool WritePalette(const fs::path& path, const PaletteData& pal) {
-    return writeWith(path, [&] { return PaletteBytes(pal); });
+bool WritePalette(const fs::path& path, const PaletteData& pal, FileFault* why) {
+    return writeWith(
+        path, [&] { return PaletteBytes(pal); }, why);
 }
 
-bool WriteNewPalette(const fs::path& path, const PaletteData& pal, bool* taken) {
+bool WriteNewPalette(const fs::path& path, const PaletteData& pal, bool* taken, FileFault* why) {
     if (taken) *taken = false;
+    if (why) *why = FileFault::Other;
     try {
-        return WriteFileNew(path, PaletteBytes(pal), taken);
+        return WriteFileNew(path, PaletteBytes(pal), taken, why);
     } catch (const IoError&) {
         return false;
     }
 }
 
-bool WriteMap(const fs::path& path, const MapData& map) {
-    return writeWith(path, [&] { return MapBytes(map); });
+bool WriteMap(const fs::path& path, const MapData& map, FileFault* why) {
+    return writeWith(
+        path, [&] { return MapBytes(map); }, why);
 }
 
-bool WriteCodeTable(const fs::path& path, const CodeTable& table) {
-    return writeWith(path, [&] { return CodeTableBytes(table); });
+bool WriteCodeTable(const fs::path& path, const CodeTable& table, FileFault* why) {
+    return writeWith(
+        path, [&] { return CodeTableBytes(table); }, why);
 }
 
 } // namespace tf

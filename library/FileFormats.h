@@ -81,11 +81,13 @@ std::optional<CodeTable> ReadCodeTable(const std::filesystem::path& path);
 std::string PaletteBytes(const PaletteData& pal);
 std::string MapBytes(const MapData& map);
 std::string CodeTableBytes(const CodeTable& table);
-bool WritePalette(const std::filesystem::path& path, const PaletteData& pal);
+// Each file by WriteFileAtomic; false when it fails or a value does not fit (`why` then Other).
+bool WritePalette(const std::filesystem::path& path, const PaletteData& pal, FileFault* why = nullptr);
 // A new palette's file, made only while nothing stands at `path` (WriteFileNew): false, with
 // `taken` set, when something does.
-bool WriteNewPalette(const std::filesystem::path& path, const PaletteData& pal, bool* taken = nullptr);
-bool WriteMap(const std::filesystem::path& path, const MapData& map);
-bool WriteCodeTable(const std::filesystem::path& path, const CodeTable& table);
+bool WriteNewPalette(const std::filesystem::path& path, const PaletteData& pal, bool* taken = nullptr,
+                     FileFault* why = nullptr);
+bool WriteMap(const std::filesystem::path& path, const MapData& map, FileFault* why = nullptr);
+bool WriteCodeTable(const std::filesystem::path& path, const CodeTable& table, FileFault* why = nullptr);
 
 } // namespace tf

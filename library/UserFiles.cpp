@@ -127,7 +127,7 @@ NewUsrPal WriteNewUsrPal(const PaletteData& pal) {
             return done;
         }
         bool taken = false;
-        if (WriteNewPalette(DatDir / (code + ".plx"), pal, &taken)) {
+        if (WriteNewPalette(DatDir / (code + ".plx"), pal, &taken, &done.Why)) {
             done.Written = true;
             done.Code = code;
             RmPalLeftovers(code);

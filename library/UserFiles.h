@@ -37,6 +37,7 @@ struct NewUsrPal {
     bool Written = false;
     bool NoFreeCode = false; // nothing written: every code is taken
     std::string Code;        // the code written ("U" and two hex digits)
+    FileFault Why = FileFault::None; // why the write failed, as far as the system told
 };
 // Writes `pal` as a new user palette: its file is made only where none stands (WriteNewPalette),
 // under the first free code, and under the next free ones while another copy of the program takes

@@ -24,14 +24,16 @@ fs::path HelpCopyName(std::string_view name, std::string& shown, size_t maxBytes
     return p;
 }
 
-bool MkHelpCopy(const fs::path& src, const fs::path& folder, std::string_view name, std::string& shown) {
+bool MkHelpCopy(const fs::path& src, const fs::path& folder, std::string_view name, std::string& shown,
+                FileFault* why) {
+    if (why) *why = FileFault::Other;
     const std::optional<std::string> bytes = ReadWholeFile(src);
     if (!bytes) return false;
     std::error_code ec;
     fs::create_directories(folder, ec);
     std::string kept;
     const fs::path file = HelpCopyName(name, kept, AtomicNameMax(folder));
-    if (file.empty() || !WriteFileAtomic(folder / file, *bytes)) return false;
+    if (file.empty() || !WriteFileAtomic(folder / file, *bytes, true, why)) return false;
     shown = kept;
     return true;
 }

@@ -382,7 +382,8 @@ void Main::quitSequence(bool bySystem) {
 
     // The old file stays whole; the user learns that this run's options are lost, unless the
     // session is ending, which no message may hold up.
-    if (!WrCfg(placement()) && !bySystem) ShwMsg(42, PathText(CfgFile));
+    if (FileFault why = FileFault::Other; !WrCfg(placement(), &why) && !bySystem)
+        ShwMsg(0, FaultMessage(42, 0x7762, PathText(CfgFile), why));
 
     FadeOutStep(this);
     // The timer continues the fade; without it running the fade would never end, and in any case

@@ -323,15 +323,20 @@ void Main::m_mr_Click(int Index) {
         ShwFlag(2);
         break;
     }
-    case 12:
+    case 12: {
         // Before the first page there is no site: say how to make one.
-        if (IsFile(WebDbDir / "index.htm")) {
+        const fs::path index = WebDbDir / "index.htm";
+        std::error_code ec;
+        if (IsFile(index) && isWebAddress(LastFile.string())) {
             OpenInBrowser(LastFile.string());
             pointerBack = false;
+        } else if (fs::exists(fs::symlink_status(index, ec))) {
+            ShwMsg(0, GetText(0x1292, QuoteStr(PathText(index), true)));
         } else {
             ShwMsg(40);
         }
         break;
+    }
     case 15:
         run(Dialogs.FndRef);
         break;
@@ -487,10 +492,11 @@ void Main::m_mrh_Click(int Index) {
         std::string shown;
         // An earlier copy, or the user's own file of that name, is kept unless he answers Yes.
         if (mayReplace(docs / HelpCopyName(name, shown, AtomicNameMax(docs)))) {
-            if (MkHelpCopy(from, docs, name, shown))
+            FileFault why = FileFault::Other;
+            if (MkHelpCopy(from, docs, name, shown, &why))
                 ShwMsg(pal ? 8 : 9, QuoteStr(shown, true));
             else
-                ShwMsg(30);
+                ShwMsg(0, FaultMessage(30, 0x7761, QuoteStr(shown, true), why));
         }
     }
     MvMouseTo(cBtn(5));

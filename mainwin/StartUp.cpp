@@ -1,5 +1,6 @@
 #include "mainwin/StartUp.h"
 
+#include "foundation/BinaryIo.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Folders.h"
 #include "foundation/Numbers.h"
@@ -42,6 +43,10 @@ void SettleFolders(const std::filesystem::path& prg, const std::filesystem::path
         std::filesystem::create_directories(appData, ec);
     }
     MkFolders();
+    // What saves killed on their way left in the data folders goes now, not only when the same
+    // file is saved again.
+    SweepLeftovers(DatDir);
+    SweepLeftovers(WebDbDir);
 }
 
 WinRect DefaultWinRect(const RECT& workArea, double dsgnW, double dsgnH) {

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <system_error>
@@ -21,19 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool writeAll(int fd, const char* p, size_t left) {
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= size_t(n);
-    }
-    return true;
-}
-
 using Clock = std::chrono::steady_clock;
 
 // Runs one transfer, all of it within limitMs when that is not 0; the caller holds UpdBusy.
@@ -44,7 +32,8 @@ bool download(const std::string& url, const fs::path& dest, bool showProgress, i
     std::error_code ec;
     fs::remove(dest, ec);
     const fs::path part = TmpDir / (dest.filename().string() + ".part");
-    const int64_t limit = maxBytes > 0 ? maxBytes : UpdSize > 0 ? UpdSize : UpdSetupMax;
+    // The list may lower the setup's limit, never raise it past the program's own.
+    const int64_t limit = maxBytes > 0 ? maxBytes : UpdSize > 0 ? std::min<int64_t>(UpdSize, UpdSetupMax) : UpdSetupMax;
     bool ok = false;
     {
         HttpSession session;
@@ -78,7 +67,8 @@ bool download(const std::string& url, const fs::path& dest, bool showProgress, i
                     if (n <= 0 || DnlAborted) break;
                     total += n;
                     // A body announced or grown beyond the limit is refused as soon as it shows.
-                    if (total > limit || request.ContentLength() > limit || !writeAll(fd, buffer.data(), size_t(n))) {
+                    if (total > limit || request.ContentLength() > limit ||
+                        WriteAll(fd, {buffer.data(), size_t(n)}) != 0) {
                         failed = true;
                         break;
                     }
@@ -156,8 +146,7 @@ SetupKept KeepSetup(const fs::path& path) {
         fs::create_directories(result.Dir, ec);
         // Written as every file of the program is: never through a link planted beside it.
         const fs::path dest = result.Dir / UpdSetup;
-        const std::optional<std::string> bytes = ReadWholeFile(path);
-        if (bytes && WriteFileAtomic(dest, *bytes)) result.Path = dest;
+        if (CopyFileAtomic(path, dest)) result.Path = dest;
     }
     fs::remove(path, ec);
     return result;

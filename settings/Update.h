@@ -35,7 +35,7 @@ inline int64_t DnlStallBytes = 16 * 1024;
 
 // Downloads url into dest (a file of TmpDir). With showProgress the progress text goes to
 // DnlLabel and events run after every read. At most maxBytes are taken; 0 takes a setup: UpdSize
-// bytes when the list gives it, else UpdSetupMax. A stalled transfer fails (DnlStallMs). True when
+// bytes when the list gives it, never more than UpdSetupMax. A stalled transfer fails (DnlStallMs). True when
 // dest exists afterwards. False at once, touching nothing, while another check or download runs or
 // when there is no TmpDir.
 bool DnlFile(const std::string& url, const std::filesystem::path& dest, bool showProgress, int64_t maxBytes = 0);
@@ -48,10 +48,9 @@ bool ChkUpdate();
 // when none runs.
 void DnlAbort();
 // Keeps the downloaded setup at `path`: only when UpdMD5 is a digest and the file's digest equals
-// it, it is copied into the downloads folder (created when missing) as UpdSetup by WriteFileAtomic,
-// replacing an older copy atomically and never writing through a link. `path` is deleted in every
-// case. A copy that cannot be
-// completed leaves nothing in the downloads folder (an older copy stays as it was). The caller
+// it, it is copied into the downloads folder (created when missing) as UpdSetup by CopyFileAtomic,
+// in pieces, replacing an older copy atomically. `path` is deleted in every case. A copy that
+// cannot be completed leaves nothing in the downloads folder (an older copy stays as it was). The caller
 // names the copy with message kind 38, a folder that took none with kind 52.
 SetupKept KeepSetup(const std::filesystem::path& path);
 

@@ -4,14 +4,16 @@
 
 #include "foundation/BinaryIo.h"
 
+#include <cerrno>
 #include <filesystem>
 
 namespace tf::test {
 
 class WriteBlock {
 public:
-    explicit WriteBlock(std::filesystem::path path) {
-        WriteFailHook = [p = std::move(path)](const std::filesystem::path& file) { return file == p; };
+    // `err` is the system's reason the writes fail with (ENOSPC: the disk is full).
+    explicit WriteBlock(std::filesystem::path path, int err = ENOSPC) {
+        WriteFailHook = [p = std::move(path), err](const std::filesystem::path& file) { return file == p ? err : 0; };
     }
     ~WriteBlock() { lift(); }
     WriteBlock(const WriteBlock&) = delete;

@@ -161,7 +161,9 @@ std::string titleNow(const std::string& key, std::string_view shown) {
 } // namespace
 
 MapSave SvUsrMap(const std::filesystem::path& path, const RowList& src, const std::vector<EqRec>& recs,
-                 std::string_view title, const MapOrigin& origin, bool writeOver) {
+                 std::string_view title, const MapOrigin& origin, bool writeOver, FileFault* why) {
+    FileFault fault = FileFault::Other;
+    if (why) *why = fault;
     if (origin.FromPath && recs == origin.Recs) return MapSave::Unchanged;
     MapData map = MkUsrMap(src, recs, titleNow(path.stem().string(), title));
     map.Rows.insert(map.Rows.end(), origin.Unlisted.begin(), origin.Unlisted.end());
@@ -169,14 +171,17 @@ MapSave SvUsrMap(const std::filesystem::path& path, const RowList& src, const st
     if (!map.Rows.empty()) {
         if (path.empty()) return MapSave::WriteFailed;
         if (changedOutside) return MapSave::ChangedOutside;
-        if (!WriteMap(path, map)) return MapSave::WriteFailed;
+        if (!WriteMap(path, map, why)) return MapSave::WriteFailed;
         DlgResult = -1;
         return MapSave::Written;
     }
     if (DlgMode == 0) return MapSave::Unchanged;
     if (changedOutside) return MapSave::ChangedOutside;
     // A duplicate never written has no file to delete, which is no failure.
-    if (!path.empty() && !DelUsrMap(path.stem().string())) return MapSave::DeleteFailed;
+    if (!path.empty() && !DelUsrMap(path.stem().string(), &fault)) {
+        if (why) *why = fault;
+        return MapSave::DeleteFailed;
+    }
     optCMapping.clear();
     DlgResult = -1;
     return MapSave::Deleted;

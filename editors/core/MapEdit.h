@@ -94,9 +94,10 @@ enum class MapSave {
 // showed, when either cannot be read), the unlisted entries of its origin after them as they
 // were; deletes it when a duplicated or modified map (DlgMode -1) holds none. Before writing or deleting, a file
 // that is not as `origin` noted it gives ChangedOutside, unless `writeOver`. DlgResult becomes -1,
-// and after a deletion optCMapping "", only once the write or the deletion succeeded.
+// and after a deletion optCMapping "", only once the write or the deletion succeeded. `why`, when
+// given, receives the system's reason for WriteFailed and DeleteFailed (else None or Other).
 MapSave SvUsrMap(const std::filesystem::path& path, const RowList& src, const std::vector<EqRec>& recs,
-                 std::string_view title, const MapOrigin& origin, bool writeOver = false);
+                 std::string_view title, const MapOrigin& origin, bool writeOver = false, FileFault* why = nullptr);
 // Whether SvUsrMap would write or delete anything now: the user has changes that leaving without
 // saving loses.
 bool MapHasChanges(const RowList& src, const std::vector<EqRec>& recs, std::string_view title, const MapOrigin& origin);

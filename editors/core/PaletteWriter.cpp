@@ -54,6 +54,7 @@ PalSaveResult SvUsrPal(const PalSaveInput& in) {
         const PalDeletion done = DelUsrPal(in.Code);
         r.What = done.Gone ? PalSaved::Deleted : PalSaved::DeleteFailed;
         r.Removed = done.Removed;
+        r.Why = done.Why;
         return r;
     }
     PaletteData pal = PalRowsToData(*in.Rows, in.Name, in.Web1, in.Web2, in.Type, in.Use);
@@ -71,9 +72,10 @@ PalSaveResult SvUsrPal(const PalSaveInput& in) {
             RmSitePal(made.Code);
         }
         r.What = made.Written ? PalSaved::Written : made.NoFreeCode ? PalSaved::NoFreeCode : PalSaved::WriteFailed;
+        r.Why = made.Why;
         return r;
     }
-    r.What = WritePalette(r.PalPath, pal) ? PalSaved::Written : PalSaved::WriteFailed;
+    r.What = WritePalette(r.PalPath, pal, &r.Why) ? PalSaved::Written : PalSaved::WriteFailed;
     return r;
 }
 

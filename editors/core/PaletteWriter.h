@@ -53,7 +53,8 @@ struct PalSaveResult {
     // What became of the modified palette's file since the editor read it: Changed (the same
     // palette rewritten), Gone or Other (its code now holds another palette).
     FileNow Outside = FileNow::Same;
-    bool AsNew = false; // the modified palette's rows went to a new palette, PalPath
+    bool AsNew = false;              // the modified palette's rows went to a new palette, PalPath
+    FileFault Why = FileFault::None; // why WriteFailed or DeleteFailed, as far as the system told
 };
 
 // The palette file's content: each row's reference trimmed of blanks, its description after the

@@ -360,6 +360,8 @@ std::optional<std::string> ExpFileName(int number, const ExpFields& fields) {
     std::string base = baseName(fmt->base, fields.ListName);
     if (base.empty()) base = baseName(fmt->base, fields.Key);
     if (base.empty() || base == "." || base == "..") return std::nullopt;
+    // A name that begins with "." would be hidden in the folder.
+    if (base[0] == '.') base[0] = '_';
     return base + fmt->extension;
 }
 
@@ -374,7 +376,8 @@ std::optional<std::string> ExpBytes(int number, const ExpFields& fields, const R
 }
 
 ExpWrite WrExpFile(int number, const ExpFields& fields, const RowList& rows, const fs::path& folder,
-                   const std::function<bool(const fs::path&)>& mayWrite) {
+                   const std::function<bool(const fs::path&)>& mayWrite, FileFault* why) {
+    if (why) *why = FileFault::Other;
     fs::path dir = folder.empty() ? GetSysDir(SysDocuments) : folder;
     auto name = ExpFileName(number, fields);
     ExpFile = name ? dir / NameToPath(*name) : fs::path();
@@ -385,7 +388,7 @@ ExpWrite WrExpFile(int number, const ExpFields& fields, const RowList& rows, con
     fs::create_directories(dir, ec);
     if (ExpFile.filename().native().size() > AtomicNameMax(dir)) return ExpWrite::NameTooLong;
     if (mayWrite && !mayWrite(ExpFile)) return ExpWrite::Kept;
-    return WriteFileAtomic(ExpFile, *bytes) ? ExpWrite::Written : ExpWrite::Failed;
+    return WriteFileAtomic(ExpFile, *bytes, true, why) ? ExpWrite::Written : ExpWrite::Failed;
 }
 
 } // namespace tf

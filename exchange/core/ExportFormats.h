@@ -12,6 +12,7 @@
 // atomically: a failed write leaves no partial file and keeps the old one. Names typed by the user
 // never leave that folder.
 
+#include "foundation/FileFault.h"
 #include "foundation/RowList.h"
 
 #include <cstdint>
@@ -44,7 +45,8 @@ struct ExpFields {
 };
 
 // The name of the file of `format` in the Documents folder; nothing for an unknown format or a
-// name that cannot be used ("." or "..", or empty even after falling back to the key).
+// name that cannot be used ("." or "..", or empty even after falling back to the key). A leading
+// "." becomes "_", so that the file is not hidden.
 std::optional<std::string> ExpFileName(int format, const ExpFields& fields);
 // The bytes of the file; nothing for an unknown format, more than 32767 rows or a text too long
 // for its counted field.
@@ -59,8 +61,9 @@ enum class ExpWrite {
 };
 // Writes the file of `format` into `folder` (the Documents folder when empty, created when
 // missing) and sets ExpFile. `mayWrite`, when given, is asked with ExpFile once the file is ready
-// to be written, right before the write.
+// to be written, right before the write. `why`, when given, receives the system's reason when the
+// write failed (else None or Other).
 ExpWrite WrExpFile(int format, const ExpFields& fields, const RowList& rows, const std::filesystem::path& folder = {},
-                   const std::function<bool(const std::filesystem::path&)>& mayWrite = {});
+                   const std::function<bool(const std::filesystem::path&)>& mayWrite = {}, FileFault* why = nullptr);
 
 } // namespace tf

@@ -159,6 +159,11 @@ std::string MessageText(int kind, std::string_view text) {
     }
 }
 
+std::string FaultMessage(int kind, int reasonId, std::string_view file, FileFault why) {
+    const std::string reason = FaultText(why);
+    return reason.empty() ? MessageText(kind, file) : GetText(reasonId, file, reason);
+}
+
 int16_t AskQst(int kind, std::string_view text, std::string_view text2) {
     QstText = QuestionText(kind, text, text2);
     QstMsgMode = false;
@@ -231,13 +236,17 @@ std::optional<QUrl> localPageUrl(const std::string& address) {
     return url;
 }
 
-// The address OpenInBrowser opens, or nothing when it refuses it.
-std::optional<QUrl> browserUrl(std::string_view address) {
+// The address OpenInBrowser opens, or nothing when it refuses it; `text` receives it as the user
+// reads it: trimmed, and a web address without a scheme after "http://".
+std::optional<QUrl> browserUrl(std::string_view address, std::string* text = nullptr) {
     const std::string a = TrimStr(address);
     if (a.empty()) return std::nullopt;
+    if (text) *text = a;
     static const std::regex scheme(R"(^[A-Za-z][A-Za-z0-9+.\-]*:)");
+    // A host name with a dot followed by a port ("www.example.com:8080/x") is no scheme.
+    static const std::regex hostPort(R"(^[^:/?#]*\.[^:/?#]*:[0-9]+([/?#].*)?$)");
     if (a[0] == '/') return localPageUrl(a);
-    const bool hasScheme = std::regex_search(a, scheme);
+    const bool hasScheme = std::regex_search(a, scheme) && !std::regex_match(a, hostPort);
     // Without a scheme, a web address begins with a host name with a dot in it; a file name (a page
     // named without its folder) never becomes one.
     static const std::regex pageName(R"(^[^/?#]*\.html?([/?#].*)?$)", std::regex::icase);
@@ -249,6 +258,7 @@ std::optional<QUrl> browserUrl(std::string_view address) {
     const QString s = url.scheme().toLower();
     if (!url.isValid() || (s != QLatin1String("http") && s != QLatin1String("https")) || url.host().isEmpty())
         return std::nullopt;
+    if (text) *text = full;
     return url;
 }
 
@@ -256,6 +266,11 @@ std::optional<QUrl> browserUrl(std::string_view address) {
 
 bool isWebAddress(std::string_view address) {
     return browserUrl(address).has_value();
+}
+
+std::string BrowserAddress(std::string_view address) {
+    std::string text;
+    return browserUrl(address, &text) ? text : std::string();
 }
 
 bool OpenInBrowser(std::string_view address, bool tell) {

@@ -8,6 +8,7 @@
 // 0x1200 + kind, with the exceptions of the kinds' tables). Tests preset the answer through
 // QstPromptHook instead of showing the box.
 
+#include "foundation/FileFault.h"
 #include "foundation/FileStamp.h"
 
 #include <cstdint>
@@ -57,6 +58,10 @@ void ShwMsg(int kind, std::string_view text = {});
 // The texts they show, as the box shows them: an "&" is shown as it stands.
 std::string QuestionText(int kind, std::string_view text = {}, std::string_view text2 = {});
 std::string MessageText(int kind, std::string_view text = {});
+// The message of a failed write or removal of `file` (as the user reads it): message `kind` with its
+// own advice when the system gave no reason, else text `reasonId` with %1 = file and %2 = the
+// reason's sentence (FaultText).
+std::string FaultMessage(int kind, int reasonId, std::string_view file, FileFault why);
 
 // "Tessoraine Floss version 1.14.00".
 std::string ProductLine();
@@ -95,6 +100,9 @@ bool OpenInBrowser(std::string_view address, bool tell = true);
 void ShwNoBrowser(std::string_view address);
 // True for an address OpenInBrowser would open (the same check, without opening it).
 bool isWebAddress(std::string_view address);
+// The address OpenInBrowser would open, as the user reads it: trimmed, and a web address given
+// without a scheme after "http://"; "" for an address it refuses.
+std::string BrowserAddress(std::string_view address);
 
 // Whether a write may go to `file`: true when nothing stands there; else question kind 14 names the
 // file, and its default answer, No, means that nothing is to be written (the question says so).

@@ -319,7 +319,7 @@ TEST_F(UsrMapForm, AFailedSaveOfANewMapSpeaksOfNoMapBefore) {
     f.cCol(1).SetListIndex(0);
     f.cBtn(2).SetValue(true);
     const std::filesystem::path path = DatDir / "AAA-BBB.mpx";
-    test::WriteBlock block(path);
+    test::WriteBlock block(path, EIO);
     answer = 0;
     f.cBtn(0).SetValue(true);
     EXPECT_EQ(messages, std::vector<std::string>{QuestionText(8, GetText(0x720F, QuoteStr(PathText(path), true)))});
@@ -399,11 +399,12 @@ TEST_F(UsrMapForm, AFailedSaveKeepsTheEditorOpenUntilTheUserGivesUpHisChanges) {
         f.cCol(1).SetListIndex(0);
         f.cBtn(2).SetValue(true);
         ASSERT_EQ(f.cCol(0).List(2), "3\tBlue\t\xBB 1");
-        test::WriteBlock block(path); // the map cannot be written
+        test::WriteBlock block(path); // the disk is full
         answer = giveUp ? 0 : -1;
         f.cBtn(0).SetValue(true);
         block.lift();
-        EXPECT_EQ(messages, std::vector<std::string>{QuestionText(8, GetText(0x720D, QuoteStr(PathText(path), true)))});
+        EXPECT_EQ(messages, std::vector<std::string>{QuestionText(8, GetText(0x720D, QuoteStr(PathText(path), true)) +
+                                                                         "\n\n" + FaultText(FileFault::NoSpace))});
         EXPECT_EQ(test::ReadAll(path), before);
         if (giveUp) {
             EXPECT_FALSE(f.isVisible());

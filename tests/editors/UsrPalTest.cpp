@@ -411,10 +411,14 @@ TEST_F(UsrPalTest, AFailedSaveKeepsTheEditorOpenUntilTheUserGivesUpHisChanges) {
             click(*f, 1);
         }
         const std::vector<std::string> rows = refs(*f);
-        test::WriteBlock block(DatDir / "U00.plx"); // the file cannot be written
+        test::WriteBlock block(DatDir / "U00.plx", EACCES); // the folder cannot be written
         answer = c.giveUp ? 0 : -1;
         click(*f, 0);
-        EXPECT_EQ(messages, std::vector<std::string>{QuestionText(8, GetText(0x7118))});
+        // A palette that has a file is named; a new one has none yet.
+        const std::string reason = FaultText(FileFault::NoPermission);
+        EXPECT_EQ(messages, std::vector<std::string>{
+                                QuestionText(8, c.mode == 2 ? GetText(0x7763, QuoteStr(PathText(path), true), reason)
+                                                            : GetText(0x7118) + "\n\n" + reason)});
         EXPECT_EQ(c.mode == 2 ? test::ReadAll(path) : std::string(), before);
         EXPECT_EQ(fs::exists(path), c.mode == 2);
         if (c.giveUp) {

@@ -188,12 +188,12 @@ TEST_F(UsrStkForm, ExportWritesTheCsvAndOffersToOpenIt) {
     EXPECT_EQ(opened, (std::vector<std::string>{csv.string()}));
     ASSERT_EQ(messages.size(), 1u);
 
-    // Yes to replacing the first list, then a failed write: nothing more is asked.
+    // Yes to replacing the first list, then a full disk: nothing more is asked.
     test::WriteBlock block(csv);
     f.cBtn(1).SetValue(true);
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[1], QuestionText(14, QuoteStr(csv.string(), true)));
-    EXPECT_EQ(messages[2], GetText(0x120A, QuoteStr(csv.string(), true)));
+    EXPECT_EQ(messages[2], GetText(0x730C, QuoteStr(csv.string(), true), FaultText(FileFault::NoSpace)));
     EXPECT_EQ(opened.size(), 1u);
     f.cBtn(0).SetValue(true);
 }
@@ -222,7 +222,7 @@ TEST_F(UsrStkForm, AFailedSaveKeepsTheEditorOpenUntilTheUserGivesUpHisChanges) {
         UsrStk f;
         openAndChange(f);
         const std::string row = f.cCol.List(0);
-        test::WriteBlock block(path); // the stock file cannot be written
+        test::WriteBlock block(path, EIO); // the stock file cannot be written, for no reason told
         answer = giveUp ? 0 : -1;
         f.cBtn(0).SetValue(true);
         block.lift();

@@ -5,6 +5,7 @@
 #include "foundation/TextUtil.h"
 #include "platform/QtConvert.h"
 #include "platform/ui/FormUtil.h"
+#include "tests/WriteBlock.h"
 #include "tests/exchange/ExchangeFixture.h"
 
 using namespace tf;
@@ -203,6 +204,18 @@ TEST_F(ExpPalTest, AFailedWriteIsReportedAndNotTakenForAnExport) {
     EXPECT_NE(messages[0].find("Documents"), std::string::npos);
     EXPECT_EQ(DlgResult, 0);
     EXPECT_TRUE(DlgClosed);
+
+    // On a full disk the message says so, in place of the advice about another program.
+    fs::remove(dir / "Documents");
+    click(open(2)->cBtn(1));
+    const fs::path file = ExpFile;
+    ASSERT_TRUE(fs::remove(file));
+    messages.clear();
+    test::WriteBlock full(file);
+    click(open(2)->cBtn(1));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], GetText(0x7760, QuoteStr(PathText(ExpFile), true), FaultText(FileFault::NoSpace)));
+    EXPECT_EQ(messages[0].find("another program"), std::string::npos);
 }
 
 TEST_F(ExpPalTest, ANameTooLongForAFileOrMakingNoneIsToldWithTheNameTried) {

@@ -66,7 +66,7 @@ TEST_F(WebTest, TheButtonsAndLinksLeaveTheirResults) {
         {"page alone", false, [](Web& d) { d.cBtn(1).SetValue(true); }, 2, ""},
         {"page added to the site", true, [](Web& d) { d.cBtn(1).SetValue(true); }, 3, ""},
         {"first link", false, [](Web& d) { clickLabel(d, d.eLgd(2)); }, 1, "https://www.example.com/threads"},
-        {"second link", false, [](Web& d) { clickLabel(d, d.eLgd(3)); }, 1, "www.example.org"},
+        {"second link", false, [](Web& d) { clickLabel(d, d.eLgd(3)); }, 1, "http://www.example.org"},
         {"the name is no link", false,
          [](Web& d) {
              clickLabel(d, d.eLgd(0));
@@ -92,12 +92,19 @@ TEST_F(WebTest, OnlyAddressesTheBrowserWouldOpenAreOffered) {
         std::string addr1, addr2;
         std::string hint;
         bool first, second;
+        // The addresses the links show and offer, as the browser gets them.
+        std::string link1, link2;
     };
     const Case cases[] = {
-        {"both", "https://www.example.com/threads", "www.example.org", "Visit the maker:", true, true},
-        {"none", "", "", "No web address.", false, false},
-        {"script and file", "javascript:alert(1)", "file:///etc/passwd", "No web address.", false, false},
-        {"second only", "ftp://example.com/", "http://example.net/", "Visit the maker:", false, true},
+        {"both", "https://www.example.com/threads", "www.example.org", "Visit the maker:", true, true,
+         "https://www.example.com/threads", "http://www.example.org"},
+        {"none", "", "", "No web address.", false, false, "", ""},
+        {"script and file", "javascript:alert(1)", "file:///etc/passwd", "No web address.", false, false, "", ""},
+        {"data", "data:text/html,<b>x</b>", "", "No web address.", false, false, "", ""},
+        {"second only", "ftp://example.com/", "http://example.net/", "Visit the maker:", false, true, "",
+         "http://example.net/"},
+        {"plain, with a port and blanks around", "www.example.com:8080/x", "  www.example.org  ",
+         "Visit the maker:", true, true, "http://www.example.com:8080/x", "http://www.example.org"},
     };
     for (const Case& c : cases) {
         WebAddr1 = c.addr1;
@@ -113,9 +120,10 @@ TEST_F(WebTest, OnlyAddressesTheBrowserWouldOpenAreOffered) {
         EXPECT_EQ(enabled[1], c.second) << c.what;
         EXPECT_EQ(pointers[0], c.first ? vbPointingHand : vbDefault) << c.what;
         EXPECT_EQ(pointers[1], c.second ? vbPointingHand : vbDefault) << c.what;
-        EXPECT_EQ(captions[2], c.first ? c.addr1 : "") << c.what;
+        EXPECT_EQ(captions[2], c.link1) << c.what;
+        EXPECT_EQ(captions[3], c.link2) << c.what;
         EXPECT_EQ(DlgResult, c.first || c.second ? 1 : 0) << c.what;
-        EXPECT_EQ(WebLink, c.first ? c.addr1 : c.second ? c.addr2 : "") << c.what;
+        EXPECT_EQ(WebLink, c.first ? c.link1 : c.link2) << c.what;
     }
 }
 

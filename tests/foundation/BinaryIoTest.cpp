@@ -1,7 +1,10 @@
 #include "foundation/BinaryIo.h"
 
+#include "foundation/Folders.h"
+
 #include "tests/ImmutableFile.h"
 #include "tests/TempDir.h"
+#include "tests/WriteBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 using namespace tf;
 using namespace std::string_literals;
@@ -167,49 +172,205 @@ TEST(BinaryIo, AtomicWriteNeverWritesThroughALinkBesideTheTarget) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "data"), {}), 2);
 }
 
-TEST(BinaryIo, AtomicWriteRemovesOnlyTheTemporariesAKilledSaveLeft) {
+namespace {
+
+// Sets the data folder for one test.
+struct DataFolder {
+    explicit DataFolder(const std::filesystem::path& dat) : was(DatDir) { DatDir = dat; }
+    ~DataFolder() { DatDir = was; }
+    std::filesystem::path was;
+};
+
+// Only root can give a file to another user; elsewhere such a case is left out.
+bool giveAway(const std::filesystem::path& p) {
+    return ::lchown(p.c_str(), 4242, 4242) == 0;
+}
+
+} // namespace
+
+TEST(BinaryIo, LeftoversOfKilledSavesGoOnlyInTheDataFolder) {
     namespace fs = std::filesystem;
     test::TempDir dir;
-    const fs::path target = dir / "U00.plx";
+    const DataFolder data(dir / "dat");
     const fs::path outside = dir.write("outside/keep.txt", "keep");
-    const int held = ::open(dir.write("U00.plx.tmp~Held00", "a save running").c_str(), O_RDONLY);
+    const int held = ::open(dir.write("dat/.U00.plx.tf~Held00", "a save running").c_str(), O_RDONLY);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     const struct {
         const char* name;
         const char* kind; // "file", "link", "folder", "foreign" (another user's file)
         bool old;
-        bool removed;
+        bool removedBySave;  // by the save of dat/U00.plx
+        bool removedAtStart; // by the sweep of the whole data folder
     } cases[] = {
-        {"U00.plx.tmp~", "file", true, true},           {"U00.plx.tmp~aB3dE9", "file", true, true},
-        {"U00.plx.tmp~Fresh1", "file", false, false},   {"U00.plx.tmp~Held00", "file", true, false},
-        {"U00.plx.tmp~Link00", "link", true, false},    {"U00.plx.tmp~Dir000", "folder", true, false},
-        {"U00.plx.tmp~Other0", "foreign", true, false}, {"U00.plx.tmp~long000", "file", true, false},
-        {"U00.plx.tmp~ab-def", "file", true, false},    {"U01.plx.tmp~aB3dE9", "file", true, false},
-        {"U00.plx.bak", "file", true, false},
+        {"dat/.U00.plx.tf~aB3dE9", "file", true, true, true},
+        {"dat/.U01.plx.tf~aB3dE9", "file", true, false, true},
+        {"dat/.U00.plx.tf~Fresh1", "file", false, false, false},
+        {"dat/.U00.plx.tf~Held00", "file", true, false, false},
+        {"dat/.U00.plx.tf~Link00", "link", true, false, false},
+        {"dat/.U00.plx.tf~Dir000", "folder", true, false, false},
+        {"dat/.U00.plx.tf~Other0", "foreign", true, false, false},
+        {"dat/.U00.plx.tf~short", "file", true, false, false},
+        {"dat/.U00.plx.tf~ab-def", "file", true, false, false},
+        {"dat/.U00.plx.tf~long000", "file", true, false, false},
+        // Names the user may give a file of theirs.
+        {"dat/U00.plx.tmp~", "file", true, false, false},
+        {"dat/U00.plx.tmp~backup", "file", true, false, false},
+        {"dat/U00.plx.bak", "file", true, false, false},
+        // Outside the data folder even a temporary of the writer's own stays.
+        {"docs/.Anchor.rng.tf~aB3dE9", "file", true, false, false},
+        {"docs/Anchor.rng.tmp~backup", "file", true, false, false},
     };
     const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    for (const auto& c : cases) {
-        const fs::path p = dir / c.name;
-        const std::string kind = c.kind;
-        if (kind == "link")
-            fs::create_symlink(outside, p);
-        else if (kind == "folder")
-            fs::create_directory(p);
-        else if (!fs::exists(p))
-            dir.write(c.name, "left");
-        // Only root can give a file to another user; elsewhere the case is left out.
-        if (kind == "foreign" && ::chown(p.c_str(), 4242, 4242) != 0) fs::remove(p);
-        if (c.old && kind != "link") fs::last_write_time(p, hourAgo);
-    }
-    ASSERT_TRUE(WriteFileAtomic(target, "palette"));
-    for (const auto& c : cases) {
-        if (std::string(c.kind) == "foreign" && ::geteuid() != 0) continue;
-        EXPECT_EQ(!fs::exists(fs::symlink_status(dir / c.name)), c.removed) << c.name;
-    }
+    const auto make = [&] {
+        for (const auto& c : cases) {
+            const fs::path p = dir / c.name;
+            const std::string kind = c.kind;
+            if (!fs::exists(fs::symlink_status(p))) {
+                if (kind == "link")
+                    fs::create_symlink(outside, p);
+                else if (kind == "folder")
+                    fs::create_directory(p);
+                else
+                    dir.write(c.name, "left");
+                if (kind == "foreign" && !giveAway(p)) fs::remove(p);
+            }
+            if (c.old && kind != "link" && fs::exists(p)) fs::last_write_time(p, hourAgo);
+        }
+    };
+    const auto check = [&](bool atStart) {
+        for (const auto& c : cases) {
+            if (std::string(c.kind) == "foreign" && ::geteuid() != 0) continue;
+            const bool removed = atStart ? c.removedAtStart : c.removedBySave;
+            EXPECT_EQ(!fs::exists(fs::symlink_status(dir / c.name)), removed) << c.name << (atStart ? " at start" : "");
+        }
+    };
+    make();
+    ASSERT_TRUE(WriteFileAtomic(dir / "dat/U00.plx", "palette"));
+    ASSERT_TRUE(WriteFileAtomic(dir / "docs/Anchor.rng", "export"));
+    check(false);
+    make();
+    SweepLeftovers(dir / "dat");
+    SweepLeftovers(dir / "dat/missing");
+    check(true);
     EXPECT_EQ(test::ReadAll(outside), "keep");
-    EXPECT_EQ(test::ReadAll(target), "palette");
+    EXPECT_EQ(test::ReadAll(dir / "dat/U00.plx"), "palette");
     ::close(held);
+}
+
+TEST(BinaryIo, AFailedWriteOutsideTheDataFolderRemovesOnlyItsOwnTemporary) {
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    const fs::path mine = dir.write("docs/Anchor.rng.tmp~backup", "the user's");
+    fs::last_write_time(mine, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    // A folder in the target's place: the temporary is written, the rename fails.
+    fs::create_directories(dir / "docs/Anchor.rng/inside");
+    EXPECT_FALSE(WriteFileAtomic(dir / "docs/Anchor.rng", "export"));
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir / "docs")) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Anchor.rng", "Anchor.rng.tmp~backup"}));
+}
+
+TEST(BinaryIo, ASaveThroughALinkGoesWhereTheUsersLinkPoints) {
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    const mode_t umaskWas = ::umask(022);
+    const fs::path synced = dir.write("synced/TessoraineFloss.cfg", "old options");
+    fs::permissions(synced, fs::perms(0600));
+    const fs::path link = dir / "dat/TessoraineFloss.cfg";
+    fs::create_directories(link.parent_path());
+    fs::create_symlink("../synced/TessoraineFloss.cfg", link);
+    FileFault why = FileFault::Other;
+    ASSERT_TRUE(WriteFileAtomic(link, "new options", true, &why));
+    EXPECT_EQ(why, FileFault::None);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(test::ReadAll(synced), "new options");
+    EXPECT_EQ(int(fs::status(synced).permissions()), 0600);
+    // Replaced beside the target, nothing left beside it or beside the link.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "synced"), {}), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "dat"), {}), 1);
+    ::umask(umaskWas);
+}
+
+TEST(BinaryIo, ALinkToAnythingButAFileOfTheUsersIsRefused) {
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    const fs::path theirs = dir.write("theirs.cfg", "another user's");
+    const bool root = giveAway(theirs);
+    const fs::path mine = dir.write("mine.cfg", "mine");
+    fs::create_directories(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const struct {
+        const char* what;
+        fs::path to;
+        bool foreignLink = false; // the link itself is another user's
+        bool needsRoot = false;
+    } cases[] = {
+        {"a link to a folder", dir / "folder"},
+        {"a link to a FIFO", dir / "fifo"},
+        {"a link to nothing", dir / "gone.cfg"},
+        {"a link to another user's file", theirs, false, true},
+        {"another user's link to a file of the user's", mine, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && !root) continue;
+        const fs::path link = dir / "link.cfg";
+        fs::remove(link);
+        fs::create_symlink(c.to, link);
+        if (c.foreignLink) {
+            ASSERT_TRUE(giveAway(link));
+        }
+        FileFault why = FileFault::None;
+        EXPECT_FALSE(WriteFileAtomic(link, "new", true, &why));
+        EXPECT_EQ(why, FileFault::Link);
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), c.to);
+    }
+    EXPECT_EQ(test::ReadAll(theirs), "another user's");
+    EXPECT_EQ(test::ReadAll(mine), "mine");
+    EXPECT_FALSE(fs::exists(dir / "gone.cfg"));
+}
+
+TEST(BinaryIo, AReadOnlyFileOfTheUsersIsNotReplaced) {
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    const fs::path file = dir.write("U00.plx", "old");
+    fs::permissions(file, fs::perms(0444));
+    fs::create_symlink(file, dir / "link.plx");
+    for (const fs::path& p : {file, dir / "link.plx"}) {
+        FileFault why = FileFault::None;
+        EXPECT_FALSE(WriteFileAtomic(p, "new", true, &why)) << p;
+        EXPECT_EQ(why, FileFault::ReadOnlyFile) << p;
+    }
+    EXPECT_EQ(test::ReadAll(file), "old");
+    EXPECT_EQ(int(fs::status(file).permissions()), 0444);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 2);
+}
+
+TEST(BinaryIo, AStreamedCopyReplacesItsTargetAtomically) {
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    std::string big(3 * 1024 * 1024 + 17, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = char(i * 7 % 251);
+    const fs::path from = dir.write("from.bin", big);
+    const fs::path to = dir.write("dl/setup.exe", "an older copy");
+    FileFault why = FileFault::Other;
+    ASSERT_TRUE(CopyFileAtomic(from, to, &why));
+    EXPECT_EQ(why, FileFault::None);
+    EXPECT_EQ(test::ReadAll(to), big);
+    // A source that is no regular file, and a full disk, leave the older copy.
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(CopyFileAtomic(dir / "fifo", to));
+    EXPECT_FALSE(CopyFileAtomic(dir / "missing", to));
+    {
+        test::WriteBlock full(to);
+        EXPECT_FALSE(CopyFileAtomic(from, to, &why));
+    }
+    EXPECT_EQ(why, FileFault::NoSpace);
+    EXPECT_EQ(test::ReadAll(to), big);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "dl"), {}), 1);
 }
 
 TEST(BinaryIo, AtomicWriteTakesANameOfTheLongestLengthItAllows) {
@@ -229,11 +390,14 @@ TEST(BinaryIo, AtomicWriteKeepsTheModeOfTheFileItReplaces) {
         const char* what;
         bool exists;
         int before, after;
+        bool foreign = false;
     } cases[] = {
         {"private", true, 0600, 0600},
         {"group-writable, which the umask would take away", true, 0664, 0664},
         {"executable", true, 0755, 0755},
         {"a new file", false, 0, 0644},
+        // Another user's file planted there gives its mode to nothing.
+        {"another user's, writable by all", true, 0666, 0644, true},
     };
     for (const auto& c : cases) {
         const auto p = dir / c.what;
@@ -241,6 +405,7 @@ TEST(BinaryIo, AtomicWriteKeepsTheModeOfTheFileItReplaces) {
             dir.write(c.what, "old");
             fs::permissions(p, fs::perms(c.before));
         }
+        if (c.foreign && !giveAway(p)) continue;
         ASSERT_TRUE(WriteFileAtomic(p, "new")) << c.what;
         EXPECT_EQ(int(fs::status(p).permissions()), c.after) << c.what;
         EXPECT_EQ(test::ReadAll(p), "new") << c.what;

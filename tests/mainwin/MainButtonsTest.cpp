@@ -1144,21 +1144,39 @@ TEST_F(MainButtonsTest, HelpUsCopiesTheUsersFileIntoDocuments) {
     ASSERT_EQ(1u, messages.size());
     EXPECT_NE(std::string::npos, messages[0].find("\xAB_PAL_My_Silks\xBB"));
 
-    // A second send replaces the copy; a link of that name is replaced, its target left alone.
+    // A second send replaces the copy; the user's link of that name is written where it points, a
+    // link to a folder is refused, naming the copy.
     dir.write("docs/_PAL_My_Silks", "old copy");
     emit main->m_mrh(0).Click();
     EXPECT_EQ(*ReadWholeFile(dat / "U00.plx"), *ReadWholeFile(copy));
     fs::remove(copy);
-    dir.write("elsewhere", "precious");
+    dir.write("elsewhere", "an older copy");
     fs::create_symlink(dir / "elsewhere", copy);
     emit main->m_mrh(0).Click();
-    EXPECT_FALSE(fs::is_symlink(copy));
-    EXPECT_EQ("precious", *ReadWholeFile(dir / "elsewhere"));
+    EXPECT_TRUE(fs::is_symlink(copy));
+    EXPECT_EQ(*ReadWholeFile(dat / "U00.plx"), *ReadWholeFile(dir / "elsewhere"));
+    fs::remove(copy);
+    fs::create_directories(dir / "folder");
+    fs::create_symlink(dir / "folder", copy);
+    messages.clear();
+    emit main->m_mrh(0).Click();
+    EXPECT_EQ(messages, std::vector<std::string>{GetText(0x7761, "\xAB_PAL_My_Silks\xBB", FaultText(FileFault::Link))});
+    EXPECT_TRUE(fs::is_symlink(copy));
+    fs::remove(copy);
 
     // The map copy is named after both titles.
     chooseMap("Anchor Cotton");
     emit main->m_mrh(1).Click();
     EXPECT_TRUE(fs::exists(docs / "_MAP_My_Silks_TO_Anchor_Cotton"));
+
+    // A full disk is told as such.
+    messages.clear();
+    {
+        test::WriteBlock full(copy);
+        emit main->m_mrh(0).Click();
+    }
+    EXPECT_EQ(messages,
+              std::vector<std::string>{GetText(0x7761, "\xAB_PAL_My_Silks\xBB", FaultText(FileFault::NoSpace))});
 
     // Documents cannot be written: no thanks, the user is told.
     messages.clear();
@@ -1302,6 +1320,26 @@ TEST_F(MainButtonsTest, ShowMyWebPagesSaysHowToMakeOneBeforeTheSiteExists) {
     EXPECT_TRUE(messages.empty());
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_NE(opened[0].find("WebDB/index.htm"), std::string::npos) << opened[0];
+}
+
+TEST_F(MainButtonsTest, ShowMyWebPagesSaysSoWhenTheFirstPageIsNoFile) {
+    start();
+    const fs::path index = dir / "app/TessoraineFloss/WebDB/index.htm";
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"a folder", [&] { fs::create_directories(index / "inside"); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(index.c_str(), 0600), 0); }},
+        {"a link to nothing", [&] { fs::create_symlink(dir / "gone.htm", index); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        fs::remove_all(index);
+        make();
+        messages.clear();
+        opened.clear();
+        item(12);
+        EXPECT_EQ(messages, std::vector<std::string>{GetText(0x1292, QuoteStr(PathText(index), true))});
+        EXPECT_TRUE(opened.empty());
+    }
 }
 
 // The hot keys of a window: Alt and the letter marked in the caption of a button or check box, or of

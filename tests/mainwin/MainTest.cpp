@@ -29,6 +29,7 @@
 #include "settings/TestMenu.h"
 #include "settings/Update.h"
 #include "settings/core/UpdateList.h"
+#include "tests/WriteBlock.h"
 #include "tests/GuiTest.h"
 #include "tests/ListRows.h"
 #include "tests/LocalHttpServer.h"
@@ -206,6 +207,16 @@ TEST_F(MainTest, AnOptionsFileThatCannotBeWrittenIsToldAtQuit) {
     EXPECT_EQ(messages[0], GetText(0x122A, (dat / "TessoraineFloss.cfg").string()));
     EXPECT_NE(messages[0].find((dat / "TessoraineFloss.cfg").string()), std::string::npos);
     EXPECT_TRUE(fs::is_directory(dat / "TessoraineFloss.cfg"));
+}
+
+TEST_F(MainTest, TheOptionsSaveAtQuitTellsTheSystemsReason) {
+    const fs::path cfg = dat / "TessoraineFloss.cfg";
+    Main& m = start();
+    test::WriteBlock block(cfg, EROFS);
+    m.cD0Srt.SetListIndex(2);
+    quit();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], GetText(0x7762, cfg.string(), FaultText(FileFault::ReadOnly)));
 }
 
 TEST_F(MainTest, PortableModeKeepsTheUsersFilesInTheProgramFolder) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <vector>
+
 using namespace tf;
 
 TEST(StartSwitch, IsTheWholeCommandLineWithoutQuotesInAnyCase) {
@@ -39,6 +42,21 @@ TEST(DataFolder, SettlingCreatesTheFoldersAndAMissingApplicationDataFolder) {
     EXPECT_EQ(CfgFile, DatDir / "TessoraineFloss.cfg");
     for (const fs::path* p : {&PrgDir, &DatDir, &TmpDir, &PalDir, &MapDir, &LngDir, &WebDbDir})
         EXPECT_TRUE(fs::is_directory(*p)) << *p;
+    ResetFolders();
+}
+
+TEST(DataFolder, SettlingClearsWhatKilledSavesLeftInTheDataFolders) {
+    test::TempDir dir;
+    const fs::path dat = dir / "home/.local/share/TessoraineFloss";
+    const std::vector<fs::path> left = {dir.write("home/.local/share/TessoraineFloss/.U00.plx.tf~aB3dE9", "x"),
+                                        dir.write("home/.local/share/TessoraineFloss/WebDB/.dmc.htm.tf~aB3dE9", "x")};
+    const fs::path mine = dir.write("home/.local/share/TessoraineFloss/U00.plx.tmp~backup", "the user's");
+    for (const fs::path& p : {left[0], left[1], mine})
+        fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    SettleFolders(dir / "prg", dir / "home/.local/share", dir / "tmp");
+    ASSERT_EQ(DatDir, dat);
+    for (const fs::path& p : left) EXPECT_FALSE(fs::exists(p)) << p;
+    EXPECT_TRUE(fs::exists(mine));
     ResetFolders();
 }
 

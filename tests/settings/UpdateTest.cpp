@@ -242,6 +242,17 @@ TEST_F(UpdateTest, TheCheckReadsTheListAndTheSetupIsKept) {
     EXPECT_FALSE(fs::exists(tmp));
 }
 
+TEST_F(UpdateTest, AListThatGivesALargeSizeLeavesTheProgramsOwnLimit) {
+    server.answer("_updates.dat", {.body = QByteArray::fromStdString(OneRecordList(11500, 314572802, ""))});
+    server.answer("TessoraineFloss-1.15.00-setup.exe", {.body = QByteArray(int(UpdSetupMax + 1), 'z')});
+    UpdSite = server.site();
+    ASSERT_TRUE(ChkUpdate());
+    ASSERT_EQ(UpdSize, 314572802);
+    EXPECT_FALSE(DnlFile(UpdBase + UpdSetup, TmpDir / UpdSetup, false));
+    EXPECT_FALSE(fs::exists(TmpDir / UpdSetup));
+    EXPECT_FALSE(partLeft());
+}
+
 TEST_F(UpdateTest, ACheckThatCannotReadItsListOffersNothingAndSaysSo) {
     std::string closed;
     {

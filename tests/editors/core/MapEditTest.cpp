@@ -2,6 +2,7 @@
 
 #include "foundation/Colour.h"
 #include "library/PaletteLoad.h"
+#include "tests/ImmutableFile.h"
 #include "tests/editors/core/EditorsFixture.h"
 #include "tests/WriteBlock.h"
 
@@ -271,6 +272,15 @@ TEST_F(MapEdit, ARefusedDeletionKeepsTheMapAndTheResult) {
     EXPECT_EQ(DlgResult, 0);
     EXPECT_EQ(optCMapping, "DMC-ANC");
     EXPECT_EQ(test::ReadAll(path), bytes);
+
+    // A user map the system does not let go: its reason comes along.
+    const auto user = dir.write("dat/DMC-U00.mpx", test::ReadAll(path).replace(0, 3, "MPX"));
+    test::ImmutableFile locked(DatDir);
+    if (!locked.Holds()) GTEST_SKIP() << "this file system or process cannot make a folder immutable";
+    FileFault why = FileFault::None;
+    EXPECT_EQ(SvUsrMap(user, src, std::vector<EqRec>(3), "DMC to Anchor", noted(user), false, &why),
+              MapSave::DeleteFailed);
+    EXPECT_EQ(why, FileFault::NoPermission);
 }
 
 TEST_F(MapEdit, SelectOnExitOnlyForANewMapWritten) {

@@ -5,6 +5,7 @@
 #include "foundation/Language.h"
 #include "foundation/Options.h"
 #include "foundation/TextUtil.h"
+#include "tests/ImmutableFile.h"
 #include "tests/TempDir.h"
 #include "tests/WriteBlock.h"
 
@@ -274,6 +275,14 @@ TEST_F(PaletteWriter, AnEmptiedPaletteThatMustStayStillCountsAsAChangeWhenItsMap
     r = SvUsrPal(modify("U03"));
     EXPECT_EQ(r.What, PalSaved::DeleteFailed);
     EXPECT_FALSE(PalSaveChanged(r));
+
+    // The system's reason comes along.
+    fs::remove_all(DatDir / "U03-DMC.mpx");
+    test::ImmutableFile locked(DatDir);
+    if (!locked.Holds()) GTEST_SKIP() << "this file system or process cannot make a folder immutable";
+    r = SvUsrPal(modify("U03"));
+    EXPECT_EQ(r.What, PalSaved::DeleteFailed);
+    EXPECT_EQ(r.Why, FileFault::NoPermission);
 }
 
 TEST_F(PaletteWriter, AModifiedPaletteWithoutRowsAtLoadIsNotDeleted) {

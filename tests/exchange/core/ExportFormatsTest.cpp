@@ -277,7 +277,10 @@ TEST(ExportFormats, FileNamesStayInsideTheFolder) {
         {5, "A Longer Name", "ALongerN.plt"},
         {6, "x/../y", "x____y.threads"},
         {4, "anything", "Custom.threads"},
-        {10, " ../../etc/passwd ", ".._.._etc_passwd.csv"},
+        {10, " ../../etc/passwd ", "_._.._etc_passwd.csv"},
+        // A leading "." would hide the file.
+        {9, ".. -rf .x", "_. -rf .x.txt"},
+        {13, ".hidden", "_hidden.dat"},
         {11,
          "a\\b\x01"
          "c\x7F",

@@ -321,7 +321,7 @@ TEST_F(WebPagesTest, ASiteThatCannotBeRewrittenNamesTheFile) {
     const fs::path content = WebDbDir / "_Content.dat", index = WebDbDir / "index.htm";
     struct Case {
         const char* what;
-        fs::path blocked; // a folder in the place of this file, or below it
+        fs::path blocked;    // a folder in the place of this file, or below it
         fs::path unwritable; // a file whose writes fail
         bool rename;
         fs::path failed;
@@ -402,16 +402,13 @@ TEST_F(WebPagesTest, StaleImagesOfThePaletteGoAndOtherFilesStay) {
     }
 }
 
-TEST_F(WebPagesTest, ALinkInTheSiteFolderIsReplacedNotFollowed) {
-    const fs::path outside = dir.write("outside.htm", "mine");
+TEST_F(WebPagesTest, AUsersLinkInTheSiteFolderIsWrittenWhereItPoints) {
+    const fs::path synced = dir.write("synced/dmc.htm", "an older page");
     fs::create_directories(WebDbDir);
-    fs::create_symlink(outside, WebDbDir / "dmc.htm");
-    fs::create_symlink(outside, WebDbDir / "index.htm");
+    fs::create_symlink(synced, WebDbDir / "dmc.htm");
     page(input(2));
-    EXPECT_EQ(fileText(outside), "mine");
-    EXPECT_FALSE(fs::is_symlink(WebDbDir / "dmc.htm"));
-    EXPECT_FALSE(fs::is_symlink(WebDbDir / "index.htm"));
-    EXPECT_NE(fileText(WebDbDir / "dmc.htm").find("<h1>DMC stranded cotton</h1>"), std::string::npos);
+    EXPECT_TRUE(fs::is_symlink(WebDbDir / "dmc.htm"));
+    EXPECT_NE(fileText(synced).find("<h1>DMC stranded cotton</h1>"), std::string::npos);
 }
 
 TEST_F(WebPagesTest, APageThatCannotBeWrittenLeavesTheSiteAsItWas) {

@@ -299,6 +299,10 @@ TEST_F(MessagesTest, OpenInBrowserOpensOnlyWebAddressesAndOwnPages) {
         {"  HTTP://example.org  ", "http://example.org"},
         {"www.example.org/threads", "http://www.example.org/threads"},
         {"example.org", "http://example.org"},
+        // A host with a port is no scheme.
+        {"www.example.com:8080/x", "http://www.example.com:8080/x"},
+        {"  www.example.com:8080  ", "http://www.example.com:8080"},
+        {"data:text/html,x", ""},
         // A page named without its folder is no host, nor a relative path a web address.
         {"TessoraineFloss.htm", ""},
         {"index.HTML#top", ""},
