@@ -139,7 +139,7 @@ void ReadWindowSz(std::string_view value, const WindowLimits& limits) {
 
 void RdCfg(const WindowLimits& limits) {
     if (!IsFile(CfgFile)) return;
-    std::optional<std::string> text = ReadWholeFile(LastFile);
+    std::optional<std::string> text = ReadWholeFile(LastFile, CfgFileMax);
     if (!text) return;
 
     ForEachCfgItem(*text, [&limits](std::string_view key, std::string_view value) {

@@ -101,7 +101,7 @@ int16_t append(RowList& list, std::vector<FileRec>& arr, int16_t& count, std::st
 // a readable user map or the new title does not fit.
 bool rewriteMapTitle(const fs::path& path, const std::string& newTitle) {
     if (newTitle.size() > 255) return false;
-    auto f = BinFile::open(path);
+    auto f = BinFile::open(path, MapFileMax);
     if (!f) return false;
     try {
         if (f->fixed(3) != "MPX") return false;

@@ -39,6 +39,10 @@ struct CacheEntry {
     std::shared_ptr<const RegFile> File;
 };
 
+// The largest registry file read. Registry files count nothing, so no count bounds them: this is
+// tenfold the largest a Wine prefix with many programs installed keeps.
+constexpr uint64_t RegFileMax = 256u << 20;
+
 std::map<fs::path, CacheEntry>& cache() {
     static std::map<fs::path, CacheEntry> c;
     return c;
@@ -196,7 +200,7 @@ std::shared_ptr<const RegFile> loadFile(const fs::path& path) {
     if (ec) return nullptr;
     CacheEntry& entry = cache()[path];
     if (entry.File && entry.Size == size && entry.Time == time) return entry.File;
-    std::optional<std::string> text = ReadWholeFile(path);
+    std::optional<std::string> text = ReadWholeFile(path, RegFileMax);
     if (!text) return nullptr;
     entry = CacheEntry{size, time, parseFile(std::move(*text))};
     return entry.File;

@@ -129,7 +129,7 @@ bool ChkUpdate() {
     // Without a TmpDir the download refuses at once.
     const fs::path list = TmpDir / "_updates.dat";
     if (download(UpdListUrl(), list, true, UpdListMax, UpdListLimitMs))
-        if (auto file = BinFile::open(list)) offered = ReadUpdList(*file);
+        if (auto file = BinFile::open(list, UpdListMax)) offered = ReadUpdList(*file);
     QstUpd = UpdateOffer{UpdVer, UpdSetup, UpdNoteEn, UpdNoteFr};
     UpdBusy = false;
     return offered;
@@ -156,7 +156,7 @@ SetupKept KeepSetup(const fs::path& path) {
         fs::create_directories(result.Dir, ec);
         // Written as every file of the program is: never through a link planted beside it.
         const fs::path dest = result.Dir / UpdSetup;
-        const std::optional<std::string> bytes = ReadWholeFile(path);
+        const std::optional<std::string> bytes = ReadWholeFile(path, UpdSetupMax);
         if (bytes && WriteFileAtomic(dest, *bytes)) result.Path = dest;
     }
     fs::remove(path, ec);
