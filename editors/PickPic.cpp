@@ -143,11 +143,20 @@ bool UsrPal::LdPickPic(const std::string& source) {
             return false;
         }
     } else {
-        QImageReader reader(QString::fromStdString(source));
+        // Opened through the program's one reader, which refuses a FIFO or a device in the file's
+        // place rather than waiting on it, and a file larger than any picture it takes.
+        ReadFault why = ReadFault::None;
+        QFile device;
+        if (!OpenQFile(device, source, MaxPickFileBytes, &why)) {
+            ShwMsg(0, GetText(why == ReadFault::TooLarge ? 0x711C : 0x711B));
+            return false;
+        }
+        const QByteArray head = device.peek(64);
+        QImageReader reader(&device);
         const QSize size = reader.size();
         int64_t w = size.width(), h = size.height();
         // The reader refuses some huge bitmaps outright; their header still tells their size.
-        if (!size.isValid() && !BmpFileSize(source, w, h)) w = h = 0;
+        if (!size.isValid() && !BmpHeaderSize(head.toStdString(), w, h)) w = h = 0;
         if (w * h > MaxPickPixels) {
             ShwMsg(0, GetText(0x711C));
             return false;

@@ -38,6 +38,9 @@
 namespace tf {
 
 inline constexpr int64_t MaxPickPixels = 25'000'000; // the largest picture the picker takes
+// The largest picture file it reads: four bytes a pixel at most (a bitmap's widest; GIF and JPEG
+// pack them tighter), a bitmap's file header, its largest info header and a table of 256 colours.
+inline constexpr uint64_t MaxPickFileBytes = uint64_t(MaxPickPixels) * 4 + 14 + 124 + 1024;
 
 class UsrPal : public Form {
     Q_OBJECT

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <fstream>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -22,24 +21,98 @@ namespace tf {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+namespace {
+
+// The descriptor of a regular file opened for reading and its size; -1 and the reason otherwise.
+// The open never waits: a FIFO or a device in the file's place is refused by fstat once open.
+int openRegular(const fs::path& path, uint64_t maxBytes, uint64_t& size, ReadFault& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        why = errno == ENOENT || errno == ENOTDIR ? ReadFault::Missing : ReadFault::Unreadable;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+        why = ReadFault::NotRegular;
+        ::close(fd);
+        return -1;
+    }
+    size = static_cast<uint64_t>(st.st_size);
+    if (size > maxBytes) {
+        why = ReadFault::TooLarge;
+        ::close(fd);
+        return -1;
+    }
+    // Reads of a regular file wait for the disk as they always do.
+    (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    why = ReadFault::None;
+    return fd;
+}
+
+// Up to `n` bytes from the start of the open file (fewer when it is shorter).
+std::optional<std::string> readUpTo(int fd, size_t n, ReadFault& why) {
     std::string bytes;
-    in.seekg(0, std::ios::end);
-    auto size = in.tellg();
-    if (size < 0) return std::nullopt;
-    bytes.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    in.read(bytes.data(), size);
-    if (in.gcount() != size) return std::nullopt;
+    try {
+        bytes.resize(n);
+    } catch (const std::exception&) {
+        why = ReadFault::Unreadable;
+        return std::nullopt;
+    }
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::read(fd, bytes.data() + got, n - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            why = ReadFault::Unreadable;
+            return std::nullopt;
+        }
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+    }
+    bytes.resize(got);
     return bytes;
 }
 
-std::optional<BinFile> BinFile::open(const fs::path& path) {
-    auto bytes = ReadWholeFile(path);
+std::optional<std::string> readFile(const fs::path& path, uint64_t maxBytes, uint64_t head, ReadFault* why) {
+    ReadFault fault = ReadFault::None;
+    uint64_t size = 0;
+    std::optional<std::string> bytes;
+    const int fd = openRegular(path, maxBytes, size, fault);
+    if (fd >= 0) {
+        // The size the file had when opened: what it gains meanwhile is not read.
+        bytes = readUpTo(fd, static_cast<size_t>(std::min(size, head)), fault);
+        ::close(fd);
+    }
+    if (why) *why = fault;
+    return bytes;
+}
+
+} // namespace
+
+std::optional<std::string> ReadWholeFile(const fs::path& path, uint64_t maxBytes, ReadFault* why) {
+    return readFile(path, maxBytes, UINT64_MAX, why);
+}
+
+std::optional<std::string> ReadFileHead(const fs::path& path, size_t head, uint64_t maxBytes, ReadFault* why) {
+    return readFile(path, maxBytes, head, why);
+}
+
+int OpenForReading(const fs::path& path, uint64_t maxBytes, ReadFault* why) {
+    ReadFault fault = ReadFault::None;
+    uint64_t size = 0;
+    const int fd = openRegular(path, maxBytes, size, fault);
+    if (why) *why = fault;
+    return fd;
+}
+
+std::optional<BinFile> BinFile::open(const fs::path& path, uint64_t maxBytes, ReadFault* why) {
+    auto bytes = ReadWholeFile(path, maxBytes, why);
+    if (!bytes) return std::nullopt;
+    return BinFile(std::move(*bytes));
+}
+
+std::optional<BinFile> BinFile::openHead(const fs::path& path, size_t head, uint64_t maxBytes, ReadFault* why) {
+    auto bytes = ReadFileHead(path, head, maxBytes, why);
     if (!bytes) return std::nullopt;
     return BinFile(std::move(*bytes));
 }

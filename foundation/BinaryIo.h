@@ -1,9 +1,14 @@
 #pragma once
 // Bounds-checked reading and writing of the program's little-endian binary files.
 //
-// A BinFile holds the whole file in memory and every read checks that its bytes are present: a
-// short read or a negative length throws IoError, which the calling reader turns into its own
-// failure (usually "the file is refused"). A BinOut collects the bytes of a file being written and
+// Every reader of a file goes through ReadWholeFile, ReadFileHead or OpenForReading: the file is
+// opened without waiting (a FIFO or a device put in its place is refused, never waited on), must be
+// a regular file once open (a link to one is followed), and must be no larger than the most its
+// format can hold, which each reader states; a larger file is damaged and is not read at all.
+//
+// A BinFile holds the whole file (or its head) in memory and every read checks that its bytes are
+// present: a short read or a negative length throws IoError, which the calling reader turns into its
+// own failure (usually "the file is refused"). A BinOut collects the bytes of a file being written and
 // replaces the file atomically, so a failed write never leaves a partial file.
 
 #include "foundation/FileFault.h"
@@ -22,6 +27,19 @@ struct IoError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Why a file could not be read.
+enum class ReadFault {
+    None,
+    Missing,    // no such file
+    NotRegular, // a folder, a FIFO, a device or a socket
+    TooLarge,   // larger than its format holds
+    Unreadable, // no permission, an error of the disk, or no memory for it
+};
+
+// No bound on the size: for readers that take only the head of a file, however long it is, and for
+// tests and tools. Every reader of the program's files passes the bound of its format.
+inline constexpr uint64_t AnySize = UINT64_MAX;
+
 // Length codes of counted texts.
 inline constexpr int LenStr8 = -3;
 inline constexpr int LenStr16 = -1;
@@ -31,8 +49,12 @@ class BinFile {
 public:
     BinFile() = default;
     explicit BinFile(std::string bytes) : m_bytes(std::move(bytes)) {}
-    // The file's bytes, or nothing when it cannot be read as a file.
-    static std::optional<BinFile> open(const std::filesystem::path& path);
+    // The file's bytes, or nothing when it cannot be read as a file of at most maxBytes.
+    static std::optional<BinFile> open(const std::filesystem::path& path, uint64_t maxBytes = AnySize,
+                                       ReadFault* why = nullptr);
+    // Its first `head` bytes (all of a shorter file), under the same conditions.
+    static std::optional<BinFile> openHead(const std::filesystem::path& path, size_t head, uint64_t maxBytes,
+                                           ReadFault* why = nullptr);
 
     size_t size() const { return m_bytes.size(); }
     size_t pos() const { return m_pos; }
@@ -120,7 +142,15 @@ inline std::function<int(const std::filesystem::path&)> WriteFailHook;
 // The longest file name, in bytes on disk, that WriteFileAtomic can write into `folder`: the file
 // system's limit (255 when the folder cannot tell) less the room of its temporary name.
 size_t AtomicNameMax(const std::filesystem::path& folder);
-// The whole file, or nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+// The whole file, or nothing when it is missing, not a regular file, larger than maxBytes or cannot be
+// read; `why`, when given, tells which (None on success).
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, uint64_t maxBytes = AnySize,
+                                         ReadFault* why = nullptr);
+// The first `head` bytes of such a file (all of a shorter one): for readers that need only a header.
+std::optional<std::string> ReadFileHead(const std::filesystem::path& path, size_t head, uint64_t maxBytes = AnySize,
+                                        ReadFault* why = nullptr);
+// An open descriptor, positioned at the start, of such a file, for readers that stream it (the
+// caller closes it); -1 when it cannot be had.
+int OpenForReading(const std::filesystem::path& path, uint64_t maxBytes, ReadFault* why = nullptr);
 
 } // namespace tf

@@ -1,12 +1,14 @@
 #include "foundation/Folders.h"
 
+#include "foundation/BinaryIo.h"
 #include "foundation/Cp1252.h"
 #include "foundation/TextUtil.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
+#include <climits>
+#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,7 +32,9 @@ fs::path homeDir() {
 fs::path xdgUserDir(std::string_view name, std::string_view fallback) {
     fs::path cfg = envPath("XDG_CONFIG_HOME");
     if (cfg.empty()) cfg = homeDir() / ".config";
-    std::ifstream in(cfg / "user-dirs.dirs");
+    // Eight lines of a key and a quoted path, with room for as many again of comments.
+    constexpr uint64_t MaxBytes = 16 * (32 + PATH_MAX);
+    std::istringstream in(ReadWholeFile(cfg / "user-dirs.dirs", MaxBytes).value_or(std::string()));
     std::string line;
     const std::string key = std::string(name) + "=";
     while (std::getline(in, line)) {

@@ -17,6 +17,10 @@ namespace {
 // inserts no more: a text that nests itself, once or many times, still ends.
 constexpr int MaxNesting = 4;
 constexpr size_t MaxNestedSize = 32 * 1024;
+// The largest language file: each of the 32768 text ids once, its id line (four digits and CR LF)
+// followed by a text as long as the most GetText builds (MaxNestedSize) in lines of 254 characters
+// and CR LF.
+constexpr uint64_t LngFileMax = 32768 * (6 + (MaxNestedSize / 254 + 1) * 256);
 
 bool isHex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -136,7 +140,7 @@ void LdLang() {
     if (!canOpen(optLanguage)) optLanguage = "English";
     LngMissing = !canOpen(optLanguage);
     std::optional<BinFile> file;
-    if (!LngMissing) file = BinFile::open(LastFile);
+    if (!LngMissing) file = BinFile::open(LastFile, LngFileMax);
     if (!file) {
         setEmptyTable();
         return;

@@ -182,7 +182,7 @@ void RdCfg(const WindowLimits& limits) {
         ~NoteStart() { atStart = writtenForms(); }
     } note;
     if (!IsFile(CfgFile)) return;
-    std::optional<std::string> text = ReadWholeFile(LastFile);
+    std::optional<std::string> text = ReadWholeFile(LastFile, CfgFileMax);
     if (!text) return;
 
     ForEachCfgItem(*text, [&limits](std::string_view key, std::string_view value) {

@@ -73,8 +73,13 @@ struct WindowLimits {
     int32_t DsgnW = 0, DsgnH = 0;
 };
 
-// Reads CfgFile when it can be read; otherwise does nothing. Unknown keys are ignored and a key
-// given twice keeps its last value.
+// The largest options file: its 42 lines, each a key of 8 characters, "=", a quoted file name of 255
+// bytes (the longest value but for the two lists of codes) and CR LF, and the two lists of excluded
+// palettes, each able to name every one of 32767 palettes by three characters and ";".
+inline constexpr uint64_t CfgFileMax = 42 * (8 + 1 + 2 + 255 + 2) + 2 * 32767 * 4;
+
+// Reads CfgFile when it can be read and is no larger than CfgFileMax; otherwise does nothing.
+// Unknown keys are ignored and a key given twice keeps its last value.
 void RdCfg(const WindowLimits& limits);
 // Applies a WindowSz value ("left;top;width;height", quotes ignored; with fewer parts the first
 // gives the left, the last the height, and the missing ones keep their values), then holds the

@@ -13,6 +13,8 @@ namespace tf {
 namespace {
 
 constexpr int MaxSide = 4096;
+// The largest template: the headers, a table of 256 colours and 4096 rows of 4096 bytes.
+constexpr uint64_t ThreadBmpMax = ThreadTableAt + 4 * 256 + uint64_t(MaxSide) * MaxSide;
 
 uint32_t le32(const std::string& b, size_t at) {
     uint32_t v = 0;
@@ -74,7 +76,8 @@ void IniThreadBmp() {
     ThreadTpl.reset();
     const std::string name = "_Thread" + std::to_string(optRealIcon) + ".bmp";
     if (fs::path file = ResolveCi(PalDir, name); !file.empty())
-        if (std::optional<std::string> bytes = ReadWholeFile(file)) ThreadTpl = ParseThreadBmp(std::move(*bytes));
+        if (std::optional<std::string> bytes = ReadWholeFile(file, ThreadBmpMax))
+            ThreadTpl = ParseThreadBmp(std::move(*bytes));
     FillShadeTab(optRealIcon, optRealCstr);
     ThreadBmpOk = true;
 }

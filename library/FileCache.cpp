@@ -30,7 +30,7 @@ bool identify(const fs::path& path, Identity& id) {
 }
 
 std::optional<MapData> readMapRows(const fs::path& path) {
-    auto f = BinFile::open(path);
+    auto f = BinFile::open(path, MapFileMax);
     if (!f) return std::nullopt;
     MapData map;
     int rows = 0;

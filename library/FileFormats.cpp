@@ -3,6 +3,8 @@
 #include "foundation/Cp1252.h"
 #include "foundation/Folders.h"
 
+#include <algorithm>
+
 namespace tf {
 
 namespace {
@@ -55,9 +57,10 @@ int16_t readCount(BinFile& f) {
     return n;
 }
 
-// Opens a file and checks its signature; nothing when either fails.
-std::optional<BinFile> openChecked(const fs::path& path) {
-    auto f = BinFile::open(path);
+// Opens a file no larger than its kind holds (only its first `head` bytes are read) and checks its
+// signature; nothing when either fails.
+std::optional<BinFile> openChecked(const fs::path& path, size_t head = SIZE_MAX) {
+    auto f = BinFile::openHead(path, head, MaxFileSize(path));
     if (!f) return std::nullopt;
     try {
         if (IsBadSig(path, *f)) return std::nullopt;
@@ -68,6 +71,15 @@ std::optional<BinFile> openChecked(const fs::path& path) {
 }
 
 } // namespace
+
+uint64_t MaxFileSize(const fs::path& path) {
+    const std::string ext = UCase(path.extension().string());
+    if (ext == ".PLX") return PalFileMax;
+    if (ext == ".MPX") return MapFileMax;
+    if (ext == ".STX") return StkFileMax;
+    if (ext == ".TBX") return TbxFileMax;
+    return std::max({PalFileMax, MapFileMax, StkFileMax, TbxFileMax});
+}
 
 std::string RequiredSig(const fs::path& path) {
     std::string ext = UCase(GetPathPart(8, path.filename().string()));
@@ -142,7 +154,8 @@ void ReadPaletteBody(BinFile& f, PaletteData& pal) {
 }
 
 std::string RdHdr(const fs::path& path, bool afterTo, bool links, bool trailer) {
-    auto f = openChecked(path);
+    // The title and the links lie in the header: only the trailer needs the whole file.
+    auto f = openChecked(path, trailer ? SIZE_MAX : size_t(PalHeadMax));
     if (!f) return {};
     std::string title;
     try {

@@ -23,6 +23,21 @@ inline constexpr int MaxRefLen = 63;
 // The longest title or description a palette file holds (a one-byte length).
 inline constexpr int MaxPalTxt = 255;
 
+// The largest file of each format: every count at 32767 and every counted text and tagged reference
+// at its longest. A larger file is damaged and is not read.
+inline constexpr uint64_t MaxFileCount = 32767;
+inline constexpr uint64_t MaxRefBytes = 1 + MaxRefLen;                       // a tagged reference
+inline constexpr uint64_t MaxStr8Bytes = 1 + MaxPalTxt;                      // a Str8
+inline constexpr uint64_t MaxStr16Bytes = 2 + 32767;                         // a Str16
+inline constexpr uint64_t PalHeadMax = 3 + MaxStr8Bytes + 2 * MaxStr16Bytes; // signature, title, links
+inline constexpr uint64_t PalFileMax = PalHeadMax + 2 + MaxFileCount * (MaxRefBytes + MaxStr8Bytes + 4) + 1 + 2 + 2;
+inline constexpr uint64_t MapFileMax = 3 + MaxStr8Bytes + 4 + 2 + MaxFileCount * (1 + 5 * MaxRefBytes);
+inline constexpr uint64_t TbxFileMax = 3 + MaxStr8Bytes + 2 + MaxFileCount * (1 + MaxStr8Bytes);
+inline constexpr uint64_t StkFileMax = 3 + 2 + 2 + MaxFileCount * (MaxRefBytes + 1 + 4 + 1 + MaxStr8Bytes);
+// The largest file of the kind the path's extension names (.plx, .mpx, .stx, .tbx); for any other
+// extension the largest of these.
+uint64_t MaxFileSize(const std::filesystem::path& path);
+
 // The signature a path requires ("P13"/"PLX", "M13"/"MPX", "STX", "TBX"), "" when none.
 std::string RequiredSig(const std::filesystem::path& path);
 // Reads the three signature bytes; true when they differ from what the path requires.

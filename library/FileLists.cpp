@@ -102,7 +102,7 @@ int16_t append(RowList& list, std::vector<FileRec>& arr, int16_t& count, std::st
 // a readable user map or the new title does not fit.
 bool rewriteMapTitle(const fs::path& path, const std::string& newTitle) {
     if (newTitle.size() > 255) return false;
-    auto f = BinFile::open(path);
+    auto f = BinFile::open(path, MapFileMax);
     if (!f) return false;
     try {
         if (f->fixed(3) != "MPX") return false;
@@ -158,6 +158,12 @@ void LstFiles(RowList& list, const fs::path& folder, std::string_view pattern, s
             if (x == optCPalette || IsFile(DatDir / (optCPalette + "-" + x + ".mpx"))) continue;
         }
         std::string n = GetPathPart(4, file);
+        if (inData && UCase(GetPathPart(8, file)) == "PLX") {
+            // A user palette's code is upper case whatever the case of its file name; listed is only
+            // the file that code reaches, so that the palette chosen is the file listed.
+            n = UCase(n);
+            if (GetPalPath(n).filename() != file) continue;
+        }
         std::string b = !n.empty() && n[0] == '@' ? n.substr(1) : n;
         if (flags & LstSkipListed) {
             bool listed = false;

@@ -113,8 +113,11 @@ void LdMapRow(const fs::path& path, std::string_view ref, bool copy) {
 
 fs::path GetPalPath(std::string_view code) {
     if (!IsPalCode(code)) return {};
-    const fs::path& dir = code[0] == 'U' ? DatDir : PalDir;
-    return dir / (std::string(code) + ".plx");
+    const std::string name = std::string(code) + ".plx";
+    if (code[0] != 'U') return PalDir / name;
+    // The user's file is found in whatever case its name was written.
+    const fs::path found = DatDir.empty() ? fs::path() : ResolveCi(DatDir, name);
+    return found.empty() ? DatDir / name : found;
 }
 
 fs::path GetMapsDat(int kind, bool shared) {

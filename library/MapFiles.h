@@ -49,8 +49,8 @@ std::filesystem::path GetMapPath(std::string_view key);
 // Reads the row of `ref` (exact) into MapRow/MapRowN, with `copy` also into MapRow2. MapRowN is 0
 // when the map has no such row or the file is missing, refused or damaged.
 void LdMapRow(const std::filesystem::path& path, std::string_view ref, bool copy);
-// DatDir for a code "U??" (user palettes), else PalDir; the file need not exist (IsFile finds it in
-// another case). "" for a malformed code.
+// DatDir for a code "U??" (user palettes), the file of that name in whatever case it was written
+// (ResolveCi), else PalDir; the file need not exist. "" for a malformed code.
 std::filesystem::path GetPalPath(std::string_view code);
 // The map-list cache file: kind 1 direct maps, kind 2 with reverse maps, kind 0 the one optRevrsMap
 // asks for; shared = the shipped list in MapDir, else the user's in DatDir. "" for any other kind.

@@ -77,7 +77,7 @@ bool ParseMapLine(std::string_view line, std::string& encoded, std::string& key)
 bool ReadMapList(const fs::path& path, std::vector<MapListLine>& lines, bool& damaged) {
     damaged = false;
     if (!IsFile(path)) return false;
-    std::optional<BinFile> f = BinFile::open(LastFile);
+    std::optional<BinFile> f = BinFile::open(LastFile, MapListMax);
     if (!f) return false;
     std::string line, encoded, key;
     while (GetLongLine(*f, line)) {

@@ -36,6 +36,11 @@ std::string DecMapText(std::string_view encoded);
 // for a damaged line: no comma, or a key that is no map key or route.
 bool ParseMapLine(std::string_view line, std::string& encoded, std::string& key);
 
+// The largest cache file: a line for each of the 32767 maps a list holds, each of three palette
+// titles (255 bytes, each byte written as up to three) with the joining mark, the route's start and
+// end and their blanks, the comma, the longest key (a route of two reverse maps, 17 bytes) and CR LF.
+inline constexpr uint64_t MapListMax = 32767 * (3 * 3 * 255 + 8 + 1 + 17 + 2);
+
 // Reads every line of a cache file (lines of any length, CR LF or LF), decoding the titles. False
 // when the file cannot be read; `damaged` is set when a line was skipped as damaged (the lines
 // before and after it are kept).

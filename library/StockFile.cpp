@@ -14,7 +14,7 @@ fs::path GetStkPath(std::string_view code) {
 
 std::optional<StockData> ReadStock(const fs::path& path) {
     if (path.empty() || !IsFile(path)) return std::nullopt;
-    auto f = BinFile::open(LastFile);
+    auto f = BinFile::open(LastFile, StkFileMax);
     if (!f) return std::nullopt;
     StockData data;
     try {

@@ -1,5 +1,6 @@
 #include "library/UserFiles.h"
 
+#include "foundation/BinaryIo.h"
 #include "foundation/Cp1252.h"
 #include "foundation/Folders.h"
 #include "foundation/Language.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,11 +45,7 @@ const Entry* findEntry(const std::vector<Entry>& entries, const std::string& upp
 }
 
 bool hasSignature(const fs::path& path, std::string_view sig) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    char got[3] = {};
-    return in.read(got, 3) && std::string_view(got, 3) == sig;
+    return ReadFileHead(path, sig.size()) == sig;
 }
 
 // None when the file is gone, also when it went meanwhile; else why it is still there.

@@ -2,6 +2,7 @@
 
 #include "exchange/core/FileNames.h"
 #include "foundation/BinaryIo.h"
+#include "library/FileFormats.h"
 
 #include <system_error>
 
@@ -27,7 +28,7 @@ fs::path HelpCopyName(std::string_view name, std::string& shown, size_t maxBytes
 bool MkHelpCopy(const fs::path& src, const fs::path& folder, std::string_view name, std::string& shown,
                 FileFault* why) {
     if (why) *why = FileFault::Other;
-    const std::optional<std::string> bytes = ReadWholeFile(src);
+    const std::optional<std::string> bytes = ReadWholeFile(src, MaxFileSize(src));
     if (!bytes) return false;
     std::error_code ec;
     fs::create_directories(folder, ec);

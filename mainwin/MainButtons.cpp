@@ -4,6 +4,7 @@
 
 #include "mainwin/Main.h"
 
+#include "editors/core/NameRules.h"
 #include "exchange/core/FileNames.h"
 #include "exchange/core/WebPages.h"
 #include "foundation/DialogProtocol.h"
@@ -464,7 +465,7 @@ bool Main::editExceptions() {
         const fs::path shipped = PalDir / "_NmExUsr.txt";
         bool made;
         if (IsFile(shipped)) {
-            const std::optional<std::string> bytes = ReadWholeFile(LastFile);
+            const std::optional<std::string> bytes = ReadWholeFile(LastFile, NmExFileMax);
             made = bytes && WriteFileAtomic(user, *bytes);
         } else {
             made = WriteFileAtomic(user, "");

@@ -42,6 +42,10 @@ struct CacheEntry {
     std::shared_ptr<const RegFile> File;
 };
 
+// The largest registry file read. Registry files count nothing, so no count bounds them: this is
+// tenfold the largest a Wine prefix with many programs installed keeps.
+constexpr uint64_t RegFileMax = 256u << 20;
+
 fs::path& prefixSet() {
     static fs::path p;
     return p;
@@ -215,7 +219,7 @@ std::shared_ptr<const RegFile> statAndLoad(const fs::path& path) {
     const int64_t time = int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
     CacheEntry& entry = cache()[path];
     if (entry.File && entry.Size == size && entry.Time == time) return entry.File;
-    std::optional<std::string> text = ReadWholeFile(path);
+    std::optional<std::string> text = ReadWholeFile(path, RegFileMax);
     if (!text) return nullptr;
     entry = CacheEntry{size, time, parseFile(std::move(*text))};
     return entry.File;

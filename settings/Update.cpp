@@ -119,7 +119,7 @@ bool ChkUpdate() {
     // Without a TmpDir the download refuses at once.
     const fs::path list = TmpDir / "_updates.dat";
     if (download(UpdListUrl(), list, true, UpdListMax, UpdListLimitMs))
-        if (auto file = BinFile::open(list)) offered = ReadUpdList(*file);
+        if (auto file = BinFile::open(list, UpdListMax)) offered = ReadUpdList(*file);
     QstUpd = UpdateOffer{UpdVer, UpdSetup, UpdNoteEn, UpdNoteFr};
     UpdBusy = false;
     return offered;

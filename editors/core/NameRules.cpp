@@ -61,7 +61,7 @@ bool ParseNmExLine(std::string_view line, int number, NmExRule& rule) {
 
 void RdNmExFile(const std::filesystem::path& path, std::vector<NmExRule>& rules) {
     if (!IsFile(path)) return;
-    auto bytes = ReadWholeFile(LastFile);
+    auto bytes = ReadWholeFile(LastFile, NmExFileMax);
     if (!bytes) return;
     // Edited by hand: every line counts as written, whatever its length and line end.
     BinFile f(DecodeTextFile(std::move(*bytes)));

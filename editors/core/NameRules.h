@@ -35,6 +35,10 @@ std::string NmExMarker(int number);
 // The rule of one line of an exception file, numbered `number`; false for a comment, an empty line
 // or one that holds nothing but double quotes.
 bool ParseNmExLine(std::string_view line, int number, NmExRule& rule);
+// The largest exception file: a line for each of the 32767 rules a 16-bit count numbers, each of
+// the 256 bytes of the line reader. A larger file gives no rules.
+inline constexpr uint64_t NmExFileMax = 32767 * 256;
+
 // Appends the rules of one file (nothing when it is missing or cannot be read) to `rules`. Every
 // line is a line, the last one too, of any length, ended by CR LF, LF or a lone CR; a file that
 // begins with a UTF-8 byte-order mark is read as UTF-8.

@@ -1,7 +1,6 @@
 #include "editors/core/PicHeader.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace tf {
@@ -21,13 +20,6 @@ bool BmpHeaderSize(std::string_view head, int64_t& width, int64_t& height) {
     width = std::llabs(int32At(head, 18));
     height = std::llabs(int32At(head, 22)); // negative for a picture stored top down
     return true;
-}
-
-bool BmpFileSize(const std::filesystem::path& path, int64_t& width, int64_t& height) {
-    std::ifstream in(path, std::ios::binary);
-    std::string head(26, '\0');
-    if (!in.read(head.data(), static_cast<std::streamsize>(head.size()))) return false;
-    return BmpHeaderSize(head, width, height);
 }
 
 } // namespace tf

@@ -1,9 +1,8 @@
 #pragma once
-// The size a picture file's header claims, read before the picture itself, so that a picture too
+// The size a picture file's header claims, read before the picture is decoded, so that a picture too
 // large to be used is told apart from one that cannot be read.
 
 #include <cstdint>
-#include <filesystem>
 #include <string_view>
 
 namespace tf {
@@ -11,7 +10,5 @@ namespace tf {
 // Width and height in pixels from the first bytes of a Windows bitmap ("BM", a header of 40 bytes or
 // more); false for any other file or a header too short.
 bool BmpHeaderSize(std::string_view head, int64_t& width, int64_t& height);
-// The same from the start of a file.
-bool BmpFileSize(const std::filesystem::path& path, int64_t& width, int64_t& height);
 
 } // namespace tf

@@ -403,32 +403,48 @@ void fitTexts(ImpResult& r, std::string_view prefix) {
 
 using Reader = void (*)(BinFile&, const Source&, ImpResult&);
 
+// The largest file of each format. The counted formats hold at most 32767 records; the formats read
+// to their end one record more, so that a list one entry too long still reads as too long. Lines of
+// the text formats are taken at the 256 bytes of the line reader, fields of the text-field formats
+// likewise, and the texts of a Tajima record at the longest text a palette keeps (255 bytes and
+// the closing NUL).
+constexpr uint64_t Records = MaxCount, ReadOn = MaxCount + 1, Line = 256, TdbText = 2 + 256;
+constexpr uint64_t ColMax = 111 + 53 * ReadOn;
+constexpr uint64_t RngMax = 31 + 32 * Records;
+constexpr uint64_t MasterMax = 8 + 123 * Records;
+constexpr uint64_t ThreadsMax = (3 * ReadOn + 1) * Line;  // three fields an entry, then "STOP"
+constexpr uint64_t PmStitchMax = (2 + 5 * ReadOn) * Line; // the name and an empty field, then five an entry
+constexpr uint64_t LinesMax = (2 + ReadOn) * Line;        // a name and a header line at most, then the entries
+constexpr uint64_t TdbMax = 15 + TdbText + Records * (5 + 3 * TdbText + 12 + 3);
+constexpr uint64_t WingsMax = 4 + 36 * Records;
+
 struct Program {
     Reader read;
     const char* prefix;
     bool text; // a text file, whose bytes go through DecodeTextFile
+    uint64_t maxBytes;
 };
 
 // Indexed by program code - 1.
 const Program Programs[ImpCodeCount] = {
-    {rdPcStitch, "@PCStitch - ", false},
-    {rdPcStitch, "@PCStitch - ", false},
-    {rdCrossStitchPro, "@Cross Stitch Pro - ", false},
-    {rdPatternMaker, "@Pattern Maker - ", false},
-    {rdPcStitch, "@PCStitch - ", false},
-    {rdThreadList, "@Stitch 2008 - ", true},
-    {rdThreadList, "@WinStitch 2009 - ", true},
-    {rdPmStitch, "@PM Stitch - ", true},
-    {rdEmbird, "@Embird - ", true},
-    {rdSewWhat, "@SewWhat-Pro - ", true},
-    {rdTajima, "@Tajima DG/ML - ", false},
-    {rdFloriani, "@Floriani - ", true},
-    {rdThreadList, "@WinStitch 2010 - ", true},
-    {rdEmbird, "@Embird - ", true},
-    {rdWilcom, "@Wilcom TrueSizer - ", true},
-    {rdPcStitch, "@PCStitch - ", false},
-    {rdWings, "@Wings My Editor - ", false},
-    {rdPcStitch, "@PCStitch - ", false},
+    {rdPcStitch, "@PCStitch - ", false, ColMax},
+    {rdPcStitch, "@PCStitch - ", false, ColMax},
+    {rdCrossStitchPro, "@Cross Stitch Pro - ", false, RngMax},
+    {rdPatternMaker, "@Pattern Maker - ", false, MasterMax},
+    {rdPcStitch, "@PCStitch - ", false, ColMax},
+    {rdThreadList, "@Stitch 2008 - ", true, ThreadsMax},
+    {rdThreadList, "@WinStitch 2009 - ", true, ThreadsMax},
+    {rdPmStitch, "@PM Stitch - ", true, PmStitchMax},
+    {rdEmbird, "@Embird - ", true, LinesMax},
+    {rdSewWhat, "@SewWhat-Pro - ", true, LinesMax},
+    {rdTajima, "@Tajima DG/ML - ", false, TdbMax},
+    {rdFloriani, "@Floriani - ", true, LinesMax},
+    {rdThreadList, "@WinStitch 2010 - ", true, ThreadsMax},
+    {rdEmbird, "@Embird - ", true, LinesMax},
+    {rdWilcom, "@Wilcom TrueSizer - ", true, LinesMax},
+    {rdPcStitch, "@PCStitch - ", false, ColMax},
+    {rdWings, "@Wings My Editor - ", false, WingsMax},
+    {rdPcStitch, "@PCStitch - ", false, ColMax},
 };
 
 const Program* program(int code) {
@@ -441,11 +457,8 @@ ImpResult RdImpFile(int code, const fs::path& path, ImpPurpose purpose, std::str
     ImpResult r;
     const Program* prog = program(code);
     if (!prog) return r;
-    std::error_code ec;
-    const uintmax_t size = fs::file_size(path, ec);
-    if (ec || size > ImpMaxFileSize) return r;
     try {
-        auto bytes = ReadWholeFile(path);
+        auto bytes = ReadWholeFile(path, prog->maxBytes);
         if (!bytes) return r;
         BinFile file(prog->text ? DecodeTextFile(std::move(*bytes)) : std::move(*bytes));
         Source src{path, purpose, noNameTxt};
@@ -463,6 +476,11 @@ ImpResult RdImpFile(int code, const fs::path& path, ImpPurpose purpose, std::str
     // Also the rows of a reading that failed: the preview shows them.
     fitTexts(r, prog->prefix);
     return r;
+}
+
+uint64_t ImpMaxFileSize(int code) {
+    const Program* prog = program(code);
+    return prog ? prog->maxBytes : 0;
 }
 
 std::string ImpTitlePrefix(int code) {

@@ -9,8 +9,8 @@
 // Ok false; the entries read before the failure are kept for the preview, and the import must
 // discard them. Formats read to their end may hold more than the 32767 entries a palette holds:
 // such a reading stops at 32767 entries and sets TooMany, and the import refuses the file.
-// Files over ImpMaxFileSize are refused before they are read; running out of memory is a file that
-// cannot be read.
+// A file larger than its format holds (ImpMaxFileSize), or one that is not a regular file, is refused
+// before it is read; running out of memory is a file that cannot be read.
 //
 // Every byte below 32 (TAB, CR, LF and the other control characters) of a reference, a description
 // or a name becomes a blank, as in the text boxes. What the preview accepts imports: a reference
@@ -53,13 +53,14 @@ struct ImpResult {
     bool TooMany = false;
 };
 
-inline constexpr uintmax_t ImpMaxFileSize = 64u << 20;
-
 inline constexpr int ImpCodeCount = 18;
 
 // Reads the file of program `code` (1..18). `noNameTxt` is what the preview shows for an empty
 // description in the formats that ask for it. An unknown code gives Ok false.
 ImpResult RdImpFile(int code, const std::filesystem::path& path, ImpPurpose purpose, std::string_view noNameTxt = {});
+
+// The largest file of program `code`'s format, 0 for an unknown code.
+uint64_t ImpMaxFileSize(int code);
 
 // The start of the imported palette's title for program `code` ("@PCStitch - "), "" for an
 // unknown code.

@@ -8,8 +8,6 @@
 #include "library/FileLists.h"
 #include "library/UserFiles.h"
 
-#include <fstream>
-
 namespace tf {
 
 ImpOutcome ImportPalette(int code, const std::filesystem::path& file) {
@@ -60,13 +58,12 @@ std::string RdReadMe(const std::filesystem::path& file) {
     // At most 64 KiB is read: 40 short lines fit, long paragraphs reach it before their 40th line
     // and the text is cut there.
     constexpr size_t MaxBytes = 64 * 1024;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    std::string bytes(MaxBytes, '\0');
-    in.read(bytes.data(), std::streamsize(bytes.size()));
-    bytes.resize(size_t(in.gcount()));
-    const bool more = in.peek() != std::char_traits<char>::eof();
-    bytes = DecodeTextFile(std::move(bytes));
+    // One byte more tells whether the file goes on.
+    std::optional<std::string> head = ReadFileHead(file, MaxBytes + 1);
+    if (!head) return {};
+    const bool more = head->size() > MaxBytes;
+    if (more) head->resize(MaxBytes);
+    std::string bytes = DecodeTextFile(std::move(*head));
 
     std::string out;
     size_t pos = 0;

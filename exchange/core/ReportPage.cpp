@@ -92,7 +92,8 @@ std::string ReportPage(std::string_view log, int mode) {
 }
 
 bool MkReport() {
-    const auto log = ReadWholeFile(TmpDir / std::string(ReportLogName));
+    // The program's own log in its private folder, as long as the conversions of this run made it.
+    const auto log = ReadWholeFile(TmpDir / std::string(ReportLogName), AnySize);
     if (!log) return false;
     std::error_code ec;
     fs::create_directories(WebDbDir, ec);

@@ -146,7 +146,8 @@ fs::path CopyWebPictures(const fs::path& dir) {
     for (std::string_view name : Pictures) {
         const fs::path src = WebDir / std::string(name);
         if (!IsFile(src)) continue;
-        const auto bytes = ReadWholeFile(LastFile);
+        // The program's own pictures, copied as they are.
+        const auto bytes = ReadWholeFile(LastFile, AnySize);
         const fs::path dst = dir / std::string(name);
         if ((!bytes || !WriteFileAtomic(dst, *bytes)) && failed.empty()) failed = bytes ? dst : src;
     }
@@ -169,7 +170,7 @@ fs::path contentPath() {
 std::optional<std::vector<SiteEntry>> readSite() {
     std::error_code ec;
     if (fs::symlink_status(contentPath(), ec).type() == fs::file_type::not_found) return std::vector<SiteEntry>();
-    const auto text = ReadWholeFile(contentPath());
+    const auto text = ReadWholeFile(contentPath(), ContentMax);
     if (!text) return std::nullopt;
     return ParseContent(*text);
 }

@@ -79,6 +79,9 @@ struct SiteEntry {
     std::string Code;
     std::string Title;
 };
+// The largest _Content.dat: a line for each of 32767 palettes, its code, ",", a title of 255 bytes
+// and CR LF.
+inline constexpr uint64_t ContentMax = 32767 * (3 + 1 + 255 + 2);
 // The lines of _Content.dat: the code before the first comma, the title the rest; lines whose code
 // is not a palette code or repeats an earlier one are passed over.
 std::vector<SiteEntry> ParseContent(std::string_view text);

@@ -15,6 +15,7 @@
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/ListControls.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QImageReader>
 
@@ -61,17 +62,26 @@ int32_t meanColour(const QImage& img) {
     return FromQColor(QColor(int(std::lround(r / n)), int(std::lround(g / n)), int(std::lround(b / n))));
 }
 
+// The largest texture: 4096 by 4096 pixels of at most four bytes, and one JPEG segment of 64 KiB
+// for what the picture carries beside them.
+constexpr uint64_t TextureFileMax = uint64_t(4096) * 4096 * 4 + 65537;
+
 QImage readTexture(const fs::path& file) {
-    // The extension's reader first, which loads one image plugin rather than every one; the reader
-    // still recognises by its content a picture whose extension names another format.
-    QImageReader reader(QString::fromStdString(file.string()));
+    // Opened through the program's one reader, which refuses a FIFO or a device in the file's place
+    // rather than waiting on it. The file keeps its name, so that the extension's reader is tried
+    // first (one image plugin loaded rather than every one); the reader still recognises by its
+    // content a picture whose extension names another format.
+    QFile device;
+    if (!OpenQFile(device, file, TextureFileMax)) return {};
+    QImageReader reader(&device);
     return reader.read().convertToFormat(QImage::Format_RGB32);
 }
 
 // Reads the colour file: items end at a comma or a line end, ";" starts a comment, and the whole
 // item is upper-cased so that keys are found in any case.
 void readColourFile(const fs::path& file) {
-    std::optional<std::string> text = ReadWholeFile(file);
+    // Read item by item like the options file, and never longer than one.
+    std::optional<std::string> text = ReadWholeFile(file, CfgFileMax);
     if (!text) return;
     ForEachCfgItem(*text, [](std::string_view rawKey, std::string_view rawValue) {
         const std::string key = UCase(rawKey), value = UCase(rawValue);

@@ -1,5 +1,6 @@
 #include "settings/core/Md5.h"
 
+#include "foundation/BinaryIo.h"
 #include "foundation/Language.h"
 #include "foundation/TextUtil.h"
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <system_error>
+#include <unistd.h>
 
 namespace tf {
 
@@ -180,8 +182,14 @@ std::string GetFileMD5(const std::filesystem::path& path) {
     auto now = [] { return HashClock ? HashClock() : steady_clock::now(); };
     auto noted = HashLabel ? now() : steady_clock::time_point{};
 
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-    if (!f) return "";
+    // Opened as every file the program reads: a FIFO or a device in the file's place is refused.
+    const int fd = OpenForReading(path, AnySize);
+    if (fd < 0) return "";
+    std::unique_ptr<std::FILE, FileCloser> f(::fdopen(fd, "rb"));
+    if (!f) {
+        ::close(fd);
+        return "";
+    }
     // The reads go straight into our buffer, which is large enough on its own.
     std::setvbuf(f.get(), nullptr, _IONBF, 0);
     std::error_code ec;

@@ -2,6 +2,7 @@
 
 #include "foundation/TextUtil.h"
 #include "platform/Desktop.h"
+#include "tests/SpecialFiles.h"
 #include "tests/editors/EditorFixture.h"
 
 #include <QClipboard>
@@ -226,6 +227,20 @@ TEST_F(PickPicTest, BrokenAndHugePicturesAreRefused) {
         EXPECT_FALSE(loaded()) << c.name;
     }
     EXPECT_FALSE(f->LdPickPic((dir / "missing.gif").string()));
+
+    // A FIFO dropped as a picture is not waited on; a file larger than any picture is not read.
+    const auto fifo = dir / "card.bmp", sparse = dir / "scan.jpg";
+    ASSERT_TRUE(test::Fifo(fifo));
+    ASSERT_TRUE(test::SparseFile(sparse, off_t(64) << 30, "\xFF\xD8\xFF"));
+    struct Special {
+        std::filesystem::path path;
+        int message;
+    } specials[] = {{fifo, 0x711B}, {sparse, 0x711C}};
+    for (const Special& c : specials) {
+        messages.clear();
+        EXPECT_TRUE(test::ReturnsWithin(fifo, [&] { EXPECT_FALSE(f->LdPickPic(c.path.string())); })) << c.path;
+        EXPECT_EQ(messages, std::vector<std::string>{GetText(c.message)}) << c.path;
+    }
 
     // A picture already shown stays when the next cannot be read.
     ASSERT_TRUE(f->LdPickPic(bmp("good.bmp", 50, 40)));

@@ -3,6 +3,7 @@
 #include "foundation/Folders.h"
 
 #include "tests/ImmutableFile.h"
+#include "tests/SpecialFiles.h"
 #include "tests/TempDir.h"
 #include "tests/WriteBlock.h"
 
@@ -421,4 +422,50 @@ TEST(BinaryIo, AtomicWriteOfANameInTheCurrentFolder) {
     std::filesystem::current_path(was);
     EXPECT_TRUE(ok);
     EXPECT_EQ(test::ReadAll(dir / "file.bin"), "new");
+}
+
+TEST(BinaryIo, OnlyARegularFileWithinItsBoundIsRead) {
+    test::TempDir dir;
+    const auto small = dir.write("small.plx", "PLX0123456789");
+    const auto huge = dir / "huge.plx";
+    ASSERT_TRUE(test::SparseFile(huge, off_t(64) << 30));
+    const auto link = dir / "link.plx";
+    std::filesystem::create_symlink(huge, link);
+    const auto linkToSmall = dir / "small-link.plx";
+    std::filesystem::create_symlink(small, linkToSmall);
+    const auto fifo = dir / "fifo.plx";
+    ASSERT_TRUE(test::Fifo(fifo));
+
+    struct Case {
+        std::filesystem::path path;
+        ReadFault why;
+    } cases[] = {
+        {small, ReadFault::None},
+        {linkToSmall, ReadFault::None},
+        {huge, ReadFault::TooLarge},
+        {link, ReadFault::TooLarge},
+        {fifo, ReadFault::NotRegular},
+        {"/dev/zero", ReadFault::NotRegular},
+        {dir.path(), ReadFault::NotRegular},
+        {dir / "missing.plx", ReadFault::Missing},
+    };
+    for (const Case& c : cases) {
+        ReadFault whole = ReadFault::Unreadable, head = ReadFault::Unreadable;
+        std::optional<std::string> bytes, first;
+        EXPECT_TRUE(test::ReturnsWithin(fifo, [&] {
+            bytes = ReadWholeFile(c.path, 1000, &whole);
+            first = ReadFileHead(c.path, 3, 1000, &head);
+        })) << c.path;
+        EXPECT_EQ(whole, c.why) << c.path;
+        EXPECT_EQ(head, c.why) << c.path;
+        EXPECT_EQ(bytes.has_value(), c.why == ReadFault::None) << c.path;
+        if (c.why == ReadFault::None) {
+            EXPECT_EQ(*bytes, "PLX0123456789");
+            EXPECT_EQ(*first, "PLX");
+        }
+    }
+    // The bound holds to the byte; only the head of a file larger than any bound is read.
+    EXPECT_TRUE(ReadWholeFile(small, 13));
+    EXPECT_FALSE(ReadWholeFile(small, 12));
+    EXPECT_EQ(ReadFileHead(huge, 4), std::string(4, '\0'));
 }

@@ -1,9 +1,14 @@
 #include "library/FileFormats.h"
 
 #include "foundation/Folders.h"
+#include "library/FileCache.h"
+#include "library/StockFile.h"
+#include "tests/SpecialFiles.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tf;
 using namespace std::string_literals;
@@ -223,4 +228,65 @@ TEST_F(Library, CodeTableRoundTrip) {
     ASSERT_EQ(back->Items.size(), 2u);
     EXPECT_EQ(back->Items[1].Code, 7);
     EXPECT_EQ(back->Items[1].Text, "Anchor");
+}
+
+TEST_F(Library, TheLargestFileOfEachFormatIsReadAndOneByteMoreIsDamaged) {
+    // Every count at its most, every text and reference at its longest, made by the writers.
+    const std::string ref(MaxRefLen, 'r'), text(MaxPalTxt, 't');
+    PaletteData pal;
+    pal.Title = text;
+    pal.Web1 = pal.Web2 = std::string(32767, 'w');
+    pal.Entries.assign(32767, {ref, text, 0});
+    MapData map;
+    map.Title = text;
+    map.Rows.assign(32767, {ref, {ref, ref, ref, ref}});
+    CodeTable table;
+    table.Title = text;
+    table.Items.assign(32767, {1, text});
+    const std::vector<StockRecord> stock(32767, {ref, {1, 2.5f, 1, text}});
+    struct Case {
+        const char* name;
+        std::string bytes;
+        uint64_t max;
+        std::function<bool(const fs::path&)> reads;
+    } cases[] = {
+        {"U00.plx", PaletteBytes(pal), PalFileMax, [](const fs::path& p) { return ReadPalette(p).has_value(); }},
+        {"U00-DMC.mpx", MapBytes(map), MapFileMax, [](const fs::path& p) { return ReadMap(p).has_value(); }},
+        {"STIBRD.tbx", CodeTableBytes(table), TbxFileMax,
+         [](const fs::path& p) { return ReadCodeTable(p).has_value(); }},
+        {"U00.stx", StockBytes(stock), StkFileMax, [](const fs::path& p) { return ReadStock(p).has_value(); }},
+    };
+    for (Case& c : cases) {
+        EXPECT_EQ(c.bytes.size(), c.max) << c.name;
+        const fs::path path = dir.write("dat/"s + c.name, c.bytes);
+        EXPECT_TRUE(c.reads(path)) << c.name;
+        EXPECT_EQ(MaxFileSize(path), c.max) << c.name;
+        dir.write("dat/"s + c.name, c.bytes + "x");
+        EXPECT_FALSE(c.reads(path)) << c.name;
+    }
+}
+
+TEST_F(Library, HugeFilesLinksToThemAndFifosAreRefusedWithoutWaiting) {
+    // Each begins as a good file of its kind would: only its size or its type refuses it.
+    const std::pair<const char*, std::string> kinds[] = {
+        {".plx", "PLX\x04Huge\x00\x00\x00\x00\x00\x00"s},
+        {".mpx", "MPX\x04Huge\x00\x00\x00\x00\x00\x00"s},
+        {".tbx", "TBX\x04Huge\x00\x00"s},
+        {".stx", "STX\x64\x00\x00\x00"s},
+    };
+    for (const auto& [ext, head] : kinds) {
+        const fs::path huge = DatDir / ("U30"s + ext), link = DatDir / ("U31"s + ext), fifo = DatDir / ("U32"s + ext);
+        ASSERT_TRUE(test::SparseFile(huge, off_t(64) << 30, head));
+        fs::create_symlink(huge, link);
+        ASSERT_TRUE(test::Fifo(fifo));
+        for (const fs::path& p : {huge, link, fifo}) {
+            bool read = true;
+            EXPECT_TRUE(test::ReturnsWithin(fifo, [&] {
+                read = !RdHdr(p, false, true, false).empty() || !RdHdr(p, false, false, true).empty() ||
+                       ReadPalette(p) || ReadMap(p) || ReadCodeTable(p) || ReadStock(p) || CachedPalette(p) ||
+                       CachedMapRows(p);
+            })) << p;
+            EXPECT_FALSE(read) << p;
+        }
+    }
 }

@@ -4,8 +4,10 @@
 #include "foundation/Language.h"
 #include "foundation/Options.h"
 #include "foundation/TextUtil.h"
+#include "library/FileCache.h"
 #include "library/FileFormats.h"
 #include "library/MapFiles.h"
+#include "tests/SpecialFiles.h"
 #include "tests/TempDir.h"
 #include "tests/WriteBlock.h"
 
@@ -194,6 +196,29 @@ TEST_F(FileListsTest, APaletteCutShortIsNoMapTarget) {
         int16_t count = 0;
         LstFiles(list, DatDir, "U??.plx", arr, count, c.flags);
         EXPECT_EQ(c.rows, listed(list, arr, count).rows) << "flags " << c.flags;
+    }
+}
+
+// A listed user palette is the file its code reads, whatever the case of its name; a second
+// spelling of the same code is not listed beside it, and a file too large for a palette not at all.
+TEST_F(FileListsTest, UserPalettesAreListedAsTheirCodesReadThem) {
+    palette(DatDir, "u07", "Lower case");
+    palette(DatDir, "U08", "Upper case");
+    palette(DatDir, "u08", "Second spelling");
+    ASSERT_TRUE(test::SparseFile(DatDir / "U30.plx", off_t(64) << 30, "PLX\x04Huge\x00\x00\x00\x00\x00\x00"s));
+    fs::create_symlink(DatDir / "U30.plx", DatDir / "U31.plx");
+    MemRowList list;
+    std::vector<FileRec> arr;
+    int16_t count = 0;
+    LstFiles(list, DatDir, "U??.plx", arr, count, LstClear | LstStockFlag);
+    const Listed got = listed(list, arr, count);
+    EXPECT_EQ((Names{"Lower case", "Upper case"}), got.rows);
+    ASSERT_EQ((Names{"U07", "U08"}), got.names);
+    for (const std::string& code : got.names) {
+        auto pal = ReadPalette(GetPalPath(code));
+        ASSERT_TRUE(pal) << code;
+        EXPECT_EQ(list.List(code == "U07" ? 0 : 1), pal->Title);
+        EXPECT_TRUE(CachedPalette(GetPalPath(code))) << code;
     }
 }
 

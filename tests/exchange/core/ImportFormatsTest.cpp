@@ -1,6 +1,7 @@
 #include "exchange/core/ImportFormats.h"
 #include "exchange/core/ImportPal.h"
 
+#include "tests/SpecialFiles.h"
 #include "tests/TempDir.h"
 #include "tests/exchange/core/Fixtures.h"
 
@@ -550,10 +551,24 @@ TEST_F(Import, AListLongerThanAPaletteStopsAtItsLastEntryAndIsMarked) {
 TEST_F(Import, FilesOverTheSizeLimitAreRefusedBeforeReading) {
     // Sparse: the size is there without the bytes.
     const auto path = dir.write("huge.txt", "1,P,d,1,2,3\r\n");
-    std::filesystem::resize_file(path, ImpMaxFileSize + 1);
+    std::filesystem::resize_file(path, ImpMaxFileSize(9) + 1);
     ImpResult r = RdImpFile(9, path, ImpPurpose::Preview, NoName);
     EXPECT_FALSE(r.Ok);
     EXPECT_TRUE(r.Entries.empty());
+}
+
+TEST_F(Import, AFifoInAFilesPlaceIsRefusedWithoutWaiting) {
+    const auto fifo = dir / "README.TXT";
+    ASSERT_TRUE(Fifo(fifo));
+    ImpResult r;
+    r.Ok = true;
+    std::string text = "not read";
+    EXPECT_TRUE(ReturnsWithin(fifo, [&] {
+        r = RdImpFile(9, fifo, ImpPurpose::Preview, NoName);
+        text = RdReadMe(fifo);
+    }));
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(text, "");
 }
 
 TEST_F(Import, AReadMeNotShownToItsEndEndsInOneEllipsis) {

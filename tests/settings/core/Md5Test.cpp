@@ -4,6 +4,7 @@
 #include "foundation/Language.h"
 #include "foundation/Options.h"
 #include "foundation/TextUtil.h"
+#include "tests/SpecialFiles.h"
 #include "tests/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -100,9 +101,14 @@ TEST_F(Md5, UpdateInPiecesGivesTheDigestOfTheWhole) {
     }
 }
 
-TEST_F(Md5, MissingFileOrFolderGivesTheEmptyText) {
+TEST_F(Md5, MissingFileFolderOrFifoGivesTheEmptyText) {
     EXPECT_EQ(GetFileMD5(dir / "missing.bin"), "");
     EXPECT_EQ(GetFileMD5(dir.path()), "");
+    const auto fifo = dir / "setup.exe";
+    ASSERT_TRUE(test::Fifo(fifo));
+    std::string digest = "not asked";
+    EXPECT_TRUE(test::ReturnsWithin(fifo, [&] { digest = GetFileMD5(fifo); }));
+    EXPECT_EQ(digest, "");
 }
 
 TEST_F(Md5, LockedFileGivesTheEmptyText) {
