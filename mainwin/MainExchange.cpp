@@ -58,7 +58,8 @@ void Main::setImportItems() {
             m_importChecking = false;
             if (*current) return;
             m_importMenu.reset();
-            setImportItems();
+            // Searched again now, while the menu is likely still open; never under a dialog.
+            if (!m_dialogBusy) setImportItems();
         });
         connect(check, &QThread::finished, check, &QObject::deleteLater);
         check->start();
