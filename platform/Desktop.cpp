@@ -10,12 +10,16 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QWidget>
 #include <QPalette>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 
 #include <fontconfig/fontconfig.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 #include <future>
 #include <string>
@@ -113,6 +117,23 @@ bool CanMovePointer() {
 
 void SetCursorPos(const QPoint& global) {
     if (CanMovePointer()) QCursor::setPos(global);
+}
+
+void FixWindowInPlace(QWidget* window) {
+    // Only the xcb platform talks to an X server (offscreen may answer the same interface).
+    if (!window || !qApp || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return;
+    static const char name[] = "_MOTIF_WM_HINTS";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    if (!atom) return;
+    // flags (functions and decorations given), functions (none), decorations (border and title),
+    // input mode, status.
+    const uint32_t hints[5] = {1u | 2u, 0u, 2u | 8u, 0u, 0u};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), atom->atom, atom->atom, 32, 5, hints);
+    std::free(atom);
+    xcb_flush(c);
 }
 
 int32_t GetSysColor(int index) {

@@ -4,10 +4,12 @@
 #include "foundation/Cp1252.h"
 #include "foundation/TextUtil.h"
 #include "library/StockFile.h"
+#include "platform/QtConvert.h"
 #include "tests/ImmutableFile.h"
 #include "tests/editors/EditorsGuiFixture.h"
 #include "tests/WriteBlock.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 #include <chrono>
@@ -323,4 +325,18 @@ TEST_F(UsrStkForm, AStockFileTheSystemRefusesToWriteSaysWhy) {
     EXPECT_EQ(messages, std::vector<std::string>{QuestionText(8, text)});
     EXPECT_TRUE(f.isVisible());
     f.Unload();
+}
+
+// A heading too long for the window ends with the list in an ellipsis, its beginning kept.
+TEST_F(UsrStkForm, ALongHeadingEndsWithTheListInAnEllipsis) {
+    palette("AAA", std::string(250, 'W'), {{"310", "Black", 0}});
+    UsrStk f;
+    f.Load();
+    const auto* shown = qobject_cast<QLabel*>(f.eLgd(0).widget());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_LE(f.eLgd(0).Left() + f.eLgd(0).Width(), f.cPrv.Left() + f.cPrv.Width() + TwpX);
+    EXPECT_TRUE(shown->text().endsWith(QChar(0x2026))) << shown->text().toStdString();
+    EXPECT_TRUE(shown->text().startsWith(ToQ(GetText(0x7301, "WWW")))) << shown->text().toStdString();
+    EXPECT_LE(shown->fontMetrics().horizontalAdvance(shown->text()), shown->width());
+    f.cBtn(0).SetValue(true);
 }
