@@ -38,8 +38,6 @@ int vbButton(Qt::MouseButtons b) {
     return v;
 }
 
-// Focus moving inside the program counts; a pop-up of the control itself or another window
-// becoming active does not (the designs' focus events are about controls of one form).
 // The dotted frame around a control that has no focus sign of its own (an image or a label made a
 // Tab stop): it lies just outside the control, over its container, while the control has the
 // focus, and lets the pointer through.
@@ -76,6 +74,8 @@ void follow(QWidget* focusFrame) {
     if (focusFrame) static_cast<FocusFrame*>(focusFrame)->follow();
 }
 
+// Focus moving inside the program counts; a pop-up of the control itself or another window
+// becoming active does not (the designs' focus events are about controls of one form).
 bool countsAsFocusChange(const QFocusEvent* e) {
     return e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason;
 }

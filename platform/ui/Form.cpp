@@ -315,10 +315,9 @@ bool Form::focusNextPrevChild(bool next) {
         int column = 0;
         int row = 0;
     };
-    //
+    QWidget* const current = focusWidget();
     // A control that hands the focus on because it was just disabled or hidden (a button that has
     // done its work) passes it past the check boxes: the next Space would tick one unseen.
-    QWidget* const current = focusWidget();
     const bool handingOn = current && (!current->isEnabled() || !current->isVisibleTo(this));
     std::vector<Stop> stops;
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
