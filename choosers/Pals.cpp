@@ -28,6 +28,7 @@ Pals::Pals() : Form("Pals", OuterWidth(4080), OuterHeight(6720)) {
     for (int i = 0; i <= 1; ++i) {
         cFmt(i).SetPicture(FmtPicture(i));
         cFmt(i).SetMousePointer(vbPointingHand);
+        cFmt(i).SetTabStop(true);
     }
     cPals.SetSorted(true);
     cPals.SetCutLongRows(true);

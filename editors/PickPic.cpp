@@ -82,6 +82,8 @@ QCursor pickCursor() {
 void UsrPal::createPicker() {
     PictureBox& drop = cDrp.Load(0, Design{.Left = 4635, .Top = 1830, .Width = 480, .Height = 480});
     drop.SetOLEDropMode(true);
+    // The keys reach the drop area and the picture too: Space, Enter or Ctrl+V pastes a picture.
+    drop.SetTabStop(true);
     PictureBox& hint =
         cDrp.Load(1, Design{.Left = -HintFrame, .Top = 0, .Width = 3 * HintFrame, .Height = HintFrame}, &drop);
     hint.SetBorderStyle(0);
@@ -95,6 +97,7 @@ void UsrPal::createPicker() {
     shown.SetVisible(false);
     shown.SetMouseIcon(pickCursor());
     shown.SetMousePointer(vbCustom);
+    shown.SetTabStop(true);
     PictureBox& unscaled = cPic.Load(2, Design{.Left = 0, .Top = 0, .Width = 300, .Height = 300});
     unscaled.SetVisible(false);
     unscaled.SetEnabled(false);
@@ -115,6 +118,12 @@ void UsrPal::createPicker() {
 void UsrPal::connectPicker() {
     cDrp.Connect(&Control::Click, this, &UsrPal::cDrp_Click);
     cDrp.Connect(&Control::OLEDragDrop, this, &UsrPal::cDrp_OLEDragDrop);
+    cDrp.Connect(&Control::KeyDown, this, &UsrPal::cDrp_KeyDown);
+    cDrp.Connect(&Control::GotFocus, this, &UsrPal::cDrp_GotFocus);
+    cDrp.Connect(&Control::LostFocus, this, &UsrPal::cDrp_LostFocus);
+    cPic.Connect(&Control::KeyDown, this, &UsrPal::cPic_KeyDown);
+    cPic.Connect(&Control::GotFocus, this, &UsrPal::cPic_GotFocus);
+    cPic.Connect(&Control::LostFocus, this, &UsrPal::cPic_LostFocus);
     connect(&cScl, &Control::Change, this, &UsrPal::cScl_Change);
     connect(&cScl, &Control::Scroll, this, &UsrPal::cScl_Change);
     cPic.Connect(&Control::MouseDown, this, &UsrPal::cPic_MouseDown);
@@ -124,6 +133,40 @@ void UsrPal::connectPicker() {
 
 void UsrPal::cDrp_Click(int Index) {
     if (Index == 0 && ClipboardHasImage()) LdPickPic("$CLP$");
+}
+
+// Ctrl+V pastes, as a click does (Space and Enter click the drop area).
+void UsrPal::cDrp_KeyDown(int Index, int& KeyCode, int Shift) {
+    if (Index != 0 || KeyCode != 'V' || Shift != vbCtrlMask) return;
+    KeyCode = 0;
+    cDrp_Click(0);
+}
+
+void UsrPal::cDrp_GotFocus(int Index) {
+    if (Index == 0) DrawCtlFocus(cDrp(0));
+}
+
+void UsrPal::cDrp_LostFocus(int /*Index*/) {
+    ClrCtlFocus();
+}
+
+// The picture takes another one from the clipboard by the keys; picking a colour in it stays the
+// pointer's work, since the colour boxes take typed values.
+void UsrPal::cPic_KeyDown(int Index, int& KeyCode, int Shift) {
+    const bool paste =
+        (KeyCode == 'V' && Shift == vbCtrlMask) || (Shift == 0 && (KeyCode == vbKeySpace || KeyCode == vbKeyReturn));
+    if (Index != 1 || !paste) return;
+    KeyCode = 0;
+    cDrp_Click(0);
+}
+
+// The viewport is framed: the picture itself may reach beyond it.
+void UsrPal::cPic_GotFocus(int Index) {
+    if (Index == 1) DrawCtlFocus(cPic(0));
+}
+
+void UsrPal::cPic_LostFocus(int /*Index*/) {
+    ClrCtlFocus();
 }
 
 void UsrPal::cDrp_OLEDragDrop(int Index, const std::vector<std::filesystem::path>& files) {
@@ -280,6 +323,7 @@ void UsrPal::cPic_MouseMove(int Index, int Button, int Shift, float X, float Y) 
         mAnchorX = NoAnchor;
     } else if (Button == 0) {
         shown.SetMousePointer(vbCustom);
+        shown.SetTabStop(true);
         if (mCornerX != NoAnchor) {
             mPicking = true;
             drawBand();

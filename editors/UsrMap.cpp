@@ -8,6 +8,7 @@
 #include "foundation/Options.h"
 #include "foundation/TextUtil.h"
 #include "library/Converter.h"
+#include "library/FileCache.h"
 #include "library/MapFiles.h"
 #include "library/PaletteLoad.h"
 #include "platform/ui/FormUtil.h"
@@ -153,7 +154,7 @@ bool UsrMap::stageTwo() {
     const std::filesystem::path srcPath = GetPalPath(optCPalette);
     LdPal(cCol(0), srcPath, "", "", true, false);
     if (cCol(0).ListCount() == 0) {
-        abandon(0x720C, srcPath);
+        abandonEmpty(srcPath, CurPalName);
         return false;
     }
     mEqRecs.assign(static_cast<size_t>(cCol(0).ListCount()), EqRec{});
@@ -191,7 +192,7 @@ bool UsrMap::stageTwo() {
     const std::filesystem::path dstPath = GetPalPath(targetCode);
     LdPal(cCol(1), dstPath, "", "", true, false);
     if (cCol(1).ListCount() == 0) {
-        abandon(0x720C, dstPath);
+        abandonEmpty(dstPath, target);
         return false;
     }
     if (DlgMode != 0) {
@@ -216,10 +217,23 @@ bool UsrMap::stageTwo() {
 }
 
 void UsrMap::abandon(int textId, const std::filesystem::path& path) {
-    ShwMsg(0, GetText(textId, pathText(path)));
+    abandon(GetText(textId, pathText(path)));
+}
+
+void UsrMap::abandon(const std::string& message) {
+    ShwMsg(0, message);
     mEqRecs.clear();
     DlgResult = 0;
     leave();
+}
+
+void UsrMap::abandonEmpty(const std::filesystem::path& path, const std::string& title) {
+    // An empty list is either a palette without threads or a file that cannot be read: only the
+    // file tells, and the message says which, as the main window's does when the palette is chosen.
+    if (CachedPalette(path))
+        abandon(0x720C, path);
+    else
+        abandon(GetText(0x12C0, QuoteStr(CtlToBlanks(title), true)));
 }
 
 void UsrMap::leave() {

@@ -66,6 +66,10 @@ private:
     void evalTarget();
     // Closes without writing or deleting anything, after a message naming what failed.
     void abandon(int textId, const std::filesystem::path& path);
+    void abandon(const std::string& message);
+    // The same for a palette whose list came out empty (`title` names it): it has no threads, or
+    // its file cannot be read.
+    void abandonEmpty(const std::filesystem::path& path, const std::string& title);
     void leave();
 
     // The map file as stage two found it, and what was read from it.

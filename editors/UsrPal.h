@@ -156,6 +156,12 @@ private:
     void connectPicker();
     void cDrp_Click(int Index);
     void cDrp_OLEDragDrop(int Index, const std::vector<std::filesystem::path>& files);
+    void cDrp_KeyDown(int Index, int& KeyCode, int Shift);
+    void cDrp_GotFocus(int Index);
+    void cDrp_LostFocus(int Index);
+    void cPic_KeyDown(int Index, int& KeyCode, int Shift);
+    void cPic_GotFocus(int Index);
+    void cPic_LostFocus(int Index);
     void cScl_Change();
     void cPic_MouseDown(int Index, int Button, int Shift, float X, float Y);
     void cPic_MouseMove(int Index, int Button, int Shift, float X, float Y);

@@ -107,6 +107,11 @@ void UsrStk::Form_Load() {
     const FileIdentity palette = IdentityOf(IsFile(palPath) ? LastFile : palPath);
     m_palTitle = palette.Title;
     eLgd(0).SetCaption(GetText(0x7301, m_palTitle, {}, {}, {}, true));
+    // A heading longer than the list is wide ends with the list, in an ellipsis.
+    if (const float room = cPrv.Left() + cPrv.Width() - eLgd(0).Left(); eLgd(0).Width() > room) {
+        eLgd(0).SetAutoSize(false);
+        eLgd(0).SetWidth(room);
+    }
     LdPal(cCol, palPath, "", "", true, false);
     m_refIdx = MkRefIdx(cCol);
 

@@ -177,10 +177,21 @@ void ImpPal::cFil_Click() {
     const std::string legendName = r.LegendName.empty() ? FileTitle(path) : r.LegendName;
     Label& lgd = eLgd(1);
     // The name of another program's list may hold "&": the label shows it as it is.
+    lgd.SetAutoSize(true);
     lgd.SetCaption(r.TooMany ? GetText(0x7505, legendName, {}, {}, {}, true)
                              : GetText(0x7503, legendName, Str(cCol.ListCount()), {}, {}, true));
+    // A legend wider than the preview ends at its right edge and reaches to the left, but never over
+    // the file list's label: one longer than that is cut with an ellipsis after its beginning.
     const float right = cPrv.Left() + cPrv.Width();
-    lgd.SetLeft(lgd.Width() > cPrv.Width() ? std::round(right - lgd.Width()) : std::round(cPrv.Left()));
+    const float leftmost = std::round(eLgd(0).Left() + eLgd(0).Width() + 120);
+    if (lgd.Width() <= cPrv.Width()) {
+        lgd.SetLeft(std::round(cPrv.Left()));
+    } else if (right - lgd.Width() >= leftmost) {
+        lgd.SetLeft(std::round(right - lgd.Width()));
+    } else {
+        lgd.SetAutoSize(false);
+        lgd.Move(leftmost, lgd.Top(), right - leftmost);
+    }
 
     const bool hasRows = cCol.ListCount() > 0;
     cPrv.SetEnabled(hasRows);

@@ -188,7 +188,7 @@ void LstFiles(RowList& list, const fs::path& folder, std::string_view pattern, s
         if (title.empty()) continue;
         if ((flags & LstByType) && PalType != group) continue;
         // A map to a palette whose threads cannot be read could hold no equivalent.
-        if ((flags & LstMapTargets) && !CachedPalette(folder / file)) continue;
+        if ((flags & (LstMapTargets | LstReadable)) && !CachedPalette(folder / file)) continue;
         rec.Name = n;
         rec.Web1 = WebAddr1;
         rec.Web2 = WebAddr2;

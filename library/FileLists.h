@@ -58,6 +58,7 @@ inline constexpr int LstClear = 8;       // clear the list and the array first
 inline constexpr int LstNotIgnored = 16; // leave out targets excluded by optNoConvTo
 inline constexpr int LstStockFlag = 32;  // mark palettes that have a stock file
 inline constexpr int LstByType = 64;     // only palettes whose type equals the group
+inline constexpr int LstReadable = 128;  // leave out palettes whose threads cannot be read whole
 
 // The arrays of the lists the program shows; entries 0..count - 1. LstFiles and LdMapList keep each
 // array exactly `count` long.

@@ -269,6 +269,9 @@ void Main::Form_Activate() {
         LdPalLists(-1);
         cD0Tim.SetEnabled(true);
         SelMap(0);
+        // Choosing the palette gave "Convert from" the focus: it goes back to Quit, where the
+        // pointer is, so that a first Down cannot change the palette unseen.
+        cBtn(0).SetFocus();
         Initialised = true;
         m_starting = false;
         if (m_endAfterStart) {

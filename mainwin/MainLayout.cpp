@@ -88,6 +88,8 @@ void Main::IniDialog() {
 
     // The target side.
     const double X2 = clientW - C - M;
+    // The keys run down the source side, then down the target side, as the window reads.
+    SetTabColumns({float(X2)});
     eD0Lgd(1).SetLeft(float(X2));
     cD0Flg(1).Move(float(X2 + eD0Lgd(1).Width() + 120), 105);
     cD0To.Move(float(X2), 300, float(C));

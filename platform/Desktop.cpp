@@ -10,12 +10,17 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QWidget>
 #include <QPalette>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 
 #include <fontconfig/fontconfig.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 
 #include <future>
 #include <string>
@@ -113,6 +118,32 @@ bool CanMovePointer() {
 
 void SetCursorPos(const QPoint& global) {
     if (CanMovePointer()) QCursor::setPos(global);
+}
+
+void FixWindowInPlace(QWidget* window) {
+    // Only the xcb platform talks to an X server (offscreen may answer the same interface).
+    if (!window || !qApp || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return;
+    const auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    };
+    const xcb_window_t w = xcb_window_t(window->winId());
+    const xcb_atom_t motif = atom("_MOTIF_WM_HINTS");
+    if (motif == XCB_ATOM_NONE) return;
+    // flags (functions and decorations given), functions (none), decorations (border and title),
+    // input mode, status.
+    const uint32_t hints[5] = {1u | 2u, 0u, 2u | 8u, 0u, 0u};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, motif, motif, 32, 5, hints);
+    // Nor in the task bar, from where it could be minimised; Qt keeps these states when it maps it.
+    const xcb_atom_t skip[2] = {atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER")};
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, w, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, skip);
+    xcb_flush(c);
 }
 
 int32_t GetSysColor(int index) {

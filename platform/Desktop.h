@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+class QWidget;
+
 namespace tf {
 
 // Twips per pixel: 1440 / the screen's logical dots per inch, normally 15.
@@ -47,6 +49,10 @@ RECT GetWorkArea();
 bool CanMovePointer();
 // Moves the mouse pointer to a point of the screen, where the platform allows it.
 void SetCursorPos(const QPoint& global);
+// Asks the window manager to keep the top-level window `window` where and as it is: a fixed border
+// and a title, but no moving, resizing, minimising, maximising nor closing from its frame (X11's
+// window manager hints; elsewhere nothing). Call it before the window is first mapped.
+void FixWindowInPlace(QWidget* window);
 
 // System colour indices and their colour (0x00BBGGRR) in the application's palette.
 inline constexpr int COLOR_WINDOW = 5;

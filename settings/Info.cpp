@@ -83,6 +83,8 @@ void Info::Form_Load() {
     Msg(1).SetCaption(std::string(WebAddress));
     Msg(1).SetFontUnderline(true);
     Msg(1).SetMousePointer(vbPointingHand);
+    // The keys reach the link as well: Tab stops at it, Space or Enter opens it.
+    Msg(1).SetTabStop(true);
 
     const float o = GetClientW(*this, true) - 2010;
     Msg(1).SetLeft((o - Msg(1).Width()) / 2 + 2010);

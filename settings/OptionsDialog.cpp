@@ -69,6 +69,8 @@ void Options::createControls() {
     cLang.SetSorted(true);
     cIgn.SetStyle(1);
     cIgn.SetSorted(true);
+    // A title too long for the list ends in an ellipsis before the scroll bar.
+    cIgn.SetCutLongRows(true);
 
     struct ButtonLine {
         int index;
@@ -109,6 +111,8 @@ void Options::createControls() {
     cCon.SetLargeChange(2);
     cFil.SetPattern("*.bmp;*.gif;*.jpg");
     cFil.SetEnabled(false);
+    // The keys run down the display options, then down the palette lists beside them.
+    SetTabColumns({4605});
 }
 
 void Options::connectEvents() {
@@ -124,7 +128,6 @@ void Options::connectEvents() {
     cOpt.Connect(&Control::LostFocus, this, &Options::cOpt_LostFocus);
     eOpt.Connect(&Control::Click, this, &Options::eOpt_Click);
     connect(&cPrv, &Control::Click, this, &Options::cPrv_Click);
-    connect(&cPrv, &Control::KeyPress, this, &Options::cPrv_KeyPress);
     connect(&cPrv, &Control::GotFocus, this, &Options::cPrv_GotFocus);
     connect(&cPrv, &Control::LostFocus, this, &Options::cPrv_LostFocus);
     connect(&cCon, &Control::Change, this, &Options::cCon_Change);
@@ -171,8 +174,9 @@ void Options::Form_Load() {
     mOldNoSuggIn = optNoSuggIn;
     mOldRealView = optRealView;
 
-    LstFiles(cIgn, PalDir, "*.plx", mIgnPals, mIgnCount, LstClear);
-    LstFiles(cIgn, DatDir, "U??.plx", mIgnPals, mIgnCount, 0);
+    // A palette that cannot be read is never a target, so it is not offered for exclusion either.
+    LstFiles(cIgn, PalDir, "*.plx", mIgnPals, mIgnCount, LstClear | LstReadable);
+    LstFiles(cIgn, DatDir, "U??.plx", mIgnPals, mIgnCount, LstReadable);
     SelIgnList();
 
     cOpt(6).SetValue(optAnimBall ? 1 : 0);
@@ -440,12 +444,6 @@ void Options::cPrv_Click() {
     playClick();
     optRealIcon = int16_t((optRealIcon + 1) % ThreadStyles);
     ShwRealPrv();
-}
-
-void Options::cPrv_KeyPress(int& KeyAscii) {
-    if (KeyAscii != vbKeySpace && KeyAscii != vbKeyReturn) return;
-    KeyAscii = 0;
-    cPrv_Click();
 }
 
 void Options::cPrv_GotFocus() {

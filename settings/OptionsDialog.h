@@ -73,7 +73,6 @@ private:
     void cOpt_LostFocus(int Index);
     void eOpt_Click(int Index);
     void cPrv_Click();
-    void cPrv_KeyPress(int& KeyAscii);
     void cPrv_GotFocus();
     void cPrv_LostFocus();
     void cCon_Change();

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QUrl>
 
@@ -35,6 +36,42 @@ int vbButton(Qt::MouseButtons b) {
     if (b & Qt::RightButton) v |= vbRightButton;
     if (b & Qt::MiddleButton) v |= vbMiddleButton;
     return v;
+}
+
+// The dotted frame around a control that has no focus sign of its own (an image or a label made a
+// Tab stop): it lies just outside the control, over its container, while the control has the
+// focus, and lets the pointer through.
+class FocusFrame : public QWidget {
+public:
+    explicit FocusFrame(QWidget* control) : QWidget(control->parentWidget()), m_control(control) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+    void follow() {
+        if (!m_control) return;
+        setGeometry(m_control->geometry().adjusted(-2, -1, 2, 1));
+        if (m_control->hasFocus()) {
+            raise();
+            show();
+        } else {
+            hide();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    QPointer<QWidget> m_control;
+};
+
+void follow(QWidget* focusFrame) {
+    if (focusFrame) static_cast<FocusFrame*>(focusFrame)->follow();
 }
 
 // Focus moving inside the program counts; a pop-up of the control itself or another window
@@ -182,7 +219,7 @@ Control::~Control() {
 
 void Control::attach(QWidget* w, Control* container, bool windowless, QWidget* eventSource) {
     m_widget = w;
-    m_windowless = windowless;
+    m_windowless = m_designWindowless = windowless;
     QWidget* parent = container && container->containerWidget() ? container->containerWidget() : m_form;
     w->setParent(parent);
     w->setProperty(ControlProperty, QVariant::fromValue<QObject*>(this));
@@ -374,6 +411,15 @@ void Control::SetToolTipText(std::string_view text) {
     if (m_widget) m_widget->setToolTip(ToQ(text));
 }
 
+void Control::SetTabStop(bool on) {
+    if (!m_widget) return;
+    m_widget->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+    // A windowless control that takes the focus has a window of its own, as a button has.
+    m_windowless = m_designWindowless && !on;
+    m_keyClicks = on;
+    if (m_designWindowless && on && !m_focusFrame && m_widget->parentWidget()) m_focusFrame = new FocusFrame(m_widget);
+}
+
 bool Control::SetFocus() {
     if (!m_widget || m_windowless || !m_widget->isEnabled() || !m_widget->isVisible() ||
         m_widget->focusPolicy() == Qt::NoFocus)
@@ -410,10 +456,17 @@ void Control::setAcceptsDrops(bool on) {
 bool Control::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::FocusIn:
+        if (watched == m_widget) follow(m_focusFrame);
         if (watched == m_widget && countsAsFocusChange(static_cast<QFocusEvent*>(event))) emit GotFocus();
         break;
     case QEvent::FocusOut:
+        if (watched == m_widget) follow(m_focusFrame);
         if (watched == m_widget && countsAsFocusChange(static_cast<QFocusEvent*>(event))) emit LostFocus();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Hide:
+        if (watched == m_widget) follow(m_focusFrame);
         break;
     case QEvent::KeyPress:
         if (!ownsKey(static_cast<QWidget*>(watched))) return false;
@@ -478,6 +531,10 @@ bool Control::keyEvent(QKeyEvent* e) {
     if (ascii) {
         emit KeyPress(ascii);
         if (ascii == 0) return true;
+        if (m_keyClicks && (ascii == vbKeySpace || ascii == vbKeyReturn) && ascii == ascii0) {
+            emit Click();
+            return true;
+        }
     }
     if (ascii != ascii0 && ascii0 != 0) {
         replaceKey(ascii);

@@ -141,6 +141,11 @@ public:
     std::string ToolTipText() const;
     void SetToolTipText(std::string_view text);
 
+    // Lets the keys reach a control made for the pointer (a picture, an image or a label that acts
+    // as a button or a link): Tab stops at it, and Space or Enter clicks it unless its KeyPress
+    // handler took the key. An image or a label shows its focus with a dotted frame around it; a
+    // picture's form shows it (DrawCtlFocus in GotFocus).
+    void SetTabStop(bool on);
     // Gives the keyboard focus to the control; false when it cannot take it.
     bool SetFocus();
     // The control has the focus within its window (also while another program is active).
@@ -206,6 +211,10 @@ private:
     int m_pointer = vbDefault;
     std::unique_ptr<QCursor> m_icon;
     bool m_windowless = false;
+    bool m_designWindowless = false;
+    // Shows the focus of a windowless control made a Tab stop; owned by the container.
+    QPointer<QWidget> m_focusFrame;
+    bool m_keyClicks = false;
     bool m_clickOnRelease = false;
     bool m_pressedInside = false;
 };

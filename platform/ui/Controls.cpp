@@ -556,10 +556,6 @@ float PictureBox::ScaleHeight() const {
     return float(m_client->height()) * TwpY;
 }
 
-void PictureBox::SetTabStop(bool on) {
-    m_frame->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
-}
-
 // ---------------------------------------------------------------------------------------------
 Image::Image(Form* form, const Design& d, Control* container) : Control(form) {
     m_label = new Opaque<QLabel>();
@@ -586,8 +582,45 @@ void Image::show() {
 }
 
 // ---------------------------------------------------------------------------------------------
+namespace {
+
+// Qt's scroll bars take the arrows the way a vertical bar scrolls a view, which turns Left and Right
+// round on a horizontal one: here Right always moves the thumb right (and the value up). A bar with
+// the focus is framed by a dotted line inside its edge, since the style shows no focus on it.
+class Bar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (orientation() == Qt::Horizontal && !(e->modifiers() & ~Qt::KeypadModifier) &&
+            (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
+            triggerAction((e->key() == Qt::Key_Right) != isRightToLeft() ? SliderSingleStepAdd : SliderSingleStepSub);
+            return;
+        }
+        QScrollBar::keyPressEvent(e);
+    }
+    void paintEvent(QPaintEvent* e) override {
+        QScrollBar::paintEvent(e);
+        if (!hasFocus()) return;
+        QPainter p(this);
+        p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        p.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        QScrollBar::focusInEvent(e);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        QScrollBar::focusOutEvent(e);
+        update();
+    }
+};
+
+} // namespace
+
 ScrollBar::ScrollBar(Form* form, const Design& d, Control* container, bool vertical) : Control(form) {
-    m_bar = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal);
+    m_bar = new Bar(vertical ? Qt::Vertical : Qt::Horizontal);
     m_bar->setFocusPolicy(Qt::StrongFocus);
     m_bar->setRange(0, 32767);
     attach(m_bar, container, false);

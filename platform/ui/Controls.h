@@ -147,7 +147,6 @@ public:
     float ScaleHeight() const;
     // Accepts files dropped on it (the OLEDragDrop event).
     void SetOLEDropMode(bool on) { setAcceptsDrops(on); }
-    void SetTabStop(bool on);
     void setFont(const QFont& font) override;
 
 protected:

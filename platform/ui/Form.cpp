@@ -6,6 +6,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -243,6 +244,9 @@ void Form::escapePressed() {
 void Form::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     ensureImage();
+    // The focus shows from the moment the window opens, not only once a key has moved it.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    if (!m_movable && !event->spontaneous()) FixWindowInPlace(this);
 }
 
 void Form::hideEvent(QHideEvent* event) {
@@ -306,25 +310,45 @@ bool Form::focusNextPrevChild(bool next) {
     // down is in it while its top lies less than half the smaller of the two heights below that
     // control's top. The control that has the focus keeps its place even while it is being hidden
     // or disabled, so that the focus moves on from there.
+    //
+    // A form laid out in columns (SetTabColumns) runs down each column, then to the next; a control
+    // that reaches across the start of a column comes after all of them.
     struct Stop {
         QWidget* widget;
         QRect place;
+        int column = 0;
         int row = 0;
     };
     QWidget* const current = focusWidget();
+    // A control that hands the focus on because it was just disabled or hidden (a button that has
+    // done its work) passes it past the check boxes: the next Space would tick one unseen.
+    const bool handingOn = current && (!current->isEnabled() || !current->isVisibleTo(this));
     std::vector<Stop> stops;
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
         if (w->window() != this) continue;
         if (w == current || ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isEnabled() &&
-                             w->isVisibleTo(this)))
+                             w->isVisibleTo(this) && !(handingOn && qobject_cast<QCheckBox*>(w))))
             stops.push_back({w, QRect(w->mapTo(this, QPoint(0, 0)), w->size())});
     }
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const Stop& a, const Stop& b) { return a.place.top() < b.place.top(); });
+    const auto columns = int(m_tabColumns.size());
+    for (Stop& s : stops) {
+        for (const float start : m_tabColumns) {
+            const int x = int(std::lround(start / TwpX));
+            if (s.place.left() < x && s.place.right() >= x) {
+                s.column = columns + 1;
+                break;
+            }
+            s.column += s.place.left() >= x;
+        }
+    }
+    std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) {
+        return a.column != b.column ? a.column < b.column : a.place.top() < b.place.top();
+    });
     for (size_t i = 1, first = 0, row = 0; i < stops.size(); ++i) {
         const QRect& lead = stops[first].place;
         const QRect& here = stops[i].place;
-        if ((here.top() - lead.top()) * 2 >= std::min(lead.height(), here.height())) {
+        if (stops[i].column != stops[first].column ||
+            (here.top() - lead.top()) * 2 >= std::min(lead.height(), here.height())) {
             first = i;
             ++row;
         }

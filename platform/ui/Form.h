@@ -90,6 +90,9 @@ public:
     // A fixed size (dialog border, the default) or, for the main window, a size the user can change
     // and a window of its own in the task bar with minimise and maximise buttons.
     void SetSizable(bool sizable);
+    // A form that is not movable stays where it was placed: the window manager is asked for a fixed
+    // border without moving, minimising or maximising (Desktop.h, FixWindowInPlace).
+    void SetMovable(bool movable) { m_movable = movable; }
 
     // The pointer over the form (the constants of Control.h), also over its controls that leave
     // theirs at vbDefault; the hourglass of SetHourglass stands above it while on.
@@ -111,6 +114,9 @@ public:
     void SetQuitButton(CommandButton* button);
     CommandButton* QuitButton() const;
     void SetEscQuits(bool on) { m_escQuits = on; }
+    // Where the form's columns begin (twips from the client area's left edge, in ascending order):
+    // Tab runs down each column, then to the next. None, the default, runs row by row.
+    void SetTabColumns(std::vector<float> starts) { m_tabColumns = std::move(starts); }
     // The help topic F1 opens (OpenHelp); 0, the default, opens the help page at its top.
     int HelpContextID() const { return m_helpContextId; }
     void SetHelpContextID(int id) { m_helpContextId = id; }
@@ -174,12 +180,14 @@ private:
 
     std::string m_name;
     std::vector<Control*> m_controls;
+    std::vector<float> m_tabColumns;
     bool m_loaded = false;
     bool m_loading = false;
     bool m_hiddenInLoad = false;
     bool m_unloading = false;
     bool m_placed = false;
     bool m_sizable = false;
+    bool m_movable = true;
     bool m_keyPreview = false;
     bool m_escQuits = true;
     bool m_pressedInside = false;

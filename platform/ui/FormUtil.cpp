@@ -164,7 +164,30 @@ void ClickSwatchRow(ListBox& list, float y, const std::function<void()>& sameRow
     list.SetFocus();
 }
 
+namespace {
+
+// The widget that had the focus when the focus rectangle was drawn: the rectangle stands for it.
+QPointer<QWidget> g_focusOwner;
+
+// Erases the focus rectangle as soon as the focus in its window goes to another widget, however it
+// goes: a focus moved while the window was inactive (under a dialog) sends no LostFocus on its way.
+void watchFocusOwner() {
+    [[maybe_unused]] static const bool connected = [] {
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+            if (!FocusCtl || !now || now == g_focusOwner.data()) return;
+            QWidget* drawnOn = CurForm    ? static_cast<QWidget*>(CurForm.data())
+                               : FocusPic ? FocusPic->widget()
+                                          : nullptr;
+            if (drawnOn && now->window() == drawnOn->window()) ClrCtlFocus();
+        });
+        return true;
+    }();
+}
+
+} // namespace
+
 void DrawCtlFocus(Control& control) {
+    watchFocusOwner();
     if (FocusCtl) ClrCtlFocus();
     const int l = wholePx(control.Left(), TwpX) - 2;
     const int t = wholePx(control.Top(), TwpY) - 1;
@@ -178,6 +201,7 @@ void DrawCtlFocus(Control& control) {
     else
         FocusPic->Refresh();
     FocusCtl = &control;
+    g_focusOwner = control.form() ? control.form()->focusWidget() : nullptr;
 }
 
 void ClrCtlFocus() {

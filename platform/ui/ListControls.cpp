@@ -14,8 +14,10 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStringDecoder>
+#include <QStylePainter>
 
 #include <algorithm>
 #include <climits>
@@ -153,11 +155,14 @@ std::vector<RowPiece> RowDelegate::layoutRow(const QFontMetrics& fm, const QStri
         pieces.push_back({f, at});
         x = at + w;
     }
-    // A row of words in one field that reaches past the edge, such as a group header whose blanks
-    // were counted in another font than the list's: it ends at the edge, without its blanks, and
-    // when the words alone are too long they are cut with an ellipsis, their beginning kept. A row
-    // of one word, such as a separator's dashes, runs on to the edge.
-    if (pieces.size() == 1 && fields[0].contains(QLatin1Char(' ')) && x > right) {
+    // A row of one field that reaches past the edge, such as a group header whose blanks were
+    // counted in another font than the list's: it ends at the edge, without its blanks, and when
+    // its text alone is too long it is cut with an ellipsis, its beginning kept. A row of one mark
+    // over and over, such as a separator's dashes, runs on to the edge.
+    const QString trimmed = fields[0].trimmed();
+    const bool run =
+        !trimmed.isEmpty() && !trimmed.front().isLetterOrNumber() && trimmed.count(trimmed.front()) == trimmed.size();
+    if (pieces.size() == 1 && !run && x > right) {
         RowPiece& p = pieces[0];
         p.text = p.text.trimmed();
         const int w = fm.horizontalAdvance(p.text);
@@ -218,7 +223,7 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
         painter->drawText(piece.x, baseline, piece.text);
     // The current row of a list that has the focus carries a dotted frame, however the focus came
     // (the style draws its own only after a key moved the focus).
-    if (option.state & QStyle::State_HasFocus) {
+    if (framesCurrent && (option.state & QStyle::State_HasFocus)) {
         painter->setPen(
             QPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text), 1, Qt::DotLine));
         painter->setBrush(Qt::NoBrush);
@@ -538,6 +543,10 @@ namespace {
 // controls together, and nothing needs it before it drops down: it is built then, with the rows'
 // delegate, and takes the box's font. (QComboBox builds it on its first font change, which every
 // control gets when it is set up; nothing here asks the box for its size hint, which that resets.)
+//
+// A row too long for the box ends in an ellipsis, in the box and in its list; the list grows with
+// its rows to the right edge of the box's window at most (never past the screen's), so that one long
+// row never opens it as wide as the screen.
 class DropDown : public QComboBox {
 public:
     explicit DropDown(QAbstractItemDelegate* delegate) : m_delegate(delegate) {}
@@ -546,9 +555,30 @@ public:
         if (!m_built) setItemDelegate(m_delegate);
         m_built = true;
         QComboBox::showPopup();
+        QWidget* popup = view()->window();
+        if (!popup || popup == window()) return;
+        const QRect box(mapToGlobal(QPoint(0, 0)), size());
+        const QRect own = window()->geometry();
+        int right = std::max(box.right(), own.right());
+        if (const QScreen* s = screen()) right = std::min(right, s->availableGeometry().right());
+        const int widest = std::max(box.width(), right - box.left() + 1);
+        if (QRect g = popup->geometry(); g.width() > widest) {
+            g.setWidth(widest);
+            g.moveLeft(box.left());
+            popup->setGeometry(g);
+        }
     }
 
 protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+        opt.currentText = fontMetrics().elidedText(opt.currentText, Qt::ElideRight, field.width() - 2);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
+    }
     void changeEvent(QEvent* event) override {
         if (event->type() == QEvent::FontChange && !m_built)
             QWidget::changeEvent(event);
@@ -565,6 +595,10 @@ private:
 
 ComboBox::ComboBox(Form* form, const Design& d, Control* container)
     : ListControl(form), m_combo(new DropDown(m_delegate)) {
+    // The highlight alone marks the current row of the list that drops down, as a menu's: a dotted
+    // frame there would run through the accents of its capitals.
+    m_delegate->cutAtEnd = true;
+    m_delegate->framesCurrent = false;
     m_combo->setModel(m_model);
     m_combo->setEditable(false);
     m_combo->setFocusPolicy(Qt::StrongFocus);

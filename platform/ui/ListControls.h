@@ -79,6 +79,7 @@ public:
     double dialogUnitPx = 1.25; // pixels per horizontal dialog unit
     bool checkBoxes = false;    // a check box at the left of every row
     bool cutAtEnd = false;      // a row too long for the list ends in an ellipsis (else it is clipped)
+    bool framesCurrent = true;  // the current row of a focused view carries a dotted frame
     // The check box of a row drawn in `row` (pixels of the view).
     QRect checkRect(const QRect& row) const;
     // The fields of a row's text (split at its TABs) placed from `left` by the tab stops, within

@@ -42,6 +42,7 @@ Question::Question() : Form("Question", 4680, 3090) {
     // No control box: the box is answered by its buttons (Esc and closing give the answer that loses
     // nothing, No but for QstEscYes).
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetMovable(false);
     SetCaption("*");
     cBtn.Load(0, Design{.Left = 2415, .Top = 2595, .Width = 1200, .Height = 330, .Caption = "&Yes", .Tag = "1101"});
     cBtn.Load(1, Design{.Left = 990, .Top = 2595, .Width = 1200, .Height = 330, .Caption = "&No", .Tag = "1102"});

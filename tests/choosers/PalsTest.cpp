@@ -177,6 +177,28 @@ TEST_F(PalsTest, KeysMoveTheSelectionEnterAndClicksChoose) {
     EXPECT_EQ("ANC", optCPalette);
 }
 
+// The two name-format buttons are Tab stops after the list: Space or Enter switches the names.
+TEST_F(PalsTest, TheKeysReachTheNameFormatButtons) {
+    optFriendly = false;
+    Pals p;
+    p.Load();
+    p.Show();
+    QApplication::setActiveWindow(&p);
+    ASSERT_TRUE(test::WaitUntil([&] { return p.isActiveWindow(); }));
+    ASSERT_TRUE(p.cPals.SetFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), p.cFmt(0).widget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), p.cFmt(1).widget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(optFriendly);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(optFriendly);
+    EXPECT_TRUE(p.isVisible());
+    p.Hide();
+}
+
 // A change of range that widens the chooser keeps it within the work area, centred on its window.
 TEST_F(PalsTest, AWiderRangeKeepsTheChooserWithinTheWorkArea) {
     palette(DatDir, "U02", std::string(250, 'W'));

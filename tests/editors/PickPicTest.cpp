@@ -2,9 +2,12 @@
 
 #include "foundation/TextUtil.h"
 #include "platform/Desktop.h"
+#include "platform/ui/Clipboard.h"
+#include "tests/GuiTest.h"
 #include "tests/SpecialFiles.h"
 #include "tests/editors/EditorFixture.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -196,6 +199,46 @@ TEST_F(PickPicTest, TheDropAreaTakesAPictureFromTheClipboardOnly) {
     emit f->cTim.Control::Timer();
     EXPECT_FLOAT_EQ(f->cDrp(1).Left(), -435) << "the hint has stopped";
     clip->clear();
+}
+
+// The keys reach the drop area and the picture: each is a Tab stop, and Space, Enter or Ctrl+V
+// pastes the clipboard's picture there.
+TEST_F(PickPicTest, TheKeysReachTheDropAreaAndThePictureAndPasteIntoThem) {
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    ASSERT_TRUE(test::WaitUntil([&] { return f->isActiveWindow(); }));
+    QClipboard* clip = QGuiApplication::clipboard();
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int width;
+    } cases[] = {{Qt::Key_Space, Qt::NoModifier, 30},
+                 {Qt::Key_Return, Qt::NoModifier, 31},
+                 {Qt::Key_V, Qt::ControlModifier, 32}};
+    for (PictureBox* target : {&f->cDrp(0), &f->cPic(1)}) {
+        for (const Case& c : cases) {
+            if (!target->Visible()) continue;
+            clip->setImage(gradient(c.width + (target == &f->cPic(1) ? 10 : 0), 20));
+            ASSERT_TRUE(test::WaitUntil([] { return ClipboardHasImage(); }));
+            ASSERT_TRUE(target->SetFocus());
+            QTest::keyClick(target->widget(), c.key, c.modifiers);
+            EXPECT_EQ(f->cPic(2).Picture().width(), c.width + (target == &f->cPic(1) ? 10 : 0)) << c.key;
+        }
+    }
+    EXPECT_TRUE(loaded());
+    // Tab goes from the drop area on, and comes back to it.
+    ASSERT_TRUE(f->cDrp(0).SetFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(f->cDrp(0).HasFocus());
+    bool reachedPicture = false;
+    for (int i = 0; i < 60 && !reachedPicture; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reachedPicture = f->cPic(1).HasFocus();
+    }
+    EXPECT_TRUE(reachedPicture);
+    clip->clear();
+    f->hide();
 }
 
 TEST_F(PickPicTest, BrokenAndHugePicturesAreRefused) {

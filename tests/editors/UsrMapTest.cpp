@@ -434,3 +434,30 @@ TEST_F(UsrMapForm, AFailedSaveKeepsTheEditorOpenUntilTheUserGivesUpHisChanges) {
         dir.write("dat/AAA-CCC.mpx", before);
     }
 }
+
+// "New map" from a palette whose file is cut short says that the file cannot be read, and a palette
+// without threads that it has none.
+TEST_F(UsrMapForm, NewMapFromAPaletteThatCannotBeReadSaysSo) {
+    palette("U02", "Empty Box", {});
+    const std::string bytes = test::ReadAll(DatDir / "U01.plx");
+    struct Case {
+        std::string code, title, told;
+    } cases[] = {
+        {"U01", "My Own", GetText(0x12C0, "\xABMy Own\xBB")},
+        {"U02", "Empty Box", GetText(0x720C, QuoteStr(PathText(DatDir / "U02.plx"), true))},
+    };
+    dir.write("dat/U01.plx", bytes.substr(0, bytes.size() / 2));
+    for (const Case& c : cases) {
+        optCPalette = c.code;
+        CurPalName = c.title;
+        DlgMode = 0;
+        messages.clear();
+        UsrMap f;
+        f.Load();
+        ASSERT_GT(f.cPal.ListCount(), 0);
+        f.cBtn(1).SetValue(true);
+        EXPECT_EQ(messages, std::vector<std::string>{c.told}) << c.code;
+        EXPECT_EQ(DlgResult, 0);
+        f.Unload();
+    }
+}

@@ -5,10 +5,12 @@
 #include "foundation/TextUtil.h"
 #include "library/StockFile.h"
 #include "platform/ui/Messages.h"
+#include "platform/QtConvert.h"
 #include "tests/ImmutableFile.h"
 #include "tests/editors/EditorsGuiFixture.h"
 #include "tests/WriteBlock.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 #include <chrono>
@@ -377,4 +379,18 @@ TEST_F(UsrStkForm, TheStockOfAPaletteThatIsGoneIsNeverWritten) {
         EXPECT_FALSE(std::filesystem::exists(GetStkPath("AAA")));
         f.Unload();
     }
+}
+
+// A heading too long for the window ends with the list in an ellipsis, its beginning kept.
+TEST_F(UsrStkForm, ALongHeadingEndsWithTheListInAnEllipsis) {
+    palette("AAA", std::string(250, 'W'), {{"310", "Black", 0}});
+    UsrStk f;
+    f.Load();
+    const auto* shown = qobject_cast<QLabel*>(f.eLgd(0).widget());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_LE(f.eLgd(0).Left() + f.eLgd(0).Width(), f.cPrv.Left() + f.cPrv.Width() + TwpX);
+    EXPECT_TRUE(shown->text().endsWith(QChar(0x2026))) << shown->text().toStdString();
+    EXPECT_TRUE(shown->text().startsWith(ToQ(GetText(0x7301, "WWW")))) << shown->text().toStdString();
+    EXPECT_LE(shown->fontMetrics().horizontalAdvance(shown->text()), shown->width());
+    f.cBtn(0).SetValue(true);
 }

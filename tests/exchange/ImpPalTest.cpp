@@ -166,14 +166,30 @@ TEST_F(ImpPalTest, AlternateFolderStepsThroughTheFoldersInTurn) {
     EXPECT_EQ(DlgResult, 0);
 }
 
+// A legend wider than the strip ends at its right edge; one too long to stand beside the file
+// list's label is cut with an ellipsis after its beginning, and overlaps that label nowhere.
 TEST_F(ImpPalTest, ALegendWiderThanTheStripEndsAtItsRightEdge) {
+    const std::string wide(30, 'W'), long250(250, 'T');
     auto dlg = open(9, {folder("E/charts", {{"a.txt", chartLine("1", "Short", "d")},
-                                            {"b.txt", chartLine("1", std::string(150, 'W'), "d")}})});
+                                            {"b.txt", chartLine("1", wide, "d")},
+                                            {"c.txt", chartLine("1", long250, "d")}})});
     EXPECT_FLOAT_EQ(dlg->eLgd(1).Left(), dlg->cPrv.Left());
-    dlg->cFil.SetListIndex(1);
     const Label& lgd = dlg->eLgd(1);
-    ASSERT_GT(lgd.Width(), dlg->cPrv.Width());
-    EXPECT_NEAR(lgd.Left() + lgd.Width(), dlg->cPrv.Left() + dlg->cPrv.Width(), 15);
+    const auto* shown = qobject_cast<QLabel*>(lgd.widget());
+    const float right = dlg->cPrv.Left() + dlg->cPrv.Width();
+    for (int file : {1, 2}) {
+        dlg->cFil.SetListIndex(file);
+        ASSERT_GT(lgd.Width(), dlg->cPrv.Width()) << file;
+        EXPECT_NEAR(lgd.Left() + lgd.Width(), right, 15) << file;
+        EXPECT_GT(lgd.Left(), dlg->eLgd(0).Left() + dlg->eLgd(0).Width()) << file;
+        const QString text = shown->text();
+        if (file == 1) {
+            EXPECT_EQ(text, ToQ(GetText(0x7503, wide, "1")));
+        } else {
+            EXPECT_TRUE(text.endsWith(QChar(0x2026)) && text.startsWith(QStringLiteral("TTTT"))) << text.toStdString();
+            EXPECT_LE(shown->fontMetrics().horizontalAdvance(text), shown->width());
+        }
+    }
 }
 
 TEST_F(ImpPalTest, ImportWritesTheUserPaletteAndSelectsIt) {

@@ -275,6 +275,10 @@ TEST_F(MainPainter, GroupHeadersOfTheEquivalentsEndWithinTheListAtEveryFontSize)
     const std::string title = "Madeira Stranded Cotton, with a title far longer than the list of equivalents is wide";
     palette(dir / "prg/Palettes/MAD.plx", "P13", title.c_str(), {{"0210", "Red", 0x2020C4}});
     map(dir / "prg/Maps/DMC-MAD.mpx", "M13", ("DMC Cotton to " + title).c_str(), {{"321", {"0210"}}});
+    // A title of one word, as long as a map's title leaves room for.
+    const std::string word(240, 'W');
+    palette(dir / "prg/Palettes/WWW.plx", "P13", word.c_str(), {{"77", "Red", 0x2020C4}});
+    map(dir / "prg/Maps/DMC-WWW.mpx", "M13", ("DMC Cotton to " + word).c_str(), {{"321", {"77"}}});
     Main& m = start();
     m.cD0Col(0).SetListIndex(rowOf(m.cD0Col(0), "321"));
     const ListBox& list = m.cD0Col(1);
@@ -300,8 +304,8 @@ TEST_F(MainPainter, GroupHeadersOfTheEquivalentsEndWithinTheListAtEveryFontSize)
                     << size << " " << text.toStdString();
             }
         }
-        EXPECT_EQ(headers, 3) << size;
-        EXPECT_EQ(cut, 1) << size << ": only the long title is cut";
+        EXPECT_EQ(headers, 4) << size;
+        EXPECT_EQ(cut, 2) << size << ": only the long titles are cut";
     }
 }
 

@@ -180,6 +180,27 @@ TEST_F(MainTest, FirstStartShowsThePalettesWithTheDefaultsOn) {
     EXPECT_TRUE(messages.empty());
 }
 
+// Once the window is up the focus stands on Quit with the pointer, so that a first key changes no
+// palette unseen; Tab runs down the source side, then down the target side.
+TEST_F(MainTest, TheFocusStartsOnQuitAndTabRunsDownEachSide) {
+    Main& m = start();
+    ASSERT_TRUE(WaitUntil([&] { return m.isActiveWindow(); }));
+    QTest::qWait(50);
+    EXPECT_TRUE(m.cBtn(0).HasFocus());
+    // "Search in all" is on, so "Convert to" above it takes no focus.
+    ASSERT_FALSE(m.cD0To.Enabled());
+    struct Case {
+        Control* from;
+        Control* to;
+    } cases[] = {{&m.cD0Opt(2), &m.cD0Srt}, {&m.cD0Loc, &m.cD0Opt(0)}, {&m.cD0Opt(0), &m.cD0Opt(4)}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.from->SetFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(c.to->HasFocus()) << c.from->Name() << " to "
+                                      << Control::fromWidget(QApplication::focusWidget())->Name();
+    }
+}
+
 TEST_F(MainTest, QuitWritesTheOptionsFileWithTheChoicesMade) {
     Main& m = start();
     choosePalette("DMC Cotton");

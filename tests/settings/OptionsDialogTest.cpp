@@ -151,6 +151,19 @@ TEST_F(OptionsDialog, ListsEveryPaletteByTitleWithTheUsersPalettes) {
     quit();
 }
 
+// A palette whose file is cut short is no target, so it is not offered among "Palettes to convert to".
+TEST_F(OptionsDialog, LeavesOutAPaletteThatCannotBeRead) {
+    palette(DatDir / "U02.plx", "PLX", "Damaged Box", {{"1", "Onyx", 0x080808}, {"2", "Ruby", 0x2010C0}});
+    const std::string bytes = test::ReadAll(DatDir / "U02.plx");
+    dir.write("dat/U02.plx", bytes.substr(0, bytes.size() / 2));
+    start();
+    open();
+    std::vector<std::string> titles;
+    for (int i = 0; i < dlg->cIgn.ListCount(); ++i) titles.push_back(dlg->cIgn.List(i));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Anchor Cotton", "Coats Cotton", "DMC Cotton", "My Silks"}));
+    quit();
+}
+
 TEST_F(OptionsDialog, EveryControlLiesInsideTheClientArea) {
     start();
     open();
@@ -331,6 +344,27 @@ TEST_F(OptionsDialog, ShownModallyItFocusesQuitAndEscLeavesByQuit) {
     EXPECT_EQ(CurForm, nullptr);
 }
 
+// Tab runs down the display options, then down the palette lists, and ends at Quit below them.
+TEST_F(OptionsDialog, TabRunsDownTheLeftColumnThenTheRight) {
+    start();
+    Options& d = open();
+    std::vector<std::pair<QWidget*, QWidget*>> steps;
+    test::OnModal([&](QWidget* modal) {
+        for (Control* from : std::initializer_list<Control*>{&d.cOpt(0), &d.cOpt(4), &d.cRpt}) {
+            from->SetFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            steps.emplace_back(from->widget(), QApplication::focusWidget());
+        }
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    d.ShowModal();
+    const std::vector<std::pair<QWidget*, QWidget*>> expected{{d.cOpt(0).widget(), d.cOpt(1).widget()},
+                                                              {d.cOpt(4).widget(), d.cLck.widget()},
+                                                              {d.cRpt.widget(), d.cBtn(0).widget()}};
+    EXPECT_EQ(steps, expected);
+    d.Unload();
+}
+
 TEST_F(OptionsDialog, SelectAllAndRevertSelection) {
     struct Case {
         const char* what;
@@ -473,11 +507,12 @@ TEST_F(OptionsDialog, ThePreviewStepsThroughTheStylesAndTheContrastBarSetsTheCon
     emit dlg->cPrv.Click();
     EXPECT_EQ(optRealIcon, 0);
     EXPECT_EQ(dlg->eLgd(4).Caption(), "Image 1 of 12");
-    int space = vbKeySpace, other = 'A';
-    emit dlg->cPrv.KeyPress(other);
+    QTest::keyClick(dlg->cPrv.widget(), Qt::Key_A);
     EXPECT_EQ(optRealIcon, 0);
-    emit dlg->cPrv.KeyPress(space);
+    QTest::keyClick(dlg->cPrv.widget(), Qt::Key_Space);
     EXPECT_EQ(optRealIcon, 1);
+    QTest::keyClick(dlg->cPrv.widget(), Qt::Key_Return);
+    EXPECT_EQ(optRealIcon, 2);
 
     // The template is prepared again for the new contrast, though it claimed to be ready.
     ASSERT_TRUE(FillShadeTab(optRealIcon, 0.3f));

@@ -130,6 +130,47 @@ TEST_F(ControlsTest, ADropDownsListDrawsItsRowsAtTheRowHeightInTheBoxsFont) {
     box->hidePopup();
 }
 
+// A row of 250 characters opens the list no wider than to its window's right edge, ends there in an
+// ellipsis, and the highlighted row shows the accents of its capitals as the others do.
+TEST_F(ControlsTest, ADropDownStaysWithinItsWindowAndItsHighlightedRowKeepsItsAccents) {
+    ComboBox combo(&form, {.Left = 300, .Top = 0, .Width = 2400, .Height = 315});
+    const std::string accents = "\xC4\xD6\xDC \xC9\xC8 \xD1 \xDC"
+                                "ber";
+    combo.AddItem(std::string(250, 'W'));
+    combo.AddItem(accents);
+    combo.AddItem(accents);
+    auto* box = static_cast<QComboBox*>(combo.widget());
+    form.show();
+    combo.SetListIndex(1);
+    box->showPopup();
+    auto* view = box->view();
+    QWidget* popup = view->window();
+    ASSERT_TRUE(WaitUntil([&] { return popup->isVisible(); }));
+    const int windowRight = form.geometry().right();
+    EXPECT_LE(popup->geometry().right(), std::max(windowRight, box->mapToGlobal(QPoint(box->width(), 0)).x()));
+    EXPECT_LT(popup->width(), QFontMetrics(view->font()).horizontalAdvance(QString(250, QLatin1Char('W'))));
+
+    // The ink above the capitals of row 1 (highlighted) and row 2 (not), each against its own
+    // background: the same accents, and nothing else drawn through them.
+    view->setCurrentIndex(box->model()->index(1, 0));
+    const QImage shot = view->viewport()->grab().toImage();
+    const auto inkAbove = [&](int row) {
+        const QRect r = view->visualRect(box->model()->index(row, 0));
+        const QFontMetrics fm(view->font());
+        const int capTop = r.top() + (r.height() - fm.height()) / 2 + fm.ascent() - fm.capHeight();
+        const QRgb back = shot.pixel(r.right() - 1, r.bottom());
+        std::vector<int> ink;
+        for (int y = r.top(); y < capTop; ++y)
+            for (int x = r.left(); x < r.left() + fm.horizontalAdvance(ToQ(accents)) + 4; ++x)
+                if (shot.pixel(x, y) != back) ink.push_back((y - r.top()) * 1000 + x - r.left());
+        return ink;
+    };
+    const std::vector<int> highlighted = inkAbove(1), plain = inkAbove(2);
+    EXPECT_FALSE(plain.empty()) << "the accents are drawn";
+    EXPECT_EQ(highlighted, plain);
+    box->hidePopup();
+}
+
 TEST_F(ControlsTest, SortedListsOrderByUpperCasedTextAndKeepItemValues) {
     ListBox list(&form);
     list.SetSorted(true);

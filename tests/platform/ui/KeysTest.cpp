@@ -176,3 +176,117 @@ TEST_F(KeysTest, AltAndALetterIsNeverTypedIntoAListOrADropDown) {
         QObject::disconnect(counting);
     }
 }
+
+// Left and Right move a horizontal scroll bar's thumb, and its value, the way the arrows point, from
+// either end; a focused bar looks different from the same bar without the focus.
+TEST_F(KeysTest, LeftAndRightMoveAScrollBarAsTheyPointAndAFocusedBarShowsIt) {
+    ScrollBar bar(&form, {.Left = 120, .Top = 120, .Width = 2460, .Height = 330});
+    CommandButton other(&form, {.Left = 120, .Top = 600, .Width = 1200, .Height = 375, .Caption = "Other"});
+    bar.SetMin(0);
+    bar.SetMax(10);
+    showForm();
+    struct Case {
+        int from;
+        Qt::Key key;
+        int to;
+    };
+    for (const Case& c : {Case{0, Qt::Key_Right, 1}, Case{5, Qt::Key_Right, 6}, Case{5, Qt::Key_Left, 4},
+                          Case{0, Qt::Key_Left, 0}, Case{10, Qt::Key_Right, 10}, Case{10, Qt::Key_Left, 9}}) {
+        bar.SetValue(c.from);
+        ASSERT_TRUE(bar.SetFocus());
+        QTest::keyClick(bar.widget(), c.key);
+        EXPECT_EQ(bar.Value(), c.to) << c.from << (c.key == Qt::Key_Right ? " Right" : " Left");
+    }
+    bar.SetValue(5);
+    ASSERT_TRUE(other.SetFocus());
+    const QImage unfocused = bar.widget()->grab().toImage();
+    ASSERT_TRUE(bar.SetFocus());
+    EXPECT_NE(bar.widget()->grab().toImage(), unfocused) << "the focus shows on the bar";
+}
+
+// A button that disables itself passes the focus on in reading order, but past a check box, where
+// the next Space would tick the box unseen.
+TEST_F(KeysTest, AButtonThatDisablesItselfHandsTheFocusPastACheckBox) {
+    CommandButton down(&form, {.Left = 120, .Top = 120, .Width = 1200, .Height = 375, .Caption = "Down"});
+    CheckBox box(&form, {.Left = 1500, .Top = 210, .Width = 195, .Height = 195});
+    CommandButton save(&form, {.Left = 2000, .Top = 120, .Width = 1200, .Height = 375, .Caption = "Save"});
+    showForm();
+    ASSERT_TRUE(down.SetFocus());
+    down.SetEnabled(false);
+    EXPECT_EQ(QApplication::focusWidget(), save.widget());
+    // Tab itself still stops at the box.
+    down.SetEnabled(true);
+    ASSERT_TRUE(down.SetFocus());
+    QTest::keyClick(down.widget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), box.widget());
+}
+
+// The control that has the focus when a window opens shows it before any key is pressed.
+TEST_F(KeysTest, TheFocusShowsFromTheMomentAWindowOpens) {
+    CommandButton first(&form, {.Left = 120, .Top = 120, .Width = 1200, .Height = 375, .Caption = "First"});
+    CommandButton other(&form, {.Left = 1500, .Top = 120, .Width = 1200, .Height = 375, .Caption = "Other"});
+    showForm();
+    ASSERT_EQ(QApplication::focusWidget(), first.widget());
+    const QImage focused = first.widget()->grab().toImage();
+    ASSERT_TRUE(other.SetFocus());
+    EXPECT_NE(first.widget()->grab().toImage(), focused);
+}
+
+// A form laid out in two columns: Tab runs down the left one, then the right one, and comes last to
+// the button that stands across both.
+TEST_F(KeysTest, TabRunsDownEachColumnThenToTheNext) {
+    ComboBox from(&form, {.Left = 120, .Top = 120, .Width = 2400});
+    CheckBox marks(&form, {.Left = 120, .Top = 600, .Width = 195, .Height = 195});
+    ListBox list(&form, {.Left = 120, .Top = 1000, .Width = 2400, .Height = 1200});
+    ComboBox to(&form, {.Left = 3000, .Top = 120, .Width = 2400});
+    CheckBox all(&form, {.Left = 3000, .Top = 600, .Width = 195, .Height = 195});
+    CommandButton maps(&form, {.Left = 3000, .Top = 2400, .Width = 1200, .Height = 375, .Caption = "Maps"});
+    CommandButton quit(&form, {.Left = 2400, .Top = 3000, .Width = 1200, .Height = 375, .Caption = "Quit"});
+    form.SetTabColumns({2900});
+    showForm();
+    QWidget* const order[] = {from.widget(), marks.widget(), list.widget(), to.widget(),
+                              all.widget(),  maps.widget(),  quit.widget()};
+    const size_t n = std::size(order);
+    from.SetFocus();
+    for (size_t i = 1; i <= n; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i % n]) << "Tab " << i;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), quit.widget());
+}
+
+// An image or a label that stands for a button or a link can be made a Tab stop: Tab reaches it, a
+// dotted frame shows its focus, and Space and Enter click it.
+TEST_F(KeysTest, AnImageOrALabelMadeATabStopIsReachedFramedAndClickedByTheKeys) {
+    Image button(&form, {.Left = 120, .Top = 120, .Width = 270, .Height = 270});
+    QImage picture(18, 18, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    button.SetPicture(picture);
+    Label link(&form, {.Left = 900, .Top = 150});
+    link.SetAutoSize(true);
+    link.SetCaption("www.example.org");
+    CommandButton quit(&form, {.Left = 120, .Top = 900, .Width = 1200, .Height = 375, .Caption = "Quit"});
+    button.SetTabStop(true);
+    link.SetTabStop(true);
+    int clicks[2] = {0, 0};
+    QObject::connect(&button, &Control::Click, [&] { ++clicks[0]; });
+    QObject::connect(&link, &Control::Click, [&] { ++clicks[1]; });
+    showForm();
+    ASSERT_TRUE(quit.SetFocus());
+    const QRect around = button.pixelRect().adjusted(-3, -3, 3, 3);
+    const QImage unfocused = form.grab(around).toImage();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), button.widget());
+    EXPECT_NE(form.grab(around).toImage(), unfocused) << "the focus shows";
+    QTest::keyClick(button.widget(), Qt::Key_Space);
+    QTest::keyClick(button.widget(), Qt::Key_Return);
+    QTest::keyClick(button.widget(), Qt::Key_A);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), link.widget());
+    QTest::keyClick(link.widget(), Qt::Key_Return);
+    EXPECT_EQ(clicks[0], 2);
+    EXPECT_EQ(clicks[1], 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(form.grab(around).toImage(), unfocused) << "the frame goes with the focus";
+}

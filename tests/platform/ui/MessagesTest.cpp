@@ -3,6 +3,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Question.h"
+#include "tests/XvfbChild.h"
 #include "tests/platform/ui/UiFixture.h"
 
 #include <QLabel>
@@ -10,6 +11,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QUrl>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 using namespace tf;
 using tf::test::OnModal;
@@ -404,4 +409,37 @@ TEST_F(MessagesTest, WhenNoBrowserOpensAMessageNamesWhatToOpenByHand) {
     AppHelpFile = help;
     OpenHelp(10);
     EXPECT_EQ(messages, std::vector<std::string>{"No browser for \xAB" + help.string() + "\xBB."});
+}
+
+// On an X display the box tells the window manager what it is: a fixed border and a title, no
+// control box, and nothing that moves, resizes, minimises or maximises it.
+TEST_F(MessagesTest, TheBoxAsksTheWindowManagerForAFixedUnmovableWindow) {
+    if (!test::IsXvfbChild()) {
+        test::RunInXvfbChild("MessagesTest.TheBoxAsksTheWindowManagerForAFixedUnmovableWindow");
+        return;
+    }
+    std::vector<uint32_t> hints;
+    OnModal([&](QWidget* w) {
+        xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, 15, "_MOTIF_WM_HINTS"), nullptr);
+        ASSERT_NE(atom, nullptr);
+        xcb_get_property_reply_t* p = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, xcb_window_t(w->winId()), atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 5), nullptr);
+        if (p && p->format == 32) {
+            const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(p));
+            hints.assign(v, v + xcb_get_property_value_length(p) / 4);
+        }
+        std::free(p);
+        std::free(atom);
+        openBox(w)->cBtn(0).SetValue(true);
+    });
+    AskQst(1);
+    ASSERT_GE(hints.size(), 3u);
+    enum { Functions = 1, Decorations = 2 };
+    enum { FuncResize = 2, FuncMove = 4, FuncMinimise = 8, FuncMaximise = 16, FuncClose = 32 };
+    enum { DecorBorder = 2, DecorResize = 4, DecorTitle = 8, DecorMenu = 16, DecorMinimise = 32, DecorMaximise = 64 };
+    EXPECT_EQ(hints[0] & (Functions | Decorations), uint32_t(Functions | Decorations));
+    EXPECT_EQ(hints[1] & (FuncResize | FuncMove | FuncMinimise | FuncMaximise | FuncClose), 0u);
+    EXPECT_EQ(hints[2] & (DecorBorder | DecorTitle), uint32_t(DecorBorder | DecorTitle));
+    EXPECT_EQ(hints[2] & (DecorResize | DecorMenu | DecorMinimise | DecorMaximise), 0u);
 }

@@ -318,6 +318,37 @@ TEST_F(ThemeTest, FocusRectangleFramesAControlAndIsClearedAgain) {
     EXPECT_EQ(FocusCtl, nullptr);
 }
 
+// The frame a check box draws around its label while it has the focus goes with the focus, also when
+// the focus moved while the window was inactive (a dialog above it), so that no box sent it away.
+TEST_F(ThemeTest, AFocusFrameGoesWhenTheFocusLeavesHoweverItLeaves) {
+    Host form;
+    CheckBox box(&form, {.Left = 120, .Top = 120, .Width = 195, .Height = 195});
+    Label label(&form, {.Left = 30 * TwpX, .Top = 8 * TwpY, .Width = 40 * TwpX, .Height = 13 * TwpY});
+    CommandButton button(&form, {.Left = 120, .Top = 900, .Width = 1200, .Height = 375, .Caption = "Info"});
+    QObject::connect(&box, &Control::GotFocus, [&] { DrawCtlFocus(label); });
+    QObject::connect(&box, &Control::LostFocus, [] { ClrCtlFocus(); });
+    form.SetBackColor(0xFFFFFF);
+    form.Show();
+    ASSERT_TRUE(test::WaitUntil([&] { return form.isActiveWindow(); }));
+    form.Cls();
+    form.ImageToPicture();
+    CurForm = &form;
+    ASSERT_TRUE(button.SetFocus());
+    ASSERT_TRUE(box.SetFocus());
+    ASSERT_EQ(form.GetPixel(28, 7), 0) << "the frame is drawn";
+    Host above;
+    above.Show();
+    QApplication::setActiveWindow(&above);
+    ASSERT_TRUE(test::WaitUntil([&] { return above.isActiveWindow(); }));
+    button.SetFocus();
+    above.Hide();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(test::WaitUntil([&] { return form.isActiveWindow() && button.HasFocus(); }));
+    EXPECT_EQ(form.GetPixel(28, 7), 0xFFFFFF) << "the frame is gone";
+    EXPECT_EQ(FocusCtl, nullptr);
+    CurForm = nullptr;
+}
+
 TEST_F(ThemeTest, HourglassDoesNotNest) {
     Host form;
     form.Show();
