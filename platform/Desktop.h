@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+class QWidget;
+
 namespace tf {
 
 // Twips per pixel: 1440 / the screen's logical dots per inch, normally 15.
@@ -47,6 +49,12 @@ RECT GetWorkArea();
 bool CanMovePointer();
 // Moves the mouse pointer to a point of the screen, where the platform allows it.
 void SetCursorPos(const QPoint& global);
+// Moves the mouse pointer to a point of a widget (its own coordinates) where the window manager
+// placed the widget's window, where the platform allows it. The X server is asked where the window
+// is, since Qt may still hold the place the program asked for (a window manager that adds a title
+// bar puts the window that much lower); a window the window manager has not shown yet gets the
+// pointer once it has, within a second.
+void MovePointerTo(QWidget& widget, const QPoint& local);
 
 // System colour indices and their colour (0x00BBGGRR) in the application's palette.
 inline constexpr int COLOR_WINDOW = 5;
