@@ -117,6 +117,10 @@ bool CanMovePointer() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+bool CanPlaceWindows() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void SetCursorPos(const QPoint& global) {
     if (CanMovePointer()) QCursor::setPos(global);
 }

@@ -47,6 +47,8 @@ RECT GetWorkArea();
 
 // True where the platform lets a program move the mouse pointer (X11).
 bool CanMovePointer();
+// True where the platform lets a program place its windows and tells where they are (not Wayland).
+bool CanPlaceWindows();
 // Moves the mouse pointer to a point of the screen, where the platform allows it.
 void SetCursorPos(const QPoint& global);
 // Moves the mouse pointer to a point of a widget (its own coordinates) where the window manager
