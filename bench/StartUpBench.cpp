@@ -10,6 +10,10 @@
 // Counters: the medians (program_ms, bare_ms) and their ratio, the processor time up to the map
 // (program_cpu_ms, bare_cpu_ms: steadier than the clock on a busy machine), the resident sizes after
 // start-up (program_MB, bare_MB, MiB) and their ratio, and the load average when the runs began.
+//
+// AtRest: each program started once, left alone once it has gone idle for TF_REST_SECONDS (10 by
+// default): the processor time it used meanwhile (program_cpu_s, bare_cpu_s) and how often its
+// threads woke (program_wakeups_s, bare_wakeups_s: context switches of all its threads a second).
 
 #include "tests/XvfbServer.h"
 
@@ -67,6 +71,19 @@ void waitIdle(pid_t pid) {
     }
 }
 
+// The context switches of all the process's threads so far: each is one wake-up or one preemption.
+double switches(pid_t pid) {
+    double n = 0;
+    std::error_code ec;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "status");
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                n += std::stod(line.substr(line.find(':') + 1));
+    }
+    return n;
+}
+
 double loadAverage() {
     double load = 0;
     std::ifstream("/proc/loadavg") >> load;
@@ -85,6 +102,11 @@ struct Start {
     double mib = 0;
 };
 
+struct Rest {
+    double cpuS = 0;
+    double wakeupsPerS = 0;
+};
+
 class Display {
 public:
     explicit Display(const std::string& name) : m_name(name), m_watch(name) {}
@@ -93,6 +115,27 @@ public:
     // Starts the program, waits for its first mapped top-level window and its idle state, reads its
     // resident size and ends it. Nothing when it dies or maps nothing within 30 seconds.
     std::optional<Start> start(const std::string& exe) {
+        return run(exe, [](pid_t pid, double ms, double cpu) {
+            waitIdle(pid);
+            return Start{ms, cpu, rssMiB(pid)};
+        });
+    }
+
+    // Starts the program, waits for it to go idle, and measures it while nobody touches it.
+    std::optional<Rest> rest(const std::string& exe, double seconds) {
+        return run(exe, [seconds](pid_t pid, double, double) {
+            waitIdle(pid);
+            const double cpu0 = cpuMs(pid), n0 = switches(pid);
+            ::usleep(useconds_t(seconds * 1e6));
+            return Rest{(cpuMs(pid) - cpu0) / 1000, (switches(pid) - n0) / seconds};
+        });
+    }
+
+private:
+    // Starts the program with a fresh home, hands it to `measure` once its first top-level window
+    // has mapped, and ends it. Nothing when it dies or maps nothing within 30 seconds.
+    template <typename Measure>
+    auto run(const std::string& exe, Measure measure) -> std::optional<decltype(measure(0, 0.0, 0.0))> {
         m_watch.Drain();
         char home[] = "/tmp/tf-start-home-XXXXXX";
         if (!::mkdtemp(home)) return std::nullopt;
@@ -100,12 +143,11 @@ public:
                                               std::string("XDG_DATA_HOME=") + home};
         const Clock::time_point t0 = Clock::now();
         const pid_t pid = tf::test::StartProgram(exe, env, {"WAYLAND_DISPLAY"});
-        std::optional<Start> result;
+        std::optional<decltype(measure(0, 0.0, 0.0))> result;
         if (pid > 0) {
             if (m_watch.WaitForMap(pid, 30000) != XCB_NONE) {
                 const double ms = msSince(t0), cpu = cpuMs(pid);
-                waitIdle(pid);
-                result = Start{ms, cpu, rssMiB(pid)};
+                result = measure(pid, ms, cpu);
             }
             tf::test::Stop(pid);
         }
@@ -114,7 +156,6 @@ public:
         return result;
     }
 
-private:
     std::string m_name;
     tf::test::RootWatch m_watch;
 };
@@ -166,8 +207,38 @@ void StartUp(benchmark::State& state) {
     state.counters["load"] = load;
 }
 
+void AtRest(benchmark::State& state) {
+    const char* secondsVar = std::getenv("TF_REST_SECONDS");
+    const double seconds = std::max(1.0, secondsVar ? std::atof(secondsVar) : 10.0);
+    tf::test::XvfbServer xvfb;
+    if (xvfb.display.empty()) {
+        state.SkipWithError("Xvfb is missing or did not start");
+        return;
+    }
+    Display display(xvfb.display);
+    if (!display.ok()) {
+        state.SkipWithError("no connection to Xvfb");
+        return;
+    }
+    std::optional<Rest> program, bare;
+    for (auto _ : state) {
+        program = display.rest(TF_PROGRAM, seconds);
+        bare = display.rest(TF_BARE_WINDOW, seconds);
+        if (!program || !bare) {
+            state.SkipWithError("no window");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["program_cpu_s"] = program->cpuS;
+    state.counters["bare_cpu_s"] = bare->cpuS;
+    state.counters["program_wakeups_s"] = program->wakeupsPerS;
+    state.counters["bare_wakeups_s"] = bare->wakeupsPerS;
+}
+
 } // namespace
 
 BENCHMARK(StartUp)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(AtRest)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

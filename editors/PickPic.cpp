@@ -33,10 +33,11 @@ namespace {
 constexpr float HintFrame = 435;
 constexpr float NoAnchor = 0.5f;
 
-// A pixel position from a mouse position in twips.
-int toPx(float twips, float twipsPerPixel) {
-    const int32_t t = CLng(twips), p = MaxV<int32_t>(CLng(twipsPerPixel), 1);
-    return static_cast<int>(t / p);
+// The pixel that holds a position in twips. The twips per pixel are not whole at every density
+// (7.5 at 192 dpi), so they are divided exactly; the small allowance keeps a pixel's own edge, which
+// a float may hold a hair below, in that pixel.
+int toPx(double twips, float twipsPerPixel) {
+    return static_cast<int>(std::floor(twips / MaxV(double(twipsPerPixel), 1e-3) + 1e-4));
 }
 
 // The three frames of the drop hint: a picture sliding down into a tray.
@@ -256,9 +257,8 @@ void UsrPal::cScl_Change() {
     const QImage& src = cPic(2).Picture();
     if (src.isNull()) return;
     const float zoom = float(cScl.Value()) / 100;
-    const int tx = MaxV<int>(CLng(TwpX), 1), ty = MaxV<int>(CLng(TwpY), 1);
-    const int wPx = MaxV<int>(static_cast<int>(int32_t(float(src.width()) * TwpX * zoom) / tx), 1);
-    const int hPx = MaxV<int>(static_cast<int>(int32_t(float(src.height()) * TwpY * zoom) / ty), 1);
+    const int wPx = MaxV(toPx(CLng(float(src.width()) * TwpX * zoom), TwpX), 1);
+    const int hPx = MaxV(toPx(CLng(float(src.height()) * TwpY * zoom), TwpY), 1);
     // Always from the picture at 100 percent, so that repeated zooming loses nothing.
     QImage scaled = src.scaled(wPx, hPx, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (scaled.isNull()) return; // no memory for it: the picture keeps its size

@@ -1,6 +1,10 @@
 #include "mainwin/Icons.h"
 
+#include "platform/Desktop.h"
 #include "platform/ui/Pointers.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tf {
 
@@ -36,6 +40,10 @@ QImage DrawFlagStrip() {
               {'g', qRgb(0x20, 0x70, 0xA0)},
               {'G', qRgb(0x50, 0xA0, 0xD0)}});
     return strip;
+}
+
+int FlagScale() {
+    return std::max(1, int(std::lround(15 / TwpX)));
 }
 
 } // namespace tf

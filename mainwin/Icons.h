@@ -11,5 +11,10 @@ namespace tf {
 // 2 at x 20 (the palette has a stock file); each 10 x 9. Their corners are meant to be rounded to
 // the list colour (RndFlags).
 QImage DrawFlagStrip();
+inline constexpr int FlagW = 10, FlagH = 9;
+// The whole number of screen pixels that show one pixel of a flag: 2 on a screen of 192 dpi whose
+// scaling Qt leaves to the program (a pixel is then 7.5 twips), so that the icons keep their size
+// beside the text; 1 where Qt scales the window itself.
+int FlagScale();
 
 } // namespace tf

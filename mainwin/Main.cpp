@@ -20,6 +20,7 @@
 #include "platform/WindowHook.h"
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/PainterSlots.h"
 #include "platform/ui/Theme.h"
 #include "settings/TestMenu.h"
 #include "settings/Update.h"
@@ -47,9 +48,12 @@ Main::Main(std::string cmdLine) : Form("Main", MainDsgnWidth, MainDsgnHeight), m
     SetEscQuits(false);
     createControls();
     connectEvents();
+    watchPointer();
+    WakePainterHook = [this] { cD0Tim.Wake(); };
 }
 
 Main::~Main() {
+    WakePainterHook = nullptr;
     cD0Tim.SetEnabled(false);
     SetConverterLists({});
     PalTitles = nullptr;
@@ -389,6 +393,7 @@ void Main::quitSequence(bool bySystem) {
         ShwMsg(0, FaultMessage(42, 0x7762, PathText(CfgFile), why));
 
     FadeOutStep(this);
+    cD0Tim.Wake();
     // The timer continues the fade; without it running the fade would never end, and in any case
     // the wait is bounded.
     if (cD0Tim.Enabled()) waitUntil([] { return FadeAlpha <= 90; }, 1000);

@@ -30,9 +30,11 @@
 #include <QFontMetricsF>
 #include <QPoint>
 #include <QPointer>
+#include <QWindow>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -201,8 +203,13 @@ private:
 
     // MainTimer.cpp
     void cD0Tim_Timer();
+    // Watches the pointer's moves over the program's windows for followMouse.
+    void watchPointer();
     void followMouse();
     void blinkMapBox();
+    // True while a duty of the tick is pending: a fade, a list to paint, a blink, the balls'
+    // twinkle, a pointer that moved. Otherwise the timer sleeps until one wakes it.
+    bool tickPending() const;
     // MainHover.cpp
     void connectHover();
     void RndFlags();
@@ -278,10 +285,12 @@ private:
     // The chosen palette whose file was told to be unreadable: loading it again (another sort
     // order, an option box, the return from a dialog) tells nothing more until another is chosen.
     std::string m_toldUnreadable;
-    // Where the pointer was at the last tick that followed it, and the control under it then.
-    bool m_mouseSeen = false;
-    QPoint m_mouseAt;
-    QPointer<QWidget> m_mouseOver;
+    // Where the pointer last moved over a window of the program, in that window's own coordinates,
+    // and whether it moved since the tick that followed it last.
+    QPointer<QWindow> m_pointerWindow;
+    QPoint m_pointerAt;
+    bool m_pointerMoved = false;
+    std::unique_ptr<QObject> m_pointerWatch;
 };
 
 } // namespace tf

@@ -291,7 +291,10 @@ void Main::loadPalette() {
         if (optSugEquiv) ShwEquivs(cD0Col(0).ListIndex());
     }
 
-    if (BlinkCount == 0 && Initialised && (!hasMaps || lostTarget)) BlinkCount = 10;
+    if (BlinkCount == 0 && Initialised && (!hasMaps || lostTarget)) {
+        BlinkCount = 10;
+        cD0Tim.Wake();
+    }
 
     SetHourglass(false);
     cD0Frm.SetEnabled(true);

@@ -134,14 +134,16 @@ void Main::RndFlags() {
     QImage strip = DrawFlagStrip();
     const QRgb back = ToQColor(GetBackClr()).rgb();
     for (int icon = 0; icon < 3; ++icon)
-        for (const auto& c : corners) strip.setPixel(icon * 10 + c[0], c[1], back);
+        for (const auto& c : corners) strip.setPixel(icon * FlagW + c[0], c[1], back);
+    if (const int k = FlagScale(); k > 1) strip = strip.scaled(strip.size() * k);
     PFlags.SetPicture(strip);
 }
 
 void Main::ShwFlag(int which) {
     const QImage& strip = PFlags.Picture();
     auto show = [&](int flag, int iconX, int tip) {
-        cD0Flg(flag).SetPicture(strip.copy(iconX, 0, 10, 9));
+        const int k = MaxV(strip.height() / FlagH, 1);
+        cD0Flg(flag).SetPicture(strip.copy(iconX * k, 0, FlagW * k, FlagH * k));
         cD0Flg(flag).SetToolTipText(tipText(tip));
     };
     if (which == 0) {

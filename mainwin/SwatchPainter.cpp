@@ -6,6 +6,7 @@
 #include "foundation/TextUtil.h"
 #include "library/FileLists.h"
 #include "library/PaletteLoad.h"
+#include "mainwin/Icons.h"
 #include "platform/Desktop.h"
 #include "platform/QtConvert.h"
 #include "platform/ui/Controls.h"
@@ -111,14 +112,16 @@ private:
 
     void flagIcons(int32_t v, int yp) {
         const int16_t flags = v < static_cast<int32_t>(BrwPals.size()) ? BrwPals[size_t(v)].Flags : 0;
-        const int kind = (flags & FileInDatDir) ? 10 : 0;
+        // The strip is drawn at the screen's scale (mainwin/Icons.h): its pixel offsets scale with it.
+        const int k = MaxV(m_flags.height() / FlagH, 1), w = FlagW * k, h = FlagH * k;
+        const int kind = (flags & FileInDatDir) ? w : 0;
         if (flags & FileHasStock) {
-            m_pic.BitBlt(4, yp + 2, 10, 9, m_flags, kind, 0);
-            m_pic.BitBlt(15, yp + 2, 10, 9, m_flags, 20, 0);
+            m_pic.BitBlt(4 * k, yp + 2 * k, w, h, m_flags, kind, 0);
+            m_pic.BitBlt(15 * k, yp + 2 * k, w, h, m_flags, 2 * w, 0);
         } else {
             const float top = (yp + 2) * TwpY;
             m_pic.LineBox(60, top, 60 + SwatchW - 135.0f, top + RowH - 75, backOf(m_pic), true);
-            m_pic.BitBlt(10, yp + 2, 10, 9, m_flags, kind, 0);
+            m_pic.BitBlt(10 * k, yp + 2 * k, w, h, m_flags, kind, 0);
         }
     }
 
@@ -180,7 +183,7 @@ int32_t BlinkStep(int32_t colour) {
 }
 
 void PaintPair(int pair, PictureBox& pic, ListBox& list, int rows, const QImage& flags) {
-    int16_t& last = LastTop[pair];
+    PairTop& last = LastTop[pair];
     const int count = list.ListCount();
     if (count == 0) {
         if (pair == 1) BallCount = 0;

@@ -15,6 +15,9 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
+#include <QWidget>
+#include <qguiapplication_platform.h>
 
 #include <fontconfig/fontconfig.h>
 #include <xcb/xcb.h>
@@ -22,7 +25,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <cstdlib>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +121,10 @@ bool CanMovePointer() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+bool CanPlaceWindows() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void SetCursorPos(const QPoint& global) {
     if (CanMovePointer()) QCursor::setPos(global);
 }
@@ -144,6 +153,53 @@ void FixWindowInPlace(QWidget* window) {
     const xcb_atom_t skip[2] = {atom("_NET_WM_STATE_SKIP_TASKBAR"), atom("_NET_WM_STATE_SKIP_PAGER")};
     xcb_change_property(c, XCB_PROP_MODE_APPEND, w, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, skip);
     xcb_flush(c);
+}
+
+namespace {
+
+// Where the window manager put a window of the program: its origin on the screen as the X server
+// has it, in Qt's pixels; nothing while the window is not shown (a window manager has not placed it
+// yet) or off X11.
+std::optional<QPoint> placedOrigin(QWidget& top) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !top.windowHandle()) return std::nullopt;
+    xcb_connection_t* c = x11->connection();
+    const auto window = static_cast<xcb_window_t>(top.winId());
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    const bool shown = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(a);
+    if (!shown) return std::nullopt;
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    xcb_translate_coordinates_reply_t* t =
+        g ? xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, g->root, 0, 0), nullptr) : nullptr;
+    std::optional<QPoint> origin;
+    // The server counts device pixels.
+    if (t) origin = (QPointF(t->dst_x, t->dst_y) / top.devicePixelRatioF()).toPoint();
+    std::free(t);
+    std::free(g);
+    return origin;
+}
+
+} // namespace
+
+void MovePointerTo(QWidget& widget, const QPoint& local) {
+    if (!CanMovePointer()) return;
+    auto moveNow = [&widget, local]() -> bool {
+        QWidget* top = widget.window();
+        const std::optional<QPoint> origin = placedOrigin(*top);
+        if (origin) SetCursorPos(*origin + widget.mapTo(top, local));
+        return origin.has_value();
+    };
+    if (moveNow()) return;
+    auto* wait = new QTimer(&widget);
+    QObject::connect(wait, &QTimer::timeout, wait, [wait, moveNow, tries = 0]() mutable {
+        if (moveNow() || ++tries >= 100) {
+            wait->stop();
+            wait->deleteLater();
+        }
+    });
+    wait->start(10);
 }
 
 int32_t GetSysColor(int index) {

@@ -47,12 +47,20 @@ RECT GetWorkArea();
 
 // True where the platform lets a program move the mouse pointer (X11).
 bool CanMovePointer();
+// True where the platform lets a program place its windows and tells where they are (not Wayland).
+bool CanPlaceWindows();
 // Moves the mouse pointer to a point of the screen, where the platform allows it.
 void SetCursorPos(const QPoint& global);
 // Asks the window manager to keep the top-level window `window` where and as it is: a fixed border
 // and a title, but no moving, resizing, minimising, maximising nor closing from its frame (X11's
 // window manager hints; elsewhere nothing). Call it before the window is first mapped.
 void FixWindowInPlace(QWidget* window);
+// Moves the mouse pointer to a point of a widget (its own coordinates) where the window manager
+// placed the widget's window, where the platform allows it. The X server is asked where the window
+// is, since Qt may still hold the place the program asked for (a window manager that adds a title
+// bar puts the window that much lower); a window the window manager has not shown yet gets the
+// pointer once it has, within a second.
+void MovePointerTo(QWidget& widget, const QPoint& local);
 
 // System colour indices and their colour (0x00BBGGRR) in the application's palette.
 inline constexpr int COLOR_WINDOW = 5;

@@ -682,6 +682,18 @@ void Timer::SetEnabled(bool enabled) {
     restart();
 }
 
+void Timer::Sleep() {
+    m_timer->stop();
+}
+
+void Timer::Wake() {
+    if (m_enabled && m_interval > 0 && !m_timer->isActive()) m_timer->start(m_interval);
+}
+
+bool Timer::Ticking() const {
+    return m_timer->isActive();
+}
+
 void Timer::restart() {
     m_timer->stop();
     if (m_enabled && m_interval > 0) m_timer->start(m_interval);
@@ -710,7 +722,9 @@ MenuItem::~MenuItem() {
 
 QMenu* MenuItem::ensureMenu() {
     if (m_menu) return m_menu;
-    m_menu = new QMenu(form());
+    // A submenu belongs to its parent menu, whose pop-up is then its transient parent: Wayland lets a
+    // pop-up grab the pointer only over the pop-up that opened it, not over the form.
+    m_menu = new QMenu(m_parent ? m_parent->ensureMenu() : static_cast<QWidget*>(form()));
     // The style's greyed items are too faint on a menu: they read as the forms' greyed texts do, on
     // the menu's face and on its text background alike.
     QPalette p = m_menu->palette();

@@ -207,7 +207,9 @@ private:
 };
 
 // A timer: the Timer event every Interval milliseconds while Enabled. No tick runs while
-// WaitMouseUp waits.
+// WaitMouseUp waits. An enabled timer with nothing to do can Sleep, so that the program does not
+// wake for it: it stays Enabled, and Wake (or SetEnabled) lets it tick again, the first tick an
+// Interval later.
 class Timer : public Control {
     Q_OBJECT
 public:
@@ -216,6 +218,10 @@ public:
     void SetInterval(int ms);
     bool Enabled() const override { return m_enabled; }
     void SetEnabled(bool enabled) override;
+    void Sleep();
+    void Wake();
+    // Enabled and not asleep.
+    bool Ticking() const;
 
 private:
     void restart();

@@ -414,9 +414,10 @@ float Form::ScaleHeight() const {
 
 void Form::Move(float left, float top, float width, float height) {
     m_placed = true;
-    move(int(std::lround(left / TwpX)), int(std::lround(top / TwpY)));
     if (width >= 0) SetWidth(width);
     if (height >= 0) SetHeight(height);
+    // A window that grows stays within the work area, as far as it fits.
+    move(insideWorkArea(QPoint(int(std::lround(left / TwpX)), int(std::lround(top / TwpY)))));
 }
 
 void Form::SetWidth(float twips) {
@@ -485,16 +486,31 @@ int32_t Form::surfaceForeColor() const {
 }
 
 void Form::PopupMenu(MenuItem& menu, float x, float y) {
-    if (QMenu* m = menu.menu()) m->exec(mapToGlobal(QPoint(int(std::lround(x / TwpX)), int(std::lround(y / TwpY)))));
+    QMenu* m = menu.menu();
+    if (!m) return;
+    QPoint at(int(std::lround(x / TwpX)), int(std::lround(y / TwpY)));
+    // Where the platform does not tell where the window is (Wayland), Qt cannot keep a menu on the
+    // screen: one that would reach below the window opens upward from the point, inside the window.
+    if (!CanPlaceWindows()) {
+        const int h = m->sizeHint().height();
+        if (at.y() + h > height() && at.y() >= h) at.ry() -= h;
+    }
+    m->exec(mapToGlobal(at));
+}
+
+QPoint Form::insideWorkArea(QPoint frameTopLeft) const {
+    const QRect area = WorkAreaPx();
+    const int w = width() + FrameExtraW, h = height() + FrameExtraH;
+    // A window larger than the area keeps its title bar at the area's top left.
+    frameTopLeft.setX(std::clamp(frameTopLeft.x(), area.left(), std::max(area.left(), area.right() + 1 - w)));
+    frameTopLeft.setY(std::clamp(frameTopLeft.y(), area.top(), std::max(area.top(), area.bottom() + 1 - h)));
+    return frameTopLeft;
 }
 
 void Form::centreOn(QWidget* owner) {
     const QRect o = owner->frameGeometry();
-    QPoint p(o.center().x() - (width() + FrameExtraW) / 2, o.center().y() - (height() + FrameExtraH) / 2);
-    const QRect area = WorkAreaPx();
-    p.setX(std::clamp(p.x(), area.left(), std::max(area.left(), area.right() - width())));
-    p.setY(std::clamp(p.y(), area.top(), std::max(area.top(), area.bottom() - height())));
-    move(p);
+    move(insideWorkArea(
+        QPoint(o.center().x() - (width() + FrameExtraW) / 2, o.center().y() - (height() + FrameExtraH) / 2)));
 }
 
 } // namespace tf

@@ -177,6 +177,9 @@ private:
     void fireActivate();
     void quitPath();
     void centreOn(QWidget* owner);
+    // Where a window of this size whose frame's top left is asked at `frameTopLeft` lies wholly in
+    // the work area, as far as it fits.
+    QPoint insideWorkArea(QPoint frameTopLeft) const;
 
     std::string m_name;
     std::vector<Control*> m_controls;

@@ -112,17 +112,13 @@ void WaitMouseUp() {
 void MvMouseTo(Control& control) {
     QWidget* w = control.widget();
     if (!w) return;
-    QPoint global;
     if (control.SetFocus()) {
-        global = w->mapToGlobal(
-            QPoint(int(std::lround(control.Width() / 2 / TwpX)), int(std::lround(control.Height() / 2 / TwpY))));
-    } else {
-        QWidget* parent = w->parentWidget();
-        if (!parent) return;
-        global = parent->mapToGlobal(QPoint(int(std::lround(control.Left() / TwpX + control.Width() / 2 / TwpX)),
-                                            int(std::lround(control.Top() / TwpY + control.Height() / 2 / TwpY))));
+        MovePointerTo(
+            *w, QPoint(int(std::lround(control.Width() / 2 / TwpX)), int(std::lround(control.Height() / 2 / TwpY))));
+    } else if (QWidget* parent = w->parentWidget()) {
+        MovePointerTo(*parent, QPoint(int(std::lround(control.Left() / TwpX + control.Width() / 2 / TwpX)),
+                                      int(std::lround(control.Top() / TwpY + control.Height() / 2 / TwpY))));
     }
-    SetCursorPos(global);
 }
 
 void SetRedraw(Control& control, bool redraw) {
@@ -136,7 +132,8 @@ void SetRedraw(Control& control, bool redraw) {
 }
 
 void SetCtlEnab(Control& control, bool enabled) {
-    control.SetForeColor(enabled ? GetForeClr() : GetGreyClr());
+    const bool onTexture = dynamic_cast<const Label*>(&control) != nullptr;
+    control.SetForeColor(!enabled ? GetGreyClr() : onTexture ? GetCaptionClr() : GetForeClr());
     std::string tag = control.Tag().substr(0, control.Tag().find('*'));
     if (!enabled) tag += '*';
     control.SetTag(tag);

@@ -6,6 +6,7 @@
 #include "foundation/TextUtil.h"
 #include "platform/Desktop.h"
 #include "platform/QtConvert.h"
+#include "platform/ui/PainterSlots.h"
 
 #include <QComboBox>
 #include <QFontInfo>
@@ -414,6 +415,8 @@ ListBox::ListBox(Form* form, const Design& d, Control* container) : ListControl(
     attach(m_view, container, false, m_view->viewport());
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { userChose(current.isValid() ? current.row() : -1); });
+    // A new top row is a new set of swatches to paint beside the rows.
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [] { WakePainter(); });
     fontChanged(m_view->font());
     design(d);
 }

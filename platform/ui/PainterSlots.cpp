@@ -8,7 +8,7 @@ namespace tf {
 void ResetPainterSlots() {
     for (auto& p : PaintPics) p = nullptr;
     for (auto& l : PaintLists) l = nullptr;
-    for (int16_t& t : LastTop) t = -1;
+    for (PairTop& t : LastTop) t = -1;
     VisRows2 = 10;
     VisRows3 = 4;
 }

@@ -12,15 +12,38 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <functional>
 
 namespace tf {
 
 class ListBox;
 class PictureBox;
 
+// The painter's timer sleeps while it has nothing to do; its owner sets the hook that wakes it.
+// Every change of a pair's LastTop and every change of a list box's top row wake it.
+inline std::function<void()> WakePainterHook;
+inline void WakePainter() {
+    if (WakePainterHook) WakePainterHook();
+}
+
+// A pair's LastTop: a 16-bit value whose every assignment wakes the painter.
+class PairTop {
+public:
+    constexpr PairTop(int16_t top = -1) : m_top(top) {}
+    PairTop& operator=(int top) {
+        m_top = static_cast<int16_t>(top);
+        WakePainter();
+        return *this;
+    }
+    operator int16_t() const { return m_top; }
+
+private:
+    int16_t m_top;
+};
+
 inline QPointer<PictureBox> PaintPics[5];
 inline QPointer<ListBox> PaintLists[5];
-inline int16_t LastTop[6] = {-1, -1, -1, -1, -1, -1};
+inline PairTop LastTop[6];
 inline int16_t VisRows2 = 10, VisRows3 = 4;
 
 // Every slot empty and every pair repainted, for tests.

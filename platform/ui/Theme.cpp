@@ -157,7 +157,7 @@ void IniForm(Form& form) {
     form.ImageToPicture();
     ThemeBase = GetBckAvgClr();
 
-    const int32_t back = GetBackClr(), fore = GetForeClr(), grey = GetGreyClr();
+    const int32_t back = GetBackClr(), fore = GetForeClr(), grey = GetGreyClr(), caption = GetCaptionClr();
     if (TahomaOK) {
         QFont f = form.font();
         f.setFamily(QStringLiteral("Tahoma"));
@@ -188,7 +188,8 @@ void IniForm(Form& form) {
             c->SetForeColor(fore);
         }
         std::string tag = c->Tag();
-        if (dynamic_cast<Label*>(c) && tag.find('*') != std::string::npos) c->SetForeColor(grey);
+        // Labels are transparent: their text lies on the texture.
+        if (dynamic_cast<Label*>(c)) c->SetForeColor(tag.find('*') != std::string::npos ? grey : caption);
         if (tag.find('+') != std::string::npos) {
             if (QPointer<QWidget> w = c->hWnd()) HoverHwnds.push_back(w);
             tag.erase(std::remove(tag.begin(), tag.end(), '+'), tag.end());
@@ -210,6 +211,14 @@ int32_t GetForeClr() {
     if (ThemeFore != -1) return ThemeFore;
     if (optInColour) return GetContrastClr(ThemeBase);
     return GetSysColor(COLOR_WINDOWTEXT);
+}
+
+int32_t GetCaptionClr() {
+    const int32_t fore = GetForeClr();
+    const bool desktops = ThemeFore == -1 && !optInColour;
+    if (!desktops || optBckImage.empty() || g_textureMean < 0 || ContrastRatio(fore, g_textureMean) >= CaptionContrast)
+        return fore;
+    return GetContrastClr(g_textureMean);
 }
 
 int32_t GetGreyClr() {

@@ -67,6 +67,11 @@ void IniForm(Form& form);
 int32_t GetBackClr();
 // ThemeFore; else the contrast colour of ThemeBase when optInColour; else the system text colour.
 int32_t GetForeClr();
+// The colour of a caption drawn straight on the window's background: GetForeClr, unless that is the
+// desktop's own text colour and does not reach CaptionContrast on the texture (a dark desktop
+// theme's light text over a light texture): then the texture's contrast colour.
+inline constexpr double CaptionContrast = 4.5;
+int32_t GetCaptionClr();
 // ThemeGrey, else the system grey text colour; darkened or lightened as far as needed to keep the
 // contrast GreyContrast (foundation/Colour.h) on the window's background (the texture's average
 // colour, else the button face).

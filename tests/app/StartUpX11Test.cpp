@@ -4,7 +4,8 @@
 // warning of Qt's about its main thread, and ends at Quit,
 // with no session bus, with a bus address that names none, and with a running bus. A fault that
 // shows in one start of five is missed by 40 starts about once in ten thousand runs. Skipped where
-// Xvfb is missing; TF_START_PROGRAM names another build of the program to start instead.
+// Xvfb is missing; TF_START_PROGRAM names another build of the program to start instead. Under a
+// window manager (openbox) the pointer the program moves to Quit lands on it.
 
 #include "tests/XvfbServer.h"
 
@@ -126,6 +127,62 @@ public:
             fault = fault.value_or("") + "; Qt warned that the application was not created in the main thread";
         if (fault && !output.empty()) *fault += "; it printed:\n" + output.substr(0, 2000);
         return fault;
+    }
+
+    // One start under the window manager already running: once the program has moved the pointer
+    // (to Quit, as its window activates), a click where the pointer is ends it. The fault seen, or
+    // nothing.
+    std::optional<std::string> QuitWhereThePointerWent() {
+        TempFolder home;
+        const fs::path runtime = home.path / "runtime";
+        fs::create_directories(runtime);
+        ::chmod(runtime.c_str(), 0700);
+        const std::vector<std::string> env = {"DISPLAY=" + m_display,
+                                              "QT_QPA_PLATFORM=xcb",
+                                              "HOME=" + home.path.string(),
+                                              "XDG_DATA_HOME=" + (home.path / "data").string(),
+                                              "XDG_CONFIG_HOME=" + (home.path / "config").string(),
+                                              "XDG_RUNTIME_DIR=" + runtime.string(),
+                                              "ASAN_OPTIONS=detect_leaks=0"};
+        moveTo(0, 0);
+        const pid_t pid = StartProgram(TF_PROGRAM, env, {"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"});
+        if (pid < 0) return "no fork";
+        bool moved = false;
+        for (double waited = 0; !moved && waited < MapTimeoutMs && !Exited(pid); waited += 50) {
+            ::usleep(50000);
+            xcb_query_pointer_reply_t* p = xcb_query_pointer_reply(c(), xcb_query_pointer(c(), m_watch.root), nullptr);
+            moved = p && (p->root_x != 0 || p->root_y != 0);
+            std::free(p);
+        }
+        std::optional<std::string> fault;
+        if (!moved) fault = "the pointer never moved";
+        // Quit does not begin while the window is still being filled: the click is made again each
+        // second, where the pointer is.
+        bool ended = false;
+        for (double waited = 0; moved && !ended && waited < QuitTimeoutMs; waited += RetryMs) {
+            xcb_test_fake_input(c(), XCB_BUTTON_PRESS, LeftButton, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            xcb_test_fake_input(c(), XCB_BUTTON_RELEASE, LeftButton, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            xcb_flush(c());
+            ended = endsWithin(pid, RetryMs);
+        }
+        if (moved && !ended) fault = "no click where the pointer went quit";
+        if (fault) Stop(pid);
+        return fault;
+    }
+
+    // True once a window manager runs on the display (it has set _NET_SUPPORTING_WM_CHECK on the
+    // root window), waiting up to `ms` for it.
+    bool WaitForWindowManager(double ms) {
+        const xcb_atom_t check = m_watch.Atom("_NET_SUPPORTING_WM_CHECK");
+        for (double waited = 0; waited < ms; waited += 50) {
+            xcb_get_property_reply_t* r = xcb_get_property_reply(
+                c(), xcb_get_property(c(), 0, m_watch.root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            const bool set = r && xcb_get_property_value_length(r) == 4;
+            std::free(r);
+            if (set) return true;
+            ::usleep(50000);
+        }
+        return false;
     }
 
 private:
@@ -310,4 +367,23 @@ TEST(StartUpOnX11, SigtermRunsTheQuitSequenceAtAnyMomentOfTheRun) {
         const fs::path work = runtime / "TessoraineFloss";
         EXPECT_TRUE(!fs::exists(work, ec) || fs::is_empty(work, ec));
     }
+}
+
+// A window manager that draws a title bar places the window lower than the program asked: the
+// pointer still goes to the middle of Quit. Skipped where openbox is missing.
+TEST(StartUpOnX11, UnderAWindowManagerThePointerGoesToQuit) {
+    XvfbServer xvfb;
+    if (xvfb.display.empty()) GTEST_SKIP() << "no Xvfb";
+    Desktop desktop(xvfb.display);
+    ASSERT_TRUE(desktop.Ok()) << "no connection to Xvfb, or no Escape key";
+    const pid_t wm = StartProgram("/usr/bin/openbox", {"DISPLAY=" + xvfb.display}, {"WAYLAND_DISPLAY"});
+    if (wm < 0 || !desktop.WaitForWindowManager(10000)) {
+        if (wm > 0) Stop(wm);
+        GTEST_SKIP() << "no openbox";
+    }
+    for (int i = 0; i < 2; ++i) {
+        const std::optional<std::string> fault = desktop.QuitWhereThePointerWent();
+        EXPECT_FALSE(fault) << "start " << i + 1 << ": " << fault.value_or("");
+    }
+    Stop(wm);
 }

@@ -156,6 +156,30 @@ TEST_F(PickPicTest, PicksAndAveragesTakeOnlyPixelsOfThePicture) {
     }
 }
 
+// At 192 dpi a pixel is 7.5 twips.
+struct PickPicDenseTest : PickPicTest {
+    float twpX = TwpX, twpY = TwpY;
+    void SetUp() override {
+        TwpX = TwpY = 7.5f;
+        PickPicTest::SetUp();
+    }
+    void TearDown() override {
+        PickPicTest::TearDown();
+        TwpX = twpX;
+        TwpY = twpY;
+    }
+};
+
+TEST_F(PickPicDenseTest, ThePointerPicksThePixelUnderItAndAZoomKeepsItsShareOfPixels) {
+    ASSERT_TRUE(f->LdPickPic(bmp("dense.bmp", 600, 300)));
+    for (auto [x, y] : {std::pair{6, 6}, {7, 13}, {599, 299}}) {
+        down(vbLeftButton, 0, float(x), float(y));
+        EXPECT_EQ(colour(), (std::array<int, 3>{x & 255, y & 255, 7})) << x << "," << y;
+    }
+    f->cScl.SetValue(10);
+    EXPECT_EQ(f->cPic(1).Picture().size(), QSize(60, 30));
+}
+
 TEST_F(PickPicTest, OnlyTheFirstDroppedFileCountsAndOnlyWhenItIsAPicture) {
     QImage img = gradient(40, 20);
     const fs::path png = dir / "a.png";

@@ -36,6 +36,8 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCursor>
+#include <QMouseEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -339,6 +341,20 @@ TEST_F(MainPainter, FlagsTellShippedFromTheUsersOwnAndShowTheStock) {
     EXPECT_EQ(m.cD0Flg(2).ToolTipText(), tip(0x0020));
 }
 
+TEST_F(MainPainter, OnADenseScreenTheFlagsAreDrawnAtTheScreensScale) {
+    const float twpX = TwpX, twpY = TwpY;
+    TwpX = TwpY = 7.5f; // 192 dpi with Qt's own scaling off
+    Main& m = start("My Silks");
+    const QImage strip = m.PFlags.Picture();
+    EXPECT_EQ(strip.size(), QSize(60, 18));
+    EXPECT_EQ(m.cD0Flg(0).Picture(), strip.copy(20, 0, 20, 18));
+    EXPECT_EQ(m.cD0Flg(2).Picture(), strip.copy(40, 0, 20, 18));
+    EXPECT_EQ(strip.pixel(2, 0), strip.pixel(3, 1)) << "each pixel of the icon doubled";
+    main.reset();
+    TwpX = twpX;
+    TwpY = twpY;
+}
+
 TEST_F(MainPainter, TheTwelveCornersOfEachFlagTakeTheListColour) {
     Main& m = start();
     const QImage strip = m.PFlags.Picture(), drawn = DrawFlagStrip();
@@ -451,6 +467,56 @@ TEST_F(MainPainter, TheFocusFollowsTheMouseOverTheSwatches) {
     QCursor::setPos(swatches->mapToGlobal(QPoint(5, 5)));
     if (QCursor::pos() != swatches->mapToGlobal(QPoint(5, 5))) GTEST_SKIP() << "the pointer cannot be moved here";
     EXPECT_TRUE(WaitUntil([&] { return m.cD0Col(0).HasFocus(); }));
+}
+
+// Under XWayland the program never learns where its window is: the global position of a move is off
+// by the window's offset, and the control under the pointer is the one at the move's position in the
+// window.
+TEST_F(MainPainter, TheFocusFollowsThePointerByItsPlaceInTheWindow) {
+    Main& m = start();
+    m.activateWindow();
+    if (!WaitUntil([&] { return QApplication::activeWindow() == &m; }, 1000)) GTEST_SKIP() << "no active window";
+    m.cBtn(0).SetFocus();
+    QWindow* window = m.windowHandle();
+    const QPoint inWindow = m.cD0Prv(0).containerWidget()->mapTo(&m, QPoint(5, 5));
+    const QPoint wrongGlobal = m.cBtn(0).widget()->mapToGlobal(QPoint(2, 2));
+    QMouseEvent move(QEvent::MouseMove, inWindow, wrongGlobal, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &move);
+    EXPECT_TRUE(WaitUntil([&] { return m.cD0Col(0).HasFocus(); }));
+}
+
+// The tick sleeps while it has nothing to do, and what gives it something wakes it: a list to paint,
+// a blink, a pointer moving over the window.
+TEST_F(MainPainter, TheTimerSleepsAtRestAndWakesForEachDuty) {
+    Main& m = start();
+    optAnimBall = false; // twinkling balls keep it awake
+    LastTop[1] = -1;
+    int ticks = 0;
+    QObject::connect(&m.cD0Tim, &Control::Timer, [&] { ++ticks; });
+    // At rest: no tick over a tenth of a second, once the last duty is done.
+    auto rests = [&] {
+        return WaitUntil([&] {
+            const int before = ticks;
+            QTest::qWait(100);
+            return ticks == before;
+        });
+    };
+    ASSERT_TRUE(rests()) << "asleep at rest";
+    EXPECT_TRUE(m.cD0Tim.Enabled());
+
+    LastTop[0] = -1;
+    EXPECT_TRUE(WaitUntil([&] { return LastTop[0] == 0; })) << "a list to paint";
+    EXPECT_TRUE(rests());
+
+    choose("Anchor Cotton"); // no map of its own: "Convert to" blinks
+    EXPECT_TRUE(WaitUntil([&] { return BlinkCount == 0; }, 5000)) << "a blink";
+    EXPECT_TRUE(rests());
+
+    ticks = 0;
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(m.windowHandle(), &move);
+    EXPECT_TRUE(WaitUntil([&] { return ticks > 0; })) << "the pointer moved";
+    EXPECT_TRUE(rests());
 }
 
 // While the pointer rests on a control, Tab and Shift+Tab move the focus away from it and it stays

@@ -8,6 +8,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/ListControls.h"
+#include "platform/ui/PainterSlots.h"
 #include "tests/platform/ui/UiFixture.h"
 
 #include <QAbstractItemView>
@@ -621,7 +622,36 @@ TEST_F(ControlsTest, TimersTickWhileEnabledAndNotWhileAMouseUpIsAwaited) {
     QTest::qWait(40);
     EXPECT_EQ(ticks, held);
     MouseUpPending = false;
+
+    // Asleep it stays enabled and does not tick; Wake lets it tick again, SetEnabled(false) ends it.
+    t.Sleep();
+    const int slept = ticks;
+    QTest::qWait(40);
+    EXPECT_EQ(ticks, slept);
+    EXPECT_TRUE(t.Enabled());
+    t.Wake();
+    EXPECT_TRUE(WaitUntil([&] { return ticks > slept; }));
     t.SetEnabled(false);
+    t.Wake();
+    EXPECT_FALSE(t.Ticking()) << "a disabled timer does not wake";
+}
+
+// The swatch painter's timer sleeps while nothing changes; a list whose top row changes, by the
+// user or by code, wakes it, and so does every change of a pair's painted top row.
+TEST_F(ControlsTest, AListThatScrollsAndAPairAskingForPaintWakeThePainter) {
+    ListBox list(&form, {.Left = 0, .Top = 0, .Width = 2400, .Height = 10 * 195 + 4 * TwpY});
+    list.SetRowHeight(195);
+    form.show();
+    for (int i = 0; i < 50; ++i) list.AddItem(std::to_string(i));
+    int wakes = 0;
+    WakePainterHook = [&] { ++wakes; };
+    list.SetTopIndex(7);
+    EXPECT_EQ(wakes, 1);
+    QTest::keyClick(list.widget(), Qt::Key_PageDown);
+    EXPECT_GE(wakes, 2) << "scrolled by the user";
+    LastTop[3] = -1;
+    EXPECT_GE(wakes, 3);
+    WakePainterHook = nullptr;
 }
 
 TEST_F(ControlsTest, MenusRunTheClickOfTheChosenItem) {
@@ -647,6 +677,8 @@ TEST_F(ControlsTest, MenusRunTheClickOfTheChosenItem) {
     EXPECT_TRUE(m_mr(4).action()->isSeparator());
     EXPECT_TRUE(m_mr(4).action()->text().isEmpty()) << "a separator draws no text beside its line";
     ASSERT_NE(m_mr(13).menu(), nullptr) << "an item with items of its own is a submenu";
+    // Its pop-up opens over its parent menu's, which Wayland needs to let it grab the pointer.
+    EXPECT_EQ(m_mr(13).menu()->parentWidget(), more.menu());
     EXPECT_EQ(more.menu()->actions().size(), 3);
     m_mr(0).SetEnabled(false);
     EXPECT_FALSE(m_mr(0).Enabled());

@@ -164,6 +164,19 @@ TEST_F(FormTest, GeometryIsInTwipsAndTheOuterSizeIncludesTheFrame) {
     EXPECT_THROW(f.cBtn(2), std::out_of_range);
 }
 
+// A window moved and grown so that it would reach past the work area's bottom right stays within it.
+TEST_F(FormTest, AWindowThatGrowsStaysWithinTheWorkArea) {
+    Probe f;
+    const QRect area = WorkAreaPx();
+    f.Move(float(area.right() - 100) * TwpX, float(area.bottom() - 50) * TwpY, 9270, 5310);
+    EXPECT_FLOAT_EQ(f.Width(), 9270);
+    EXPECT_FLOAT_EQ(f.Height(), 5310);
+    EXPECT_LE(f.x() + f.width() + FrameExtraW, area.right() + 1);
+    EXPECT_LE(f.y() + f.height() + FrameExtraH, area.bottom() + 1);
+    f.Move(-3000, -3000);
+    EXPECT_EQ(f.pos(), area.topLeft());
+}
+
 namespace {
 
 // A dialog that may close itself in its Load, after letting events run there as long waits do.

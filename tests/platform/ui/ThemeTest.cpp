@@ -2,12 +2,14 @@
 #include "foundation/Numbers.h"
 #include "platform/Desktop.h"
 #include "platform/QtConvert.h"
+#include "platform/ui/ControlArray.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/FormUtil.h"
 #include "platform/ui/ListControls.h"
 #include "tests/platform/ui/UiFixture.h"
 
+#include <QApplication>
 #include <QImage>
 
 using namespace tf;
@@ -36,6 +38,18 @@ protected:
         optInColour = false;
     }
 };
+
+// The average colour of a rectangle of an image.
+int32_t average(const QImage& img, const QRect& r) {
+    double sum[3] = {};
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            sum[0] += c.red(), sum[1] += c.green(), sum[2] += c.blue();
+        }
+    const double n = double(r.width()) * r.height();
+    return FromQColor(QColor(int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)));
+}
 
 } // namespace
 
@@ -194,16 +208,6 @@ TEST_F(ThemeTest, GreyedTextsStayReadableOnEveryTexture) {
                 if (fs::exists(f)) fs::copy_file(f, TexDir / f.filename(), fs::copy_options::overwrite_existing);
         }
     ASSERT_GE(textures.size(), 4u);
-    const auto average = [](const QImage& img, const QRect& r) {
-        double sum[3] = {};
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x) {
-                const QColor c = img.pixelColor(x, y);
-                sum[0] += c.red(), sum[1] += c.green(), sum[2] += c.blue();
-            }
-        const double n = double(r.width()) * r.height();
-        return FromQColor(QColor(int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)));
-    };
     for (const std::string& name : textures)
         for (bool colours : {false, true}) {
             const std::string what = (name.empty() ? "no texture" : name) + (colours ? ", colourized" : "");
@@ -234,6 +238,56 @@ TEST_F(ThemeTest, GreyedTextsStayReadableOnEveryTexture) {
             }
             CurForm = nullptr;
         }
+}
+
+// A dark desktop theme's light text is kept off the light textures: captions, check boxes' labels
+// and labels shown again by SetCtlEnab read at 4.5:1 on every shipped texture. Under a light theme,
+// on no texture and with the texture's colours, they keep the colour they had.
+TEST_F(ThemeTest, CaptionsOnTheTextureStayReadableUnderADarkDesktop) {
+    std::vector<std::string> textures{""};
+    for (const auto& e : fs::directory_iterator(fs::path(TF_DATA_DIR) / "Textures"))
+        if (e.path().extension() != ".txt") {
+            textures.push_back(e.path().filename().string());
+            for (const fs::path& f : {e.path(), fs::path(e.path().string() + ".txt")})
+                if (fs::exists(f)) fs::copy_file(f, TexDir / f.filename(), fs::copy_options::overwrite_existing);
+        }
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        dark.setColor(role, QColor(0x24, 0x24, 0x24));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(0xEE, 0xEE, 0xEC));
+    for (const std::string& name : textures)
+        for (bool isDark : {false, true})
+            for (bool colours : {false, true}) {
+                const std::string what = (name.empty() ? "no texture" : name) + (isDark ? ", dark" : ", light") +
+                                         (colours ? ", colourized" : "");
+                QApplication::setPalette(isDark ? dark : light);
+                optBckImage = name;
+                optInColour = false;
+                LdBckImage();
+                optInColour = optInColour || colours;
+                Host form(9480, 6690);
+                Label caption(&form, {.Left = 600, .Top = 600, .Tag = "1100"});
+                ControlArray<CheckBox> cOpt{&form, "cOpt"};
+                ControlArray<Label> eOpt{&form, "eOpt"};
+                cOpt.Load(0, Design{.Left = 600, .Top = 1200, .Width = 195, .Height = 195});
+                eOpt.Load(0, Design{.Left = 855, .Top = 1200, .Tag = "1101"});
+                CurForm = &form;
+                IniForm(form);
+                SetCtlEnab(eOpt(0), false);
+                SetCtlEnab(eOpt(0), true);
+                const QImage& drawn = form.Picture().isNull() ? form.Image() : form.Picture();
+                for (Label* l : {&caption, &eOpt(0)}) {
+                    const int32_t shown = FromQColor(l->widget()->palette().color(QPalette::WindowText));
+                    if (!isDark || name.empty() || optInColour)
+                        EXPECT_EQ(shown, GetForeClr()) << what;
+                    else
+                        EXPECT_GE(ContrastRatio(shown, average(drawn, l->pixelRect())), 4.5) << what;
+                }
+                CurForm = nullptr;
+            }
+    QApplication::setPalette(light);
 }
 
 TEST_F(ThemeTest, SetCurFormKeepsOneSavedLevel) {
