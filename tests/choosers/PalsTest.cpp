@@ -60,6 +60,14 @@ struct PalsTest : test::ChoosersFixture {
         palette(PalDir, "ANC", "Anchor Cotton");
         palette(DatDir, "U01", "Anchor Cotton Extra");
     }
+    // Shows the chooser as the active window with the focus on its list, as the keys find it.
+    static void showFocused(Pals& p) {
+        p.Load();
+        p.Show();
+        QApplication::setActiveWindow(&p);
+        ASSERT_TRUE(test::WaitUntil([&] { return p.isActiveWindow(); }));
+        ASSERT_TRUE(p.cPals.SetFocus());
+    }
 };
 
 TEST_F(PalsTest, ListsEveryPaletteWithFriendlyNamesAndChoosesByClick) {
@@ -121,11 +129,7 @@ TEST_F(PalsTest, KeysMoveTheSelectionEnterAndClicksChoose) {
     optCPalette = "DMC";
     optFriendly = false;
     Pals p;
-    p.Load();
-    p.Show();
-    QApplication::setActiveWindow(&p);
-    ASSERT_TRUE(test::WaitUntil([&] { return p.isActiveWindow(); }));
-    ASSERT_TRUE(p.cPals.SetFocus());
+    ASSERT_NO_FATAL_FAILURE(showFocused(p));
     auto* view = static_cast<QAbstractItemView*>(p.cPals.widget());
     struct Case {
         Qt::Key key;
@@ -181,11 +185,7 @@ TEST_F(PalsTest, KeysMoveTheSelectionEnterAndClicksChoose) {
 TEST_F(PalsTest, TheKeysReachTheNameFormatButtons) {
     optFriendly = false;
     Pals p;
-    p.Load();
-    p.Show();
-    QApplication::setActiveWindow(&p);
-    ASSERT_TRUE(test::WaitUntil([&] { return p.isActiveWindow(); }));
-    ASSERT_TRUE(p.cPals.SetFocus());
+    ASSERT_NO_FATAL_FAILURE(showFocused(p));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), p.cFmt(0).widget());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
