@@ -38,6 +38,19 @@ constexpr int Starts = 40;
 constexpr double MapTimeoutMs = 30000, AnswerTimeoutMs = 20000, QuitTimeoutMs = 20000;
 // A click on "+" that opens no menu within this time is made again.
 constexpr double RetryMs = 1000;
+
+// The environment of a start of the program on `display` in the throw-away home `home`: its own
+// data, configuration and runtime folders (the runtime folder made here, private).
+std::vector<std::string> programEnv(const std::string& display, const fs::path& home) {
+    const fs::path runtime = home / "runtime";
+    fs::create_directories(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    return {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "HOME=" + home.string(),
+            "XDG_DATA_HOME=" + (home / "data").string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+            "XDG_RUNTIME_DIR=" + runtime.string(),
+            // The X and D-Bus libraries keep some memory to the end.
+            "ASAN_OPTIONS=detect_leaks=0"};
+}
 constexpr uint8_t LeftButton = 1;
 constexpr xcb_keysym_t EscapeSym = 0xff1b;
 
@@ -102,15 +115,8 @@ public:
     // One start with `bus` as the session bus address (none when empty); the fault seen, or nothing.
     std::optional<std::string> Start(const std::string& bus) {
         TempFolder home;
-        const fs::path runtime = home.path / "runtime", log = home.path / "output.txt";
-        fs::create_directories(runtime);
-        ::chmod(runtime.c_str(), 0700);
-        std::vector<std::string> env = {"DISPLAY=" + m_display, "QT_QPA_PLATFORM=xcb", "HOME=" + home.path.string(),
-                                        "XDG_DATA_HOME=" + (home.path / "data").string(),
-                                        "XDG_CONFIG_HOME=" + (home.path / "config").string(),
-                                        "XDG_RUNTIME_DIR=" + runtime.string(),
-                                        // The X and D-Bus libraries keep some memory to the end.
-                                        "ASAN_OPTIONS=detect_leaks=0"};
+        const fs::path log = home.path / "output.txt";
+        std::vector<std::string> env = programEnv(m_display, home.path);
         if (!bus.empty()) env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus);
         // Another build of the program may be named, to compare one with the other.
         const char* other = std::getenv("TF_START_PROGRAM");
@@ -134,16 +140,7 @@ public:
     // nothing.
     std::optional<std::string> QuitWhereThePointerWent() {
         TempFolder home;
-        const fs::path runtime = home.path / "runtime";
-        fs::create_directories(runtime);
-        ::chmod(runtime.c_str(), 0700);
-        const std::vector<std::string> env = {"DISPLAY=" + m_display,
-                                              "QT_QPA_PLATFORM=xcb",
-                                              "HOME=" + home.path.string(),
-                                              "XDG_DATA_HOME=" + (home.path / "data").string(),
-                                              "XDG_CONFIG_HOME=" + (home.path / "config").string(),
-                                              "XDG_RUNTIME_DIR=" + runtime.string(),
-                                              "ASAN_OPTIONS=detect_leaks=0"};
+        const std::vector<std::string> env = programEnv(m_display, home.path);
         moveTo(0, 0);
         const pid_t pid = StartProgram(TF_PROGRAM, env, {"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"});
         if (pid < 0) return "no fork";
@@ -330,17 +327,9 @@ TEST(StartUpOnX11, SigtermRunsTheQuitSequenceAtAnyMomentOfTheRun) {
         SCOPED_TRACE("SIGTERM " + std::to_string(delayMs) + " ms after the window mapped");
         TempFolder home;
         const fs::path runtime = home.path / "runtime", data = home.path / "data" / "TessoraineFloss";
-        fs::create_directories(runtime);
-        ::chmod(runtime.c_str(), 0700);
         fs::create_directories(data);
         std::ofstream(data / "TessoraineFloss.cfg", std::ios::binary) << "FontSize=2\r\n";
-        const std::vector<std::string> env = {"DISPLAY=" + xvfb.display,
-                                              "QT_QPA_PLATFORM=xcb",
-                                              "HOME=" + home.path.string(),
-                                              "XDG_DATA_HOME=" + (home.path / "data").string(),
-                                              "XDG_CONFIG_HOME=" + (home.path / "config").string(),
-                                              "XDG_RUNTIME_DIR=" + runtime.string(),
-                                              "ASAN_OPTIONS=detect_leaks=0"};
+        const std::vector<std::string> env = programEnv(xvfb.display, home.path);
         watch.Drain();
         const pid_t pid = StartProgram(TF_PROGRAM, env, {"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"});
         ASSERT_GT(pid, 0);
