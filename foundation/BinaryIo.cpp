@@ -25,8 +25,9 @@ namespace {
 
 // The descriptor of a regular file opened for reading and its size; -1 and the reason otherwise.
 // The open never waits: a FIFO or a device in the file's place is refused by fstat once open.
-int openRegular(const fs::path& path, uint64_t maxBytes, uint64_t& size, ReadFault& why) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+// `flags` are further flags of the open (O_NOFOLLOW).
+int openRegular(const fs::path& path, uint64_t maxBytes, uint64_t& size, ReadFault& why, int flags = 0) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags);
     if (fd < 0) {
         why = errno == ENOENT || errno == ENOTDIR ? ReadFault::Missing : ReadFault::Unreadable;
         return -1;
@@ -391,8 +392,6 @@ FileFault saveTarget(const fs::path& path, fs::path& target, struct stat& old) {
     return FileFault::None;
 }
 
-// The atomic write of WriteFileAtomic and CopyFileAtomic: `fill` writes the new file's bytes into
-// the descriptor it is given and returns 0, or the errno of its failure.
 // Puts the finished temporary in the target's place only while nothing stands there; EEXIST when
 // something does. A file system without the no-replace rename takes a hard link instead.
 int placeNew(const fs::path& tmp, const fs::path& path) {
@@ -457,10 +456,10 @@ bool WriteFileAtomic(const fs::path& path, std::string_view bytes, bool sync, Fi
 }
 
 bool CopyFileAtomic(const fs::path& from, const fs::path& to, FileFault* why) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat st {};
-    if (in < 0 || ::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (in >= 0) ::close(in);
+    uint64_t size = 0;
+    ReadFault unread = ReadFault::None;
+    const int in = openRegular(from, AnySize, size, unread, O_NOFOLLOW);
+    if (in < 0) {
         if (why) *why = FileFault::Other;
         return false;
     }
