@@ -84,6 +84,14 @@ void freeExclusions(const std::string& upper) {
     optNoSuggIn = RmExclCode(optNoSuggIn, upper);
 }
 
+// "a", "a and b", "a, b and c".
+std::string andList(const std::vector<std::string>& items) {
+    std::string all;
+    for (size_t i = 0; i < items.size(); ++i)
+        all += (i == 0 ? "" : i + 1 == items.size() ? " " + GetText(0x7709) + " " : ", ") + items[i];
+    return all;
+}
+
 } // namespace
 
 PalDeletion DelUsrPal(std::string_view code) {
@@ -144,18 +152,6 @@ int RmPalLeftovers(std::string_view code) {
     freeExclusions(upper);
     return removed;
 }
-
-namespace {
-
-// "a", "a and b", "a, b and c".
-std::string andList(const std::vector<std::string>& items) {
-    std::string all;
-    for (size_t i = 0; i < items.size(); ++i)
-        all += (i == 0 ? "" : i + 1 == items.size() ? " " + GetText(0x7709) + " " : ", ") + items[i];
-    return all;
-}
-
-} // namespace
 
 std::string PalGoesWith(std::string_view code, bool onSite) {
     // Past this many the maps are counted rather than named: the question must fit the screen.
