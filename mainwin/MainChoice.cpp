@@ -4,6 +4,7 @@
 
 #include "mainwin/Main.h"
 
+#include "editors/core/MapEdit.h"
 #include "foundation/DialogProtocol.h"
 #include "foundation/Folders.h"
 #include "foundation/Language.h"
@@ -111,8 +112,7 @@ void Main::selectChoice(const std::string& oldPal, const std::string& oldKey, in
 std::string Main::mapName(const std::string& key) const {
     std::string src = key.substr(0, key.find('-'));
     std::erase(src, '@');
-    const std::string title = palTitle(src) + " to " + palTitle(GetMapTo(key));
-    return QuoteStr(CtlToBlanks(title), true);
+    return QuoteStr(CtlToBlanks(MkMapTitle(palTitle(src), palTitle(GetMapTo(key)))), true);
 }
 
 bool Main::stillListed(bool map) {
@@ -331,7 +331,7 @@ void Main::cD0To_Click() {
     if (single && !IsFile(GetMapPath(map->Name))) MapState.MapCount = 0;
     if (single && !m_relisted && !IsFile(GetMapPath(map->Name))) {
         // Its target leads the choice of a map once the palette's maps are listed again.
-        m_goneText = MessageText(MsgMapGone, QuoteStr(CtlToBlanks(CurPalName + " to " + cD0To.List(row)), true));
+        m_goneText = MessageText(MsgMapGone, QuoteStr(CtlToBlanks(MkMapTitle(CurPalName, cD0To.List(row))), true));
         optCMapping = map->Name;
         relistAndReload();
         return;
