@@ -365,11 +365,7 @@ PalSaveResult UsrPal::SvUsrPal() {
         } else if (r.What == PalSaved::ChangedOutside) {
             // Nothing is written over the palette another copy made under the code: Yes keeps the
             // user's work as a palette of its own.
-            const std::string why = r.Outside == FileNow::Gone
-                                        ? GetText(0x7700, QuoteStr(mOldName, true))
-                                        : GetText(0x7701, QuoteStr(mOldName, true), QuoteStr(PathText(mPalPath), true),
-                                                  QuoteStr(CtlToBlanks(RdHdr(mPalPath, false, false, false)), true));
-            if (!AskQst(18, why)) break;
+            if (!AskQst(18, PalElsewhereText(r.Outside, mOldName, mPalPath))) break;
             in.AsNew = true;
         } else {
             break;

@@ -1,5 +1,6 @@
 #include "editors/UsrStk.h"
 
+#include "editors/core/PaletteWriter.h"
 #include "editors/core/StockCsv.h"
 #include "editors/core/StockEdit.h"
 #include "foundation/BinaryIo.h"
@@ -306,11 +307,7 @@ void UsrStk::cBtn_Click(int Index) {
     SetHourglass(false);
     if (saved.What == StockSave::PaletteGone) {
         // The stock cannot be kept: Yes (the default) goes back, for the user to export it first.
-        const std::string why = saved.Palette == FileNow::Gone
-                                    ? GetText(0x7700, QuoteStr(m_palTitle, true))
-                                    : GetText(0x7701, QuoteStr(m_palTitle, true), pathText(StkPalette.Path),
-                                              QuoteStr(CtlToBlanks(RdHdr(StkPalette.Path, false, false, false)), true));
-        if (AskQst(19, why)) {
+        if (AskQst(19, PalElsewhereText(saved.Palette, m_palTitle, StkPalette.Path))) {
             MvMouseTo(cBtn(0));
             return;
         }

@@ -3,9 +3,10 @@
 #include "editors/core/NameRules.h"
 #include "foundation/Folders.h"
 #include "foundation/Language.h"
+#include "exchange/core/FileNames.h"
+#include "exchange/core/WebPages.h"
 #include "foundation/TextUtil.h"
 #include "library/FileLists.h"
-#include "exchange/core/WebPages.h"
 #include "library/UserFiles.h"
 
 namespace tf {
@@ -85,6 +86,13 @@ bool PalHasChanges(const PalSaveInput& in) {
     if (in.Mode == 0 || !in.Loaded) return true;
     return PaletteBytes(PalRowsToData(*in.Rows, in.Name, in.Web1, in.Web2, in.Type, in.Use)) !=
            PaletteBytes(*in.Loaded);
+}
+
+std::string PalElsewhereText(FileNow now, std::string_view title, const std::filesystem::path& path) {
+    const std::string shown = QuoteStr(title, true);
+    if (now == FileNow::Gone) return GetText(0x7700, shown);
+    return GetText(0x7701, shown, QuoteStr(PathText(path), true),
+                   QuoteStr(CtlToBlanks(RdHdr(path, false, false, false)), true));
 }
 
 } // namespace tf

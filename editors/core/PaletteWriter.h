@@ -77,6 +77,10 @@ PalSaveResult SvUsrPal(const PalSaveInput& in);
 // saving loses.
 bool PalHasChanges(const PalSaveInput& in);
 
+// Why an editor cannot save to the palette it opened as «title» from `path`: another copy deleted
+// it (`now` Gone), or that file now holds another palette, named from the file (Other).
+std::string PalElsewhereText(FileNow now, std::string_view title, const std::filesystem::path& path);
+
 // True for what the main window must reload its lists after: a palette written or deleted, or a
 // deletion that failed after some of the palette's maps or its stock went.
 inline bool PalSaveChanged(const PalSaveResult& r) {
