@@ -98,7 +98,7 @@ std::vector<std::string> writtenForms() {
 // found it takes the file's value now, so that the last copy to quit keeps the others' changes.
 void takeUnchangedFromFile() {
     if (atStart.empty() || !IsFile(CfgFile)) return;
-    const std::optional<std::string> text = ReadWholeFile(LastFile);
+    const std::optional<std::string> text = ReadWholeFile(LastFile, CfgFileMax);
     if (!text) return;
     const std::vector<std::string> now = writtenForms();
     std::vector<std::string_view> unchanged;
