@@ -265,12 +265,9 @@ void appendFile(const fs::path& from, const fs::path& to) {
         const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (out >= 0) {
             char buf[65536];
+            // A write that fails ends the copy, so that no later piece follows a gap.
             for (ssize_t n; (n = ::read(in, buf, sizeof buf)) > 0;)
-                for (ssize_t done = 0; done < n;) {
-                    const ssize_t w = ::write(out, buf + done, size_t(n - done));
-                    if (w <= 0) break;
-                    done += w;
-                }
+                if (WriteAll(out, {buf, size_t(n)}) != 0) break;
             ::close(out);
         }
     }
