@@ -69,48 +69,26 @@ uint64_t SlowFsMainCalls() {
         va_end(ap);                                                                                                    \
     }
 
+// A function of the C library whose argument `path` names a path: waits, then calls the real one.
+#define TF_SLOW(ret, name, params, args)                                                                               \
+    ret name params {                                                                                                  \
+        static auto f = real<ret(*) params>(#name);                                                                    \
+        wait(path);                                                                                                    \
+        return f args;                                                                                                 \
+    }
+
 extern "C" {
 
-int stat(const char* path, struct stat* st) {
-    static auto f = real<int (*)(const char*, struct stat*)>("stat");
-    wait(path);
-    return f(path, st);
-}
-int lstat(const char* path, struct stat* st) {
-    static auto f = real<int (*)(const char*, struct stat*)>("lstat");
-    wait(path);
-    return f(path, st);
-}
-int stat64(const char* path, struct stat64* st) {
-    static auto f = real<int (*)(const char*, struct stat64*)>("stat64");
-    wait(path);
-    return f(path, st);
-}
-int lstat64(const char* path, struct stat64* st) {
-    static auto f = real<int (*)(const char*, struct stat64*)>("lstat64");
-    wait(path);
-    return f(path, st);
-}
-int fstatat(int dir, const char* path, struct stat* st, int flags) {
-    static auto f = real<int (*)(int, const char*, struct stat*, int)>("fstatat");
-    wait(path);
-    return f(dir, path, st, flags);
-}
-int fstatat64(int dir, const char* path, struct stat64* st, int flags) {
-    static auto f = real<int (*)(int, const char*, struct stat64*, int)>("fstatat64");
-    wait(path);
-    return f(dir, path, st, flags);
-}
-int statx(int dir, const char* path, int flags, unsigned mask, struct statx* st) {
-    static auto f = real<int (*)(int, const char*, int, unsigned, struct statx*)>("statx");
-    wait(path);
-    return f(dir, path, flags, mask, st);
-}
-int access(const char* path, int mode) {
-    static auto f = real<int (*)(const char*, int)>("access");
-    wait(path);
-    return f(path, mode);
-}
+TF_SLOW(int, stat, (const char* path, struct stat* st), (path, st))
+TF_SLOW(int, lstat, (const char* path, struct stat* st), (path, st))
+TF_SLOW(int, stat64, (const char* path, struct stat64* st), (path, st))
+TF_SLOW(int, lstat64, (const char* path, struct stat64* st), (path, st))
+TF_SLOW(int, fstatat, (int dir, const char* path, struct stat* st, int flags), (dir, path, st, flags))
+TF_SLOW(int, fstatat64, (int dir, const char* path, struct stat64* st, int flags), (dir, path, st, flags))
+TF_SLOW(int, statx, (int dir, const char* path, int flags, unsigned mask, struct statx* st),
+        (dir, path, flags, mask, st))
+TF_SLOW(int, access, (const char* path, int mode), (path, mode))
+
 int open(const char* path, int flags, ...) {
     static auto f = real<int (*)(const char*, int, ...)>("open");
     TF_MODE_ARG(flags)
@@ -129,30 +107,11 @@ int openat(int dir, const char* path, int flags, ...) {
     wait(path);
     return f(dir, path, flags, mode);
 }
-FILE* fopen(const char* path, const char* mode) {
-    static auto f = real<FILE* (*)(const char*, const char*)>("fopen");
-    wait(path);
-    return f(path, mode);
-}
-FILE* fopen64(const char* path, const char* mode) {
-    static auto f = real<FILE* (*)(const char*, const char*)>("fopen64");
-    wait(path);
-    return f(path, mode);
-}
-DIR* opendir(const char* path) {
-    static auto f = real<DIR* (*)(const char*)>("opendir");
-    wait(path);
-    return f(path);
-}
-ssize_t readlink(const char* path, char* buf, size_t size) {
-    static auto f = real<ssize_t (*)(const char*, char*, size_t)>("readlink");
-    wait(path);
-    return f(path, buf, size);
-}
-char* realpath(const char* path, char* resolved) {
-    static auto f = real<char* (*)(const char*, char*)>("realpath");
-    wait(path);
-    return f(path, resolved);
-}
+
+TF_SLOW(FILE*, fopen, (const char* path, const char* mode), (path, mode))
+TF_SLOW(FILE*, fopen64, (const char* path, const char* mode), (path, mode))
+TF_SLOW(DIR*, opendir, (const char* path), (path))
+TF_SLOW(ssize_t, readlink, (const char* path, char* buf, size_t size), (path, buf, size))
+TF_SLOW(char*, realpath, (const char* path, char* resolved), (path, resolved))
 
 } // extern "C"

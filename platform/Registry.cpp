@@ -430,6 +430,12 @@ constexpr size_t MaxExpanded = 32767;
 
 std::u16string expandEnv(std::u16string_view text, int depth);
 
+// The text of a string value, a REG_EXPAND_SZ one with its variables replaced; `depth` is that of
+// the variable whose value it is (0 for none).
+std::u16string stringValue(const Value& v, int depth) {
+    return v.Type == RegExpandSz ? expandEnv(valueWide(v), depth + 1) : valueWide(v);
+}
+
 // A string value as stored, a REG_EXPAND_SZ one with its variables replaced.
 int32_t readWide(std::string_view root, std::string_view key, std::string_view name, std::u16string& value, int depth) {
     auto where = places(root, key);
@@ -441,8 +447,7 @@ int32_t readWide(std::string_view root, std::string_view key, std::string_view n
         if (!v) continue;
         if (v->Type != RegSz && v->Type != RegExpandSz) return RegBadType;
         if (v->Data.empty()) return RegOk;
-        value = valueWide(*v);
-        if (v->Type == RegExpandSz) value = expandEnv(value, depth + 1);
+        value = stringValue(*v, depth);
         return RegOk;
     }
     return RegNotFound;
@@ -550,10 +555,8 @@ int32_t RegGetVal(std::string_view root, std::string_view key, std::string_view 
         if (!v) continue;
         if (letter == "S") {
             if (v->Type != RegSz && v->Type != RegExpandSz) return RegBadType;
-            std::u16string wide = valueWide(*v);
-            if (v->Type == RegExpandSz) wide = expandEnv(wide, 1);
             bool lossless = true;
-            std::string text = Utf16ToCp1252(wide, &lossless);
+            std::string text = Utf16ToCp1252(stringValue(*v, 0), &lossless);
             if (!lossless) continue;
             if (!v->Data.empty()) value.Text = std::move(text);
             return RegOk;

@@ -1,10 +1,10 @@
 #include "platform/WinePrefixes.h"
 
+#include "foundation/BinaryIo.h"
 #include "foundation/Folders.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -27,14 +27,9 @@ fs::path homeDir() {
     return envDir("HOME", "/");
 }
 
+// The head of a configuration file; "" when it is missing, not a regular file or unreadable.
 std::string readHead(const fs::path& file) {
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return {};
-    std::ifstream in(file, std::ios::binary);
-    std::string text(MaxConfigBytes, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(size_t(std::max<std::streamsize>(in.gcount(), 0)));
-    return text;
+    return ReadFileHead(file, MaxConfigBytes).value_or(std::string());
 }
 
 // The entries of a folder in name order, at most MaxEntries of them.
