@@ -89,6 +89,9 @@ struct Cloth {
     uint64_t Seed;
 };
 
+// Ivory Aida cloth, as the window texture of that name shows it; the icon weaves it at its own size.
+constexpr Cloth Aida{960, 720, 9.0, 0.8, 0.04, 0.015, 0.1, 0.02, 0.14, 0.05, {248, 242, 228}, 23};
+
 // Thickness variation along one thread, repeating over the cloth's length.
 struct Slubs {
     std::array<double, 3> Amp, Cycles, Phase;
@@ -298,12 +301,14 @@ QImage drawIcon(int size) {
     const double inset = size < 32 ? 0.5 : size / 32.0;
     QPainterPath square;
     square.addRoundedRect(QRectF(inset, inset, size - 2 * inset, size - 2 * inset), size * 0.18, size * 0.18);
-    if (size >= 48)
-        p.fillPath(
-            square,
-            QBrush(weave({size, size, double(cell), 0.8, 0.04, 0.015, 0.1, 0.02, 0.14, 0.05, {248, 242, 228}, 23})));
-    else
+    if (size >= 48) {
+        Cloth aida = Aida;
+        aida.Width = aida.Height = size;
+        aida.Pitch = cell;
+        p.fillPath(square, QBrush(weave(aida)));
+    } else {
         p.fillPath(square, QColor(244, 238, 222));
+    }
     p.setPen(QPen(QColor(150, 140, 120), std::max(1.0, size / 64.0)));
     p.drawPath(square);
 
@@ -353,7 +358,7 @@ int main(int argc, char** argv) {
          {"; Natural flax linen; tiled across the window.",
           "; No colours here: the lists keep the desktop's colours unless the colour option is on.", "METHOD=0"}},
         {"Aida.jpg",
-         {960, 720, 9.0, 0.8, 0.04, 0.015, 0.1, 0.02, 0.14, 0.05, {248, 242, 228}, 23},
+         Aida,
          {"; Ivory Aida cloth; cropped to the window's shape and stretched.", "METHOD=1", "BACKCOLOR=E8F2F8",
           "FORECOLOR=28384A", "GREYCOLOR=788A96"}},
         {"Evenweave.jpg",
