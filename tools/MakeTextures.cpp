@@ -5,9 +5,9 @@
 //
 //   tf-textures <textures folder> [<web folder>]
 //
-//   tf-textures icons <hicolor folder> <icon name>
+//   tf-textures icons <hicolor folder> <icon name> <size>...
 //
-// draws the program's icon in each size of IconSizes into the folder of that size.
+// draws the program's icon in each size given (pixels square) into the folder of that size.
 //
 // Every value comes from fixed seeds, so every build draws the same pictures. Exits with 1 and a
 // message on standard error when a file cannot be written.
@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -32,8 +33,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
-// The sizes desktops look for in the hicolor theme.
-constexpr int IconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 class Rng {
 public:
@@ -88,6 +87,9 @@ struct Cloth {
     std::array<int, 3> Colour;
     uint64_t Seed;
 };
+
+// Ivory Aida cloth, as the window texture of that name shows it; the icon weaves it at its own size.
+constexpr Cloth Aida{960, 720, 9.0, 0.8, 0.04, 0.015, 0.1, 0.02, 0.14, 0.05, {248, 242, 228}, 23};
 
 // Thickness variation along one thread, repeating over the cloth's length.
 struct Slubs {
@@ -298,12 +300,14 @@ QImage drawIcon(int size) {
     const double inset = size < 32 ? 0.5 : size / 32.0;
     QPainterPath square;
     square.addRoundedRect(QRectF(inset, inset, size - 2 * inset, size - 2 * inset), size * 0.18, size * 0.18);
-    if (size >= 48)
-        p.fillPath(
-            square,
-            QBrush(weave({size, size, double(cell), 0.8, 0.04, 0.015, 0.1, 0.02, 0.14, 0.05, {248, 242, 228}, 23})));
-    else
+    if (size >= 48) {
+        Cloth aida = Aida;
+        aida.Width = aida.Height = size;
+        aida.Pitch = cell;
+        p.fillPath(square, QBrush(weave(aida)));
+    } else {
         p.fillPath(square, QColor(244, 238, 222));
+    }
     p.setPen(QPen(QColor(150, 140, 120), std::max(1.0, size / 64.0)));
     p.drawPath(square);
 
@@ -323,9 +327,9 @@ QImage drawIcon(int size) {
     return img;
 }
 
-// The icon in the usual sizes of the hicolor theme: <folder>/<N>x<N>/apps/<name>.png.
-bool writeIcons(const fs::path& dir, const std::string& name) {
-    for (int size : IconSizes) {
+// The icon in each of `sizes`: <folder>/<N>x<N>/apps/<name>.png.
+bool writeIcons(const fs::path& dir, const std::string& name, const std::vector<int>& sizes) {
+    for (int size : sizes) {
         const fs::path apps = dir / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
         std::error_code ec;
         fs::create_directories(apps, ec);
@@ -337,9 +341,21 @@ bool writeIcons(const fs::path& dir, const std::string& name) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "icons") return writeIcons(argv[2], argv[3]) ? 0 : 1;
+    const char* usage = "usage: tf-textures <textures folder> [<web folder>] | icons <folder> <name> <size>...\n";
+    if (argc >= 5 && std::string(argv[1]) == "icons") {
+        std::vector<int> sizes;
+        for (int i = 4; i < argc; ++i) {
+            const int size = std::atoi(argv[i]);
+            if (size < 1 || size > 1024) {
+                std::fputs(usage, stderr);
+                return 2;
+            }
+            sizes.push_back(size);
+        }
+        return writeIcons(argv[2], argv[3], sizes) ? 0 : 1;
+    }
     if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: tf-textures <textures folder> [<web folder>] | icons <folder> <name>\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     fs::path dir = argv[1];
@@ -353,7 +369,7 @@ int main(int argc, char** argv) {
          {"; Natural flax linen; tiled across the window.",
           "; No colours here: the lists keep the desktop's colours unless the colour option is on.", "METHOD=0"}},
         {"Aida.jpg",
-         {960, 720, 9.0, 0.8, 0.04, 0.015, 0.1, 0.02, 0.14, 0.05, {248, 242, 228}, 23},
+         Aida,
          {"; Ivory Aida cloth; cropped to the window's shape and stretched.", "METHOD=1", "BACKCOLOR=E8F2F8",
           "FORECOLOR=28384A", "GREYCOLOR=788A96"}},
         {"Evenweave.jpg",

@@ -192,6 +192,11 @@ bool isCodeChar(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// A thread code as the maps and palettes ship it: letters and digits, no longer than a reference.
+bool isThreadCode(std::string_view s) {
+    return !s.empty() && s.size() <= static_cast<size_t>(MaxRefLen) && std::all_of(s.begin(), s.end(), isCodeChar);
+}
+
 bool startsWithDigit(std::string_view s) {
     return !s.empty() && s[0] >= '0' && s[0] <= '9';
 }
@@ -408,8 +413,7 @@ std::vector<MapCorrection> ReadMapCorrections(std::string_view text) {
             std::string code = cell.substr(at, end - at);
             at = end + 1;
             if (code.empty()) continue;
-            if (code.size() > static_cast<size_t>(MaxRefLen) || !std::all_of(code.begin(), code.end(), isCodeChar))
-                fail(inQuotes(code) + " is not a thread code", lineNo);
+            if (!isThreadCode(code)) fail(inQuotes(code) + " is not a thread code", lineNo);
             out.push_back(code);
         }
         if (out.size() > 4) fail("more than four targets", lineNo);
@@ -512,9 +516,7 @@ std::vector<std::string> SplitCell(std::string_view cell, std::vector<std::strin
         size_t slash = cell.find('/', start);
         std::string_view part =
             trimmed(cell.substr(start, slash == std::string_view::npos ? cell.npos : slash - start));
-        bool isCode = !part.empty() && part.size() <= static_cast<size_t>(MaxRefLen) &&
-                      std::all_of(part.begin(), part.end(), isCodeChar);
-        if (isCode) {
+        if (isThreadCode(part)) {
             if (std::find(codes.begin(), codes.end(), part) == codes.end()) codes.emplace_back(part);
         } else if (dropped) {
             dropped->emplace_back(part);

@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,11 +30,6 @@ namespace {
 constexpr auto InstallTimeout = std::chrono::seconds(180), ToolTimeout = std::chrono::seconds(60);
 constexpr double MapTimeoutMs = 30000;
 constexpr auto DrawTimeout = std::chrono::seconds(20);
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Ran {
     int Status = -1; // the exit code; -1 when it did not end in time or could not start
@@ -64,7 +58,7 @@ Ran run(const std::vector<std::string>& argv, const fs::path& log, std::chrono::
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (pid > 0 && r.Status == -1 && !Exited(pid)) Stop(pid);
-    r.Output = readFile(log);
+    r.Output = ReadAll(log);
     return r;
 }
 
@@ -73,7 +67,7 @@ Ran run(const std::vector<std::string>& argv, const fs::path& log, std::chrono::
 struct KeptManifest {
     fs::path file = fs::path(TF_BUILD_DIR) / "install_manifest.txt";
     bool had = fs::exists(file);
-    std::string bytes = readFile(file);
+    std::string bytes = ReadAll(file);
     ~KeptManifest() {
         std::error_code ec;
         if (!had) {
@@ -87,7 +81,7 @@ struct KeptManifest {
 
 // The width and height a PNG file's header gives, 0 for anything else.
 std::pair<uint32_t, uint32_t> pngSize(const fs::path& file) {
-    const std::string b = readFile(file);
+    const std::string b = ReadAll(file);
     if (b.size() < 24 || b.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || b.compare(12, 4, "IHDR") != 0) return {0, 0};
     auto be32 = [&](size_t at) {
         uint32_t v = 0;
@@ -145,7 +139,7 @@ TEST(Installed, TheDesktopFindsTheProgramAndTheProgramItsData) {
             << folder;
     }
     // The entry starts the installed program by its path, and shows the installed icon.
-    const std::string text = readFile(entry);
+    const std::string text = ReadAll(entry);
     EXPECT_NE(text.find("\nExec=\"" + program.string() + "\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nIcon=" TF_APP_ID "\n"), std::string::npos) << text;
 
@@ -174,6 +168,6 @@ TEST(Installed, TheDesktopFindsTheProgramAndTheProgramItsData) {
          std::this_thread::sleep_for(std::chrono::milliseconds(200)))
         warmth = warmthOfTop(watch.Connection(), window);
     Stop(pid);
-    ASSERT_NE(window, XCB_NONE) << "no window; it printed:\n" << readFile(h + "/program.log");
+    ASSERT_NE(window, XCB_NONE) << "no window; it printed:\n" << ReadAll(h + "/program.log");
     EXPECT_GE(warmth, 15) << "the window is not drawn on the installed linen texture";
 }
