@@ -50,14 +50,16 @@ Ran run(const std::vector<std::string>& argv, const fs::path& log, std::chrono::
     Ran r;
     const auto end = std::chrono::steady_clock::now() + timeout;
     int status = 0;
-    while (pid > 0 && std::chrono::steady_clock::now() < end) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
+    bool reaped = false;
+    while (pid > 0 && !reaped && std::chrono::steady_clock::now() < end) {
+        reaped = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (reaped)
             r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (pid > 0 && r.Status == -1 && !Exited(pid)) Stop(pid);
+    // A child ended by a signal is reaped already: its number may belong to another process now.
+    if (pid > 0 && !reaped && !Exited(pid)) Stop(pid);
     r.Output = ReadAll(log);
     return r;
 }
