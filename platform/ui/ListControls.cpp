@@ -24,6 +24,7 @@
 #include <climits>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 namespace tf {
 
@@ -640,12 +641,19 @@ bool matchesPattern(const std::string& name, const std::string& pattern) {
     return false;
 }
 
+// A name on disk read as UTF-8; nothing when it is no UTF-8.
+std::optional<QString> utf8Name(const std::string& onDisk) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString u = utf8(QByteArrayView(onDisk.data(), qsizetype(onDisk.size())));
+    if (utf8.hasError()) return std::nullopt;
+    return u;
+}
+
 // A name on disk as a row's cp1252 text: UTF-8 letter by letter as cp1252 writes it, other bytes
 // kept as they are.
 std::string shownName(const std::string& onDisk) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString u = utf8(QByteArrayView(onDisk.data(), qsizetype(onDisk.size())));
-    return utf8.hasError() ? onDisk : Utf16ToCp1252Letters(u.toStdU16String());
+    const std::optional<QString> u = utf8Name(onDisk);
+    return u ? Utf16ToCp1252Letters(u->toStdU16String()) : onDisk;
 }
 
 } // namespace
@@ -653,14 +661,12 @@ std::string shownName(const std::string& onDisk) {
 FileListBox::FileListBox(Form* form, const Design& d, Control* container) : ListBox(form, d, container) {
     m_model->Shown = [this](const RowModel::Row& row) {
         if (row.data < 0 || size_t(row.data) >= m_names.size()) return ToQ(row.text);
-        const std::string& name = m_names[size_t(row.data)];
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        QString u = utf8(QByteArrayView(name.data(), qsizetype(name.size())));
-        if (utf8.hasError()) return ToQ(row.text);
+        std::optional<QString> u = utf8Name(m_names[size_t(row.data)]);
+        if (!u) return ToQ(row.text);
         // No control character reaches a row.
-        for (QChar& c : u)
+        for (QChar& c : *u)
             if (c.category() == QChar::Other_Control) c = u'?';
-        return u;
+        return *u;
     };
 }
 
