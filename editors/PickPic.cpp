@@ -323,7 +323,6 @@ void UsrPal::cPic_MouseMove(int Index, int Button, int Shift, float X, float Y) 
         mAnchorX = NoAnchor;
     } else if (Button == 0) {
         shown.SetMousePointer(vbCustom);
-        shown.SetTabStop(true);
         if (mCornerX != NoAnchor) {
             mPicking = true;
             drawBand();

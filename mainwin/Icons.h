@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+
 namespace tf {
 
 // 30 x 9 pixels: icon 0 at x 0 (a shipped palette or map), icon 1 at x 10 (made by the user), icon
@@ -16,5 +18,9 @@ inline constexpr int FlagW = 10, FlagH = 9;
 // scaling Qt leaves to the program (a pixel is then 7.5 twips), so that the icons keep their size
 // beside the text; 1 where Qt scales the window itself.
 int FlagScale();
+// The scale a flag strip was drawn at (FlagScale when RndFlags drew it), read from the strip itself.
+inline int StripScale(const QImage& strip) {
+    return std::max(strip.height() / FlagH, 1);
+}
 
 } // namespace tf

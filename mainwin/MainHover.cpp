@@ -142,7 +142,7 @@ void Main::RndFlags() {
 void Main::ShwFlag(int which) {
     const QImage& strip = PFlags.Picture();
     auto show = [&](int flag, int iconX, int tip) {
-        const int k = MaxV(strip.height() / FlagH, 1);
+        const int k = StripScale(strip);
         cD0Flg(flag).SetPicture(strip.copy(iconX * k, 0, FlagW * k, FlagH * k));
         cD0Flg(flag).SetToolTipText(tipText(tip));
     };

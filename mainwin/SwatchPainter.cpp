@@ -113,7 +113,7 @@ private:
     void flagIcons(int32_t v, int yp) {
         const int16_t flags = v < static_cast<int32_t>(BrwPals.size()) ? BrwPals[size_t(v)].Flags : 0;
         // The strip is drawn at the screen's scale (mainwin/Icons.h): its pixel offsets scale with it.
-        const int k = MaxV(m_flags.height() / FlagH, 1), w = FlagW * k, h = FlagH * k;
+        const int k = StripScale(m_flags), w = FlagW * k, h = FlagH * k;
         const int kind = (flags & FileInDatDir) ? w : 0;
         if (flags & FileHasStock) {
             m_pic.BitBlt(4 * k, yp + 2 * k, w, h, m_flags, kind, 0);

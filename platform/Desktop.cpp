@@ -10,7 +10,6 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QWidget>
 #include <QPalette>
 #include <QScreen>
 #include <QStyle>
@@ -24,8 +23,6 @@
 
 #include <cstdlib>
 #include <cstring>
-
-#include <cstdlib>
 #include <future>
 #include <optional>
 #include <string>
@@ -129,11 +126,43 @@ void SetCursorPos(const QPoint& global) {
     if (CanMovePointer()) QCursor::setPos(global);
 }
 
-void FixWindowInPlace(QWidget* window) {
-    // Only the xcb platform talks to an X server (offscreen may answer the same interface).
-    if (!window || !qApp || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+namespace {
+
+// The program's connection to the X server; null off X11. Only the xcb platform talks to an X
+// server (offscreen may answer the same interface).
+xcb_connection_t* xConnection() {
+    if (!qApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Where the window manager put a window of the program: its origin on the screen as the X server
+// has it, in Qt's pixels; nothing while the window is not shown (a window manager has not placed it
+// yet) or off X11.
+std::optional<QPoint> placedOrigin(QWidget& top) {
+    xcb_connection_t* c = xConnection();
+    if (!c || !top.windowHandle()) return std::nullopt;
+    const auto window = static_cast<xcb_window_t>(top.winId());
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    const bool shown = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(a);
+    if (!shown) return std::nullopt;
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    xcb_translate_coordinates_reply_t* t =
+        g ? xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, g->root, 0, 0), nullptr) : nullptr;
+    std::optional<QPoint> origin;
+    // The server counts device pixels.
+    if (t) origin = (QPointF(t->dst_x, t->dst_y) / top.devicePixelRatioF()).toPoint();
+    std::free(t);
+    std::free(g);
+    return origin;
+}
+
+} // namespace
+
+void FixWindowInPlace(QWidget* window) {
+    xcb_connection_t* c = window ? xConnection() : nullptr;
     if (!c) return;
     const auto atom = [c](const char* name) {
         xcb_intern_atom_reply_t* r =
@@ -154,34 +183,6 @@ void FixWindowInPlace(QWidget* window) {
     xcb_change_property(c, XCB_PROP_MODE_APPEND, w, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, skip);
     xcb_flush(c);
 }
-
-namespace {
-
-// Where the window manager put a window of the program: its origin on the screen as the X server
-// has it, in Qt's pixels; nothing while the window is not shown (a window manager has not placed it
-// yet) or off X11.
-std::optional<QPoint> placedOrigin(QWidget& top) {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !top.windowHandle()) return std::nullopt;
-    xcb_connection_t* c = x11->connection();
-    const auto window = static_cast<xcb_window_t>(top.winId());
-    xcb_get_window_attributes_reply_t* a =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
-    const bool shown = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
-    std::free(a);
-    if (!shown) return std::nullopt;
-    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
-    xcb_translate_coordinates_reply_t* t =
-        g ? xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, g->root, 0, 0), nullptr) : nullptr;
-    std::optional<QPoint> origin;
-    // The server counts device pixels.
-    if (t) origin = (QPointF(t->dst_x, t->dst_y) / top.devicePixelRatioF()).toPoint();
-    std::free(t);
-    std::free(g);
-    return origin;
-}
-
-} // namespace
 
 void MovePointerTo(QWidget& widget, const QPoint& local) {
     if (!CanMovePointer()) return;

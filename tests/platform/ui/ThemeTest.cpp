@@ -37,6 +37,18 @@ protected:
         optBckImage = "Linen.png";
         optInColour = false;
     }
+    // The shipped textures, with their colour files, copied into the program's folder: their names,
+    // and "" (no texture) first.
+    std::vector<std::string> shippedTextures() {
+        std::vector<std::string> textures{""};
+        for (const auto& e : fs::directory_iterator(fs::path(TF_DATA_DIR) / "Textures"))
+            if (e.path().extension() != ".txt") {
+                textures.push_back(e.path().filename().string());
+                for (const fs::path& f : {e.path(), fs::path(e.path().string() + ".txt")})
+                    if (fs::exists(f)) fs::copy_file(f, TexDir / f.filename(), fs::copy_options::overwrite_existing);
+            }
+        return textures;
+    }
 };
 
 // The average colour of a rectangle of an image.
@@ -200,13 +212,7 @@ TEST_F(ThemeTest, SetCtlEnabGreysWithoutDisabling) {
 // at least 3:1: a greyed caption on the texture under it, a disabled drop-down, button and text box
 // on their own background.
 TEST_F(ThemeTest, GreyedTextsStayReadableOnEveryTexture) {
-    std::vector<std::string> textures{""};
-    for (const auto& e : fs::directory_iterator(fs::path(TF_DATA_DIR) / "Textures"))
-        if (e.path().extension() != ".txt") {
-            textures.push_back(e.path().filename().string());
-            for (const fs::path& f : {e.path(), fs::path(e.path().string() + ".txt")})
-                if (fs::exists(f)) fs::copy_file(f, TexDir / f.filename(), fs::copy_options::overwrite_existing);
-        }
+    const std::vector<std::string> textures = shippedTextures();
     ASSERT_GE(textures.size(), 4u);
     for (const std::string& name : textures)
         for (bool colours : {false, true}) {
@@ -244,13 +250,7 @@ TEST_F(ThemeTest, GreyedTextsStayReadableOnEveryTexture) {
 // and labels shown again by SetCtlEnab read at 4.5:1 on every shipped texture. Under a light theme,
 // on no texture and with the texture's colours, they keep the colour they had.
 TEST_F(ThemeTest, CaptionsOnTheTextureStayReadableUnderADarkDesktop) {
-    std::vector<std::string> textures{""};
-    for (const auto& e : fs::directory_iterator(fs::path(TF_DATA_DIR) / "Textures"))
-        if (e.path().extension() != ".txt") {
-            textures.push_back(e.path().filename().string());
-            for (const fs::path& f : {e.path(), fs::path(e.path().string() + ".txt")})
-                if (fs::exists(f)) fs::copy_file(f, TexDir / f.filename(), fs::copy_options::overwrite_existing);
-        }
+    const std::vector<std::string> textures = shippedTextures();
     const QPalette light = QApplication::palette();
     QPalette dark = light;
     for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
